@@ -1,0 +1,200 @@
+-- ERP database stand-in: documents. Columns the program does not write are
+-- nullable or carry the ERP's defaults, so the program's inserts are
+-- complete documents under a strict sql_mode.
+
+-- Purchase orders. BillStatus 0 = open. TotalAmount and BillStatus live on
+-- the header only, Price and UnitCode on the lines only: the order lookup
+-- names them without a table prefix.
+CREATE TABLE BCPurchaseOrder (
+  roworder INT NOT NULL AUTO_INCREMENT,
+  DocNo VARCHAR(20) NOT NULL,
+  DocDate DATETIME NULL,
+  ApCode VARCHAR(20) NULL,
+  OrderToArCode VARCHAR(20) NULL,
+  DepartCode VARCHAR(10) NULL,
+  DueDate DATETIME NULL,
+  MyDescription VARCHAR(255) NULL,
+  PoStatus SMALLINT NOT NULL DEFAULT 0,
+  SOREFNO VARCHAR(50) NULL,
+  SumOfItemAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  DiscountWord VARCHAR(30) NULL,
+  DiscountAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  AfterDiscount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  BeforeTaxAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  TaxAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  TotalAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  NetAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  BillStatus INT NOT NULL DEFAULT 0,
+  IsCancel INT NOT NULL DEFAULT 0,
+  CreatorCode VARCHAR(10) NULL,
+  CreateDateTime DATETIME NULL,
+  PRIMARY KEY (DocNo),
+  UNIQUE KEY ux_bcpurchaseorder_roworder (roworder),
+  KEY ix_bcpurchaseorder_apcode (ApCode)
+);
+
+CREATE TABLE BCPurchaseOrderSub (
+  roworder INT NOT NULL AUTO_INCREMENT,
+  DocNo VARCHAR(20) NOT NULL,
+  DocDate DATETIME NULL,
+  ApCode VARCHAR(20) NULL,
+  LineNumber INT NOT NULL DEFAULT 0,
+  ItemCode VARCHAR(25) NULL,
+  ItemName VARCHAR(255) NULL,
+  MyDescription VARCHAR(255) NULL,
+  WHCode VARCHAR(10) NULL,
+  ShelfCode VARCHAR(10) NULL,
+  Qty DECIMAL(19,4) NOT NULL DEFAULT 0,
+  RemainQty DECIMAL(19,4) NOT NULL DEFAULT 0,
+  Price DECIMAL(19,4) NOT NULL DEFAULT 0,
+  DiscountWord VARCHAR(30) NULL,
+  DiscountAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  Amount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  NetAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  UnitCode VARCHAR(10) NULL,
+  SOREFNO VARCHAR(50) NULL,
+  IsCancel INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (roworder),
+  KEY ix_bcpurchaseordersub_docno (DocNo),
+  KEY ix_bcpurchaseordersub_item (ItemCode)
+);
+
+-- AP invoices (goods receipts). DocNo is the key: a receipt number is
+-- posted once.
+CREATE TABLE BCAPINVOICE (
+  roworder INT NOT NULL AUTO_INCREMENT,
+  DocNo VARCHAR(20) NOT NULL,
+  DocDate DATETIME NULL,
+  TaxType INT NOT NULL DEFAULT 0,
+  ApCode VARCHAR(20) NULL,
+  DepartCode VARCHAR(10) NULL,
+  DueDate DATETIME NULL,
+  MyDescription VARCHAR(255) NULL,
+  BillType INT NOT NULL DEFAULT 0,
+  SumOfItemAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  AfterDiscount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  BeforeTaxAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  TaxAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  TotalAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  NetDebtAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  HomeAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  BillBalance DECIMAL(19,4) NOT NULL DEFAULT 0,
+  GLFormat VARCHAR(10) NULL,
+  IsCompleteSave INT NOT NULL DEFAULT 0,
+  GRIRBillStatus INT NOT NULL DEFAULT 0,
+  GLStartPosting INT NOT NULL DEFAULT 0,
+  IsCancel INT NOT NULL DEFAULT 0,
+  CreatorCode VARCHAR(10) NULL,
+  CreateDateTime DATETIME NULL,
+  PRIMARY KEY (DocNo),
+  UNIQUE KEY ux_bcapinvoice_roworder (roworder),
+  KEY ix_bcapinvoice_apcode_date (ApCode, DocDate)
+);
+
+CREATE TABLE BCAPINVOICESUB (
+  roworder INT NOT NULL AUTO_INCREMENT,
+  BehindIndex INT NULL,
+  MyType INT NULL,
+  DocNo VARCHAR(20) NOT NULL,
+  TaxType INT NULL,
+  ItemCode VARCHAR(25) NULL,
+  DocDate DATETIME NULL,
+  ApCode VARCHAR(20) NULL,
+  ItemName VARCHAR(255) NULL,
+  WHCode VARCHAR(10) NULL,
+  ShelfCode VARCHAR(10) NULL,
+  CNQty DECIMAL(19,4) NOT NULL DEFAULT 0,
+  GRRemainQty DECIMAL(19,4) NOT NULL DEFAULT 0,
+  Qty DECIMAL(19,4) NOT NULL DEFAULT 0,
+  Price DECIMAL(19,4) NOT NULL DEFAULT 0,
+  Amount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  NetAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  HomeAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  BalanceAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  UnitCode VARCHAR(10) NULL,
+  PORefNo VARCHAR(20) NULL,
+  CategoryCode VARCHAR(10) NULL,
+  GroupCode VARCHAR(10) NULL,
+  TypeCode VARCHAR(10) NULL,
+  FormatCode VARCHAR(10) NULL,
+  AVERAGECOST DECIMAL(19,4) NOT NULL DEFAULT 0,
+  SumOfCost DECIMAL(19,4) NOT NULL DEFAULT 0,
+  TaxRate DECIMAL(19,4) NOT NULL DEFAULT 0,
+  PackingRate1 DECIMAL(19,4) NOT NULL DEFAULT 1,
+  PackingRate2 DECIMAL(19,4) NOT NULL DEFAULT 1,
+  IsProcess INT NOT NULL DEFAULT 0,
+  MyDescription VARCHAR(255) NULL,
+  LotNumber VARCHAR(50) NULL,
+  DiscountWord VARCHAR(30) NULL,
+  DiscountAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  LineNumber INT NOT NULL DEFAULT 0,
+  IsCancel INT NOT NULL DEFAULT 0,
+  CreatorCode VARCHAR(10) NULL,
+  CreateDateTime DATETIME NULL,
+  PRIMARY KEY (roworder),
+  KEY ix_bcapinvoicesub_docno (DocNo),
+  KEY ix_bcapinvoicesub_item (ItemCode)
+);
+
+-- Journal headers and lines. No unique key on (BookCode, DocNo, Source):
+-- the Plant 1 receipt writes a journal without asking whether one exists.
+CREATE TABLE bctrans (
+  roworder INT NOT NULL AUTO_INCREMENT,
+  BookCode VARCHAR(10) NULL,
+  DocNo VARCHAR(20) NOT NULL,
+  DocDate DATETIME NULL,
+  Amount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  FAmount DECIMAL(19,4) NOT NULL DEFAULT 0,
+  FExchangeRate DECIMAL(19,4) NOT NULL DEFAULT 1,
+  Source INT NOT NULL DEFAULT 0,
+  TransType INT NOT NULL DEFAULT 0,
+  Ismanualkey INT NOT NULL DEFAULT 0,
+  MyDescription VARCHAR(255) NULL,
+  IsConfirm INT NOT NULL DEFAULT 0,
+  IsCancel INT NOT NULL DEFAULT 0,
+  IsPassError INT NOT NULL DEFAULT 0,
+  TaxCount INT NOT NULL DEFAULT 0,
+  CheqCount INT NOT NULL DEFAULT 0,
+  IsExport INT NOT NULL DEFAULT 0,
+  CreatorCode VARCHAR(10) NULL,
+  CreateDateTime DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (roworder),
+  KEY ix_bctrans_doc (BookCode, DocNo, Source)
+);
+
+CREATE TABLE bctranssub (
+  roworder INT NOT NULL AUTO_INCREMENT,
+  LineNumber INT NOT NULL DEFAULT 0,
+  BookCode VARCHAR(10) NULL,
+  DocDate DATETIME NULL,
+  DocNo VARCHAR(20) NOT NULL,
+  AccountCode VARCHAR(20) NULL,
+  MyDescription VARCHAR(255) NULL,
+  Debit DECIMAL(19,4) NOT NULL DEFAULT 0,
+  Credit DECIMAL(19,4) NOT NULL DEFAULT 0,
+  FDebit DECIMAL(19,4) NOT NULL DEFAULT 0,
+  FCredit DECIMAL(19,4) NOT NULL DEFAULT 0,
+  Source INT NOT NULL DEFAULT 0,
+  IsManualKey INT NOT NULL DEFAULT 0,
+  IsCancel INT NOT NULL DEFAULT 0,
+  IsConfirm INT NOT NULL DEFAULT 0,
+  IsExport INT NOT NULL DEFAULT 0,
+  Participant VARCHAR(20) NULL,
+  Participantname VARCHAR(255) NULL,
+  PRIMARY KEY (roworder),
+  KEY ix_bctranssub_doc (BookCode, DocNo, Source)
+);
+
+-- Stock-processing requests; the ERP works them off by itself.
+CREATE TABLE processstock (
+  roworder INT NOT NULL AUTO_INCREMENT,
+  ItemCode VARCHAR(25) NULL,
+  DocDate DATETIME NULL,
+  ProcessFlag INT NOT NULL DEFAULT 0,
+  FlowStatus INT NOT NULL DEFAULT 0,
+  processtype INT NOT NULL DEFAULT 0,
+  processcase INT NOT NULL DEFAULT 0,
+  StockRetroact INT NOT NULL DEFAULT 0,
+  CreateDateTime DATETIME NULL DEFAULT CURRENT_TIMESTAMP,
+  PRIMARY KEY (roworder)
+);
