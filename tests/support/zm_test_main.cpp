@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/Application.h"
+
 #include <QApplication>
 #include <QFileInfo>
 
@@ -15,7 +17,7 @@ bool databasesUsed();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    zm::Application app(argc, argv);
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).baseName());
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();

@@ -1,0 +1,127 @@
+#include "data/Connection.h"
+
+#include "data/DbError.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zm {
+namespace {
+
+// FreeTDS is normally registered with unixODBC under this name; where it is
+// not, the driver library is named by path.
+QString freeTdsDriver() {
+    static const QString driver = [] {
+        const char* candidates[] = {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
+                                    "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+                                    "/usr/lib/odbc/libtdsodbc.so"};
+        QFile ini("/etc/odbcinst.ini");
+        if (ini.open(QIODevice::ReadOnly) && ini.readAll().contains("[FreeTDS]"))
+            return QStringLiteral("{FreeTDS}");
+        for (const char* c : candidates)
+            if (QFileInfo::exists(c)) return QString::fromLatin1(c);
+        return QStringLiteral("{FreeTDS}");
+    }();
+    return driver;
+}
+
+} // namespace
+
+Connection::Connection(QString name, Provider defaultProvider, int defaultPort,
+                       QString defaultDatabase)
+    : name_(std::move(name)), provider_(defaultProvider), port_(defaultPort),
+      database_(std::move(defaultDatabase)) {}
+
+Connection::~Connection() { dropHandle(); }
+
+void Connection::dropHandle() {
+    if (handleName_.isEmpty()) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(handleName_, false);
+        if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(handleName_);
+    handleName_.clear();
+}
+
+void Connection::setProvider(Provider p) {
+    if (p == provider_) return;
+    close();
+    provider_ = p;
+}
+void Connection::setServer(const QString& s) { close(); server_ = s; }
+void Connection::setPort(int p) { close(); port_ = p; }
+void Connection::setDatabaseName(const QString& d) { close(); database_ = d; }
+void Connection::setUserName(const QString& u) { close(); user_ = u; }
+void Connection::setPassword(const QString& p) { close(); password_ = p; }
+void Connection::resetPortToDefault() { close(); port_ = 0; }
+
+QString Connection::driverName() const {
+    return provider_ == Provider::SQLServer ? QStringLiteral("QODBC") : QStringLiteral("QMYSQL");
+}
+
+bool Connection::isOpen() const {
+    if (handleName_.isEmpty()) return false;
+    return QSqlDatabase::database(handleName_, false).isOpen();
+}
+
+void Connection::close() {
+    if (handleName_.isEmpty()) return;
+    QSqlDatabase::database(handleName_, false).close();
+}
+
+QString Connection::odbcConnectionString() const {
+    QString s = QString("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;TDS_Version=7.4;ClientCharset=UTF-8")
+                    .arg(freeTdsDriver(), server_)
+                    .arg(port_ > 0 ? port_ : 1433)
+                    .arg(database_);
+    return s;
+}
+
+void Connection::open() {
+    if (isOpen()) return;
+    // A fresh handle whenever the driver may have changed or the last
+    // attempt failed: Qt binds a handle to one driver for its lifetime.
+    dropHandle();
+    handleName_ = QString("%1#%2").arg(name_).arg(++handleSerial_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), handleName_);
+    if (!db.isValid()) {
+        const QString text = QString("The %1 database driver is not available").arg(driverName());
+        dropHandle();
+        throw DbError(text);
+    }
+    if (provider_ == Provider::SQLServer) {
+        db.setDatabaseName(odbcConnectionString());
+        db.setConnectOptions(QString("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                                 .arg(kConnectTimeoutSeconds));
+    } else {
+        db.setHostName(server_);
+        if (port_ > 0) db.setPort(port_);
+        db.setDatabaseName(database_);
+        db.setConnectOptions(
+            QString("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=120;"
+                    "MYSQL_OPT_WRITE_TIMEOUT=120")
+                .arg(kConnectTimeoutSeconds));
+    }
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    db.setUserName(user_);
+    db.setPassword(password_);
+    if (!db.open()) {
+        const QString text = errorText(db.lastError());
+        throw DbError(text.isEmpty() ? QStringLiteral("Cannot connect to the database") : text);
+    }
+    QSqlQuery setup(db);
+    if (provider_ == Provider::MySQL) {
+        setup.exec("SET NAMES utf8mb4");
+    } else if (quotedIdentifierOff_) {
+        setup.exec("SET QUOTED_IDENTIFIER OFF");
+    }
+}
+
+QSqlDatabase Connection::database() {
+    open();
+    return QSqlDatabase::database(handleName_, false);
+}
+
+} // namespace zm

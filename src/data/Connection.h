@@ -1,0 +1,73 @@
+#pragma once
+// One of the program's three database connections. It carries its settings
+// (provider, server, port, database, user, password) and opens itself on
+// demand: database() opens it with the current values when it is closed and
+// throws DbError when that fails. Changing a setting closes it.
+
+#include "data/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace zm {
+
+class Connection {
+public:
+    Connection(QString name, Provider defaultProvider, int defaultPort, QString defaultDatabase);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return name_; }
+
+    Provider provider() const { return provider_; }
+    QString server() const { return server_; }
+    int port() const { return port_; }
+    QString databaseName() const { return database_; }
+    QString userName() const { return user_; }
+    // The plain password, in memory only.
+    QString password() const { return password_; }
+
+    void setProvider(Provider p);
+    void setServer(const QString& s);
+    void setPort(int p);
+    void setDatabaseName(const QString& d);
+    void setUserName(const QString& u);
+    void setPassword(const QString& p);
+    // 0 means the provider's own default port.
+    void resetPortToDefault();
+
+    // SQL Server session option QuotedIdentifier off (the ERP connection).
+    void setQuotedIdentifierOff(bool off) { quotedIdentifierOff_ = off; }
+
+    bool isOpen() const;
+    void close();
+    // Opens with the current values; throws DbError on failure.
+    void open();
+    // The open connection (opened on demand).
+    QSqlDatabase database();
+
+    // The ODBC connection string for SQL Server through FreeTDS, without the
+    // user and password (the driver adds those from the connection's values).
+    QString odbcConnectionString() const;
+
+    // Seconds to wait for a server before giving up.
+    static constexpr int kConnectTimeoutSeconds = 5;
+
+private:
+    QString driverName() const;
+    void dropHandle();
+
+    QString name_;
+    QString handleName_;
+    int handleSerial_ = 0;
+    Provider provider_;
+    QString server_;
+    int port_;
+    QString database_;
+    QString user_;
+    QString password_;
+    bool quotedIdentifierOff_ = false;
+};
+
+} // namespace zm
