@@ -53,7 +53,7 @@ TEST_F(SharedOperations, ScalarQueries) {
     EXPECT_EQ(module->Get_ZMReport_SQLString("select username from access_log where 1 = 0"), "");
     EXPECT_EQ(module->Get_ZMReport_SQLInteger("select null"), 0);
     EXPECT_EQ(module->Get_ZMReport_SQLInteger("select 42"), 42);
-    EXPECT_EQ(module->Get_ZMReport_SQLString("select :t", {{":t", QString::fromUtf8("ทราย 'x'")}}),
+    EXPECT_EQ(module->Get_ZMReport_SQLString("select cast(:t as char(50))", {{":t", QString::fromUtf8("ทราย 'x'")}}),
               QString::fromUtf8("ทราย 'x'"));
     dialogs->expectDone();
 
