@@ -1,0 +1,900 @@
+#include "DataGrid.h"
+
+#include "GridViewModel.h"
+#include "xls/XlsWriter.h"
+
+#include "core/NumberFormat.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace zm {
+
+// --- GridLookup ----------------------------------------------------------
+
+QString GridLookup::nameOf(const QString& code) const {
+    for (const auto& item : items) {
+        if (item.first == code)
+            return item.second;
+    }
+    return {};
+}
+
+GridLookup GridLookup::fromModel(const GridModel& model, const QString& keyField,
+                                 const QString& nameField) {
+    GridLookup l;
+    const int k = model.fieldIndex(keyField);
+    const int n = model.fieldIndex(nameField);
+    if (k < 0 || n < 0)
+        return l;
+    l.items.reserve(model.rowCount());
+    for (int r = 0; r < model.rowCount(); ++r)
+        l.add(model.value(r, k).toString(), model.value(r, n).toString());
+    return l;
+}
+
+GridLookup GridLookup::fromHash(const QHash<QString, QString>& codeToName) {
+    GridLookup l;
+    QStringList codes = codeToName.keys();
+    codes.sort();
+    for (const QString& c : codes)
+        l.add(c, codeToName.value(c));
+    return l;
+}
+
+namespace {
+
+// Display patterns in the spreadsheet's own terms: the same sections, the
+// leading and trailing texts quoted, the digits written as Excel reads them
+// (",0.00;-,0.00" becomes #,##0.00;"-"#,##0.00).
+QString excelSection(const QString& section) {
+    auto isPlaceholder = [](QChar c) {
+        return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') ||
+               c == QLatin1Char(',');
+    };
+    QString prefix, suffix, number;
+    int state = 0; // 0 before the number, 1 in it, 2 after it
+    QChar quote;
+    for (QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                (state == 0 ? prefix : suffix) += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            if (state == 1)
+                state = 2;
+            continue;
+        }
+        if (isPlaceholder(c) && state < 2) {
+            state = 1;
+            number += c;
+        } else {
+            if (state == 1)
+                state = 2;
+            (state == 0 ? prefix : suffix) += c;
+        }
+    }
+    const int point = int(number.indexOf(QLatin1Char('.')));
+    const QString intPart = point < 0 ? number : number.left(point);
+    const QString fracPart = point < 0 ? QString() : number.mid(point + 1);
+    const bool grouping = number.contains(QLatin1Char(','));
+    const int minInt = int(intPart.count(QLatin1Char('0')));
+    const int minFrac = int(fracPart.count(QLatin1Char('0')));
+    const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
+
+    QString digits = QString(minInt, QLatin1Char('0'));
+    if (grouping) {
+        while (digits.size() < 4)
+            digits.prepend(QLatin1Char('#'));
+        digits.insert(digits.size() - 3, QLatin1Char(','));
+    } else if (digits.isEmpty()) {
+        digits = QStringLiteral("#");
+    }
+    if (maxFrac > 0)
+        digits += QLatin1Char('.') + QString(minFrac, QLatin1Char('0')) +
+                  QString(maxFrac - minFrac, QLatin1Char('#'));
+    auto quoted = [](const QString& t) {
+        if (t.isEmpty())
+            return QString();
+        QString q = t;
+        q.replace(QLatin1Char('"'), QString());
+        return QLatin1Char('"') + q + QLatin1Char('"');
+    };
+    return quoted(prefix) + digits + quoted(suffix);
+}
+
+QString excelFormat(const QString& pattern) {
+    if (pattern.isEmpty())
+        return {};
+    const bool isNumber = pattern.contains(QLatin1Char('0')) || pattern.contains(QLatin1Char('#'));
+    // Date patterns: Excel reads "mm" after hours as minutes, before as months.
+    if (!isNumber)
+        return pattern.toLower();
+    QStringList parts;
+    QString current;
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            parts << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts << current;
+    QStringList out;
+    for (int i = 0; i < parts.size() && i < 3; ++i) {
+        // An empty negative or zero section means the positive one.
+        out << (parts.at(i).isEmpty() && i > 0 ? QString() : excelSection(parts.at(i)));
+    }
+    if (out.size() > 1 && out.at(1).isEmpty())
+        out[1] = QLatin1Char('-') + out.at(0);
+    if (out.size() > 2 && out.at(2).isEmpty())
+        out[2] = out.at(0);
+    return out.join(QLatin1Char(';'));
+}
+
+// The rows handed to the spreadsheet writer: every model row of the visible
+// columns, as exportValue() gives them.
+class GridExportModel final : public QAbstractTableModel {
+public:
+    GridExportModel(const GridViewModel& grid, QList<int> columns)
+        : grid_(grid), columns_(std::move(columns)) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : grid_.rowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(columns_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::EditRole)
+            return grid_.exportValue(index.row(), columns_.at(index.column()));
+        if (role == Qt::DisplayRole)
+            return grid_.text(index.row(), columns_.at(index.column()));
+        return {};
+    }
+
+private:
+    const GridViewModel& grid_;
+    QList<int> columns_;
+};
+
+} // namespace
+
+// --- the pieces of the grid ---------------------------------------------
+
+// The table itself: the space bar ticks the focused row, Enter may move on.
+class GridView final : public QTableView {
+public:
+    explicit GridView(DataGrid* grid) : QTableView(grid), grid_(grid) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const QModelIndex cur = currentIndex();
+        if (state() != EditingState && cur.isValid()) {
+            if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier &&
+                grid_->isCheckable() && !(cur.flags() & Qt::ItemIsEditable)) {
+                grid_->toggleChecked(grid_->currentRow());
+                return;
+            }
+            if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                grid_->enterMovesNext_) {
+                const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+                if (next.isValid()) {
+                    setCurrentIndex(next);
+                    if (next.flags() & Qt::ItemIsEditable)
+                        edit(next);
+                }
+                return;
+            }
+        }
+        QTableView::keyPressEvent(e);
+    }
+
+private:
+    DataGrid* grid_;
+};
+
+// The header: the tick column's section carries the tick-all box.
+class GridHeader final : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logical);
+        painter->restore();
+        if (logical != GridViewModel::kTickColumn || !model())
+            return;
+        const int state = model()->headerData(logical, Qt::Horizontal, Qt::CheckStateRole).toInt();
+        QStyleOptionButton opt;
+        opt.initFrom(this);
+        const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+        const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
+        opt.rect =
+            QRect(rect.x() + (rect.width() - w) / 2, rect.y() + (rect.height() - h) / 2, w, h);
+        opt.state = QStyle::State_Enabled;
+        opt.state |= state == Qt::Checked            ? QStyle::State_On
+                     : state == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                     : QStyle::State_Off;
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, painter, this);
+    }
+};
+
+// Editors: a list of names for a looked-up column, a date field for dates,
+// a line for the rest.
+class GridDelegate final : public QStyledItemDelegate {
+public:
+    GridDelegate(const GridViewModel* grid, const bool* enterMovesNext, QObject* parent)
+        : QStyledItemDelegate(parent), grid_(grid), enterMovesNext_(enterMovesNext) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const int col = index.column() - 1;
+        if (col < 0)
+            return nullptr;
+        switch (grid_->editorOf(col)) {
+        case GridViewModel::Editor::Lookup: {
+            auto* box = new QComboBox(parent);
+            box->setObjectName(QStringLiteral("GridLookupEditor"));
+            for (const auto& item : grid_->lookupOf(col).items)
+                box->addItem(item.second, item.first);
+            return box;
+        }
+        case GridViewModel::Editor::Date: {
+            auto* edit = new QDateEdit(parent);
+            edit->setObjectName(QStringLiteral("GridDateEditor"));
+            edit->setCalendarPopup(true);
+            edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            return edit;
+        }
+        case GridViewModel::Editor::Text:
+            break;
+        }
+        auto* line = new QLineEdit(parent);
+        line->setObjectName(QStringLiteral("GridTextEditor"));
+        line->setFrame(false);
+        line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+        Q_UNUSED(option);
+        return line;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const QVariant v = index.data(Qt::EditRole);
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentIndex(box->findData(v.toString()));
+        } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+            date->setDate(v.toDate().isValid() ? v.toDate() : QDate::currentDate());
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setText(v.toString());
+            line->selectAll();
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            if (box->currentIndex() >= 0)
+                model->setData(index, box->currentData(), Qt::EditRole);
+        } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+            model->setData(index, date->date(), Qt::EditRole);
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            model->setData(index, line->text(), Qt::EditRole);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (*enterMovesNext_ && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (auto* editor = qobject_cast<QWidget*>(object)) {
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    const GridViewModel* grid_;
+    const bool* enterMovesNext_;
+};
+
+// The footer under the table: each sum in a cell under its column, moving
+// with the columns when they are resized or scrolled.
+class GridFooter final : public QWidget {
+public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {
+        setObjectName(QStringLiteral("GridFooter"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window).darker(104));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        grid_->computeSums();
+        const QHeaderView* header = grid_->view_->horizontalHeader();
+        const int offset = grid_->view_->x() + grid_->view_->viewport()->x() - x();
+        const int right = grid_->view_->x() + grid_->view_->viewport()->geometry().right() - x();
+        for (const DataGrid::FooterSum& s : grid_->sums_) {
+            const int col = grid_->columnIndex(s.underField);
+            if (col < 0)
+                continue;
+            const int vc = grid_->viewColumn(col);
+            if (header->isSectionHidden(vc))
+                continue;
+            QRect cell(offset + header->sectionViewportPosition(vc), 2, header->sectionSize(vc),
+                       height() - 4);
+            cell = cell.intersected(QRect(offset, 0, right - offset + 1, height()));
+            if (cell.isEmpty())
+                continue;
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::WindowText));
+            // Sums are numbers: to the right unless the column says otherwise.
+            Qt::Alignment a = grid_->column(col).alignment & Qt::AlignHorizontal_Mask;
+            if (!a)
+                a = Qt::AlignRight;
+            a |= Qt::AlignVCenter;
+            p.drawText(cell.adjusted(4, 0, -4, 0), int(a), s.text);
+        }
+    }
+
+private:
+    DataGrid* grid_;
+};
+
+// --- DataGrid --------------------------------------------------------------
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DataGrid"));
+    model_ = new GridModel(this);
+    viewModel_ = new GridViewModel(this);
+    viewModel_->setSource(model_);
+    proxy_ = new GridFilterProxy(viewModel_, this);
+
+    findBox_ = new QLineEdit(this);
+    findBox_->setObjectName(QStringLiteral("FindBox"));
+    findBox_->setClearButtonEnabled(true);
+    findBox_->hide();
+    findTimer_ = new QTimer(this);
+    findTimer_->setSingleShot(true);
+    findTimer_->setInterval(100);
+
+    view_ = new GridView(this);
+    view_->setObjectName(QStringLiteral("GridView"));
+    auto* header = new GridHeader(view_);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    view_->setHorizontalHeader(header);
+    view_->setModel(proxy_);
+    view_->setItemDelegate(new GridDelegate(viewModel_, &enterMovesNext_, view_));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    view_->setWordWrap(false);
+    view_->setSortingEnabled(false);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // One fixed height for every row: the view never measures rows, which
+    // keeps tens of thousands of them cheap.
+    QHeaderView* vh = view_->verticalHeader();
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(fontMetrics().height() + 6);
+    vh->hide();
+    view_->setColumnWidth(GridViewModel::kTickColumn, 26);
+    header->setSectionResizeMode(GridViewModel::kTickColumn, QHeaderView::Fixed);
+    view_->setColumnHidden(GridViewModel::kTickColumn, true);
+
+    footer_ = new GridFooter(this);
+    footer_->hide();
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("GridContextMenu"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(findBox_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+
+    connect(view_, &QAbstractItemView::clicked, this, &DataGrid::onClicked);
+    connect(view_, &QAbstractItemView::doubleClicked, this, &DataGrid::onDoubleClicked);
+    connect(view_, &QWidget::customContextMenuRequested, this, &DataGrid::onContextMenu);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DataGrid::onCurrentChanged);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section != GridViewModel::kTickColumn || !checkable_)
+            return;
+        checkAll(viewModel_->tickOrder().size() != model_->rowCount() || model_->rowCount() == 0);
+    });
+    auto repaintFooter = [this] {
+        if (footer_->isVisible())
+            footer_->update();
+    };
+    connect(header, &QHeaderView::sectionResized, this, repaintFooter);
+    connect(header, &QHeaderView::geometriesChanged, this, repaintFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+
+    connect(viewModel_, &GridViewModel::ticksChanged, this, &DataGrid::checksChanged);
+    connect(viewModel_, &GridViewModel::contentChanged, this, &DataGrid::sumsChanged);
+    connect(viewModel_, &GridViewModel::edited, this,
+            [this](int row, int col) { emit cellEdited(row, viewModel_->gridColumn(col).field); });
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelChanged);
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &DataGrid::onModelChanged);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::onModelChanged);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &DataGrid::onModelChanged);
+
+    connect(findBox_, &QLineEdit::textChanged, findTimer_, qOverload<>(&QTimer::start));
+    connect(findTimer_, &QTimer::timeout, this, [this] { setFindText(findBox_->text()); });
+    connect(findBox_, &QLineEdit::returnPressed, this, [this] { setFindText(findBox_->text()); });
+}
+
+DataGrid::~DataGrid() {
+    // The view goes first, so that nothing paints or asks for data while the
+    // models are taken down.
+    delete view_;
+    view_ = nullptr;
+}
+
+QTableView* DataGrid::view() const {
+    return view_;
+}
+
+void DataGrid::setModel(GridModel* model) {
+    if (!model || model == model_)
+        return;
+    GridModel* old = model_;
+    model_ = model;
+    viewModel_->setSource(model_);
+    if (old && old->parent() == this)
+        old->deleteLater();
+    onModelChanged();
+}
+
+// --- columns -----------------------------------------------------------------
+
+int DataGrid::addColumn(const GridColumn& column) {
+    const int index = viewModel_->addColumn(column);
+    applyColumn(index);
+    sumsChanged();
+    return index;
+}
+
+int DataGrid::addColumn(const QString& caption, const QString& field, const QString& format) {
+    GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.format = format;
+    return addColumn(c);
+}
+
+int DataGrid::columnCount() const {
+    return viewModel_->gridColumnCount();
+}
+
+const GridColumn& DataGrid::column(int index) const {
+    return viewModel_->gridColumn(index);
+}
+
+int DataGrid::columnIndex(const QString& field) const {
+    return viewModel_->columnOfField(field);
+}
+
+void DataGrid::clearColumns() {
+    viewModel_->clearColumns();
+    sumsChanged();
+}
+
+void DataGrid::applyColumn(int index) {
+    const GridColumn& c = viewModel_->gridColumn(index);
+    const int vc = viewColumn(index);
+    view_->setColumnHidden(vc, !c.visible);
+    if (c.width > 0) {
+        view_->setColumnWidth(vc, c.width);
+    } else {
+        // From the caption only: measuring the cells would read every row.
+        const QString caption = c.caption.isEmpty() ? c.field : c.caption;
+        QFont f = font();
+        f.setBold(c.boldHeader);
+        const int w = QFontMetrics(f).horizontalAdvance(caption) + 28;
+        view_->setColumnWidth(vc, qMax(w, 80));
+    }
+    if (fitWidth_)
+        view_->horizontalHeader()->setSectionResizeMode(vc, QHeaderView::Stretch);
+}
+
+void DataGrid::setColumnVisible(const QString& field, bool visible) {
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    GridColumn c = column(i);
+    c.visible = visible;
+    viewModel_->updateColumn(i, c);
+    view_->setColumnHidden(viewColumn(i), !visible);
+    if (proxy_->isFiltering())
+        proxy_->invalidate();
+}
+
+void DataGrid::setColumnEditable(const QString& field, bool editable) {
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    GridColumn c = column(i);
+    c.editable = editable;
+    viewModel_->updateColumn(i, c);
+}
+
+void DataGrid::setColumnLookup(const QString& field, const GridLookup& lookup) {
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    GridColumn c = column(i);
+    c.lookup = lookup;
+    viewModel_->updateColumn(i, c);
+}
+
+void DataGrid::setColumnFormat(const QString& field, const QString& format) {
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    GridColumn c = column(i);
+    c.format = format;
+    viewModel_->updateColumn(i, c);
+}
+
+QString DataGrid::cellText(int row, const QString& field) const {
+    const int i = columnIndex(field);
+    if (i < 0 || row < 0 || row >= model_->rowCount())
+        return {};
+    return viewModel_->text(row, i);
+}
+
+void DataGrid::setColumnsFitWidth(bool fit) {
+    fitWidth_ = fit;
+    for (int i = 0; i < columnCount(); ++i) {
+        view_->horizontalHeader()->setSectionResizeMode(
+            viewColumn(i), fit ? QHeaderView::Stretch : QHeaderView::Interactive);
+    }
+}
+
+// --- current row -------------------------------------------------------------
+
+int DataGrid::toModelRow(const QModelIndex& proxyIndex) const {
+    if (!proxyIndex.isValid())
+        return -1;
+    return proxy_->mapToSource(proxyIndex).row();
+}
+
+int DataGrid::currentRow() const {
+    return toModelRow(view_->currentIndex());
+}
+
+void DataGrid::setCurrentRow(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const QModelIndex cur = view_->currentIndex();
+    int col = cur.isValid() ? cur.column() : -1;
+    if (col < 0 || view_->isColumnHidden(col)) {
+        col = -1;
+        for (int c = 0; c < proxy_->columnCount() && col < 0; ++c) {
+            if (!view_->isColumnHidden(c))
+                col = c;
+        }
+    }
+    if (col < 0)
+        col = 0;
+    const QModelIndex idx = proxy_->mapFromSource(viewModel_->index(row, col));
+    if (!idx.isValid())
+        return;
+    view_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    view_->scrollTo(idx);
+}
+
+QVariant DataGrid::value(const QString& field) const {
+    return model_->value(currentRow(), field);
+}
+
+int DataGrid::shownRowCount() const {
+    return proxy_->rowCount();
+}
+
+QList<int> DataGrid::shownRows() const {
+    QList<int> rows;
+    const int n = proxy_->rowCount();
+    rows.reserve(n);
+    for (int r = 0; r < n; ++r)
+        rows.append(proxy_->mapToSource(proxy_->index(r, 0)).row());
+    return rows;
+}
+
+void DataGrid::onCurrentChanged() {
+    const int row = currentRow();
+    if (row == lastCurrent_)
+        return;
+    lastCurrent_ = row;
+    emit currentRowChanged(row);
+}
+
+void DataGrid::focusFirstRowIfNone() {
+    if (view_->currentIndex().isValid() || proxy_->rowCount() == 0) {
+        onCurrentChanged();
+        return;
+    }
+    // As a dataset does, the grid has a current row as soon as it has rows.
+    setCurrentRow(proxy_->mapToSource(proxy_->index(0, 0)).row());
+    onCurrentChanged();
+}
+
+void DataGrid::onModelChanged() {
+    sumsChanged();
+    focusFirstRowIfNone();
+}
+
+// --- clicks and the menu -----------------------------------------------------
+
+void DataGrid::onClicked(const QModelIndex& proxyIndex) {
+    const int row = toModelRow(proxyIndex);
+    if (row < 0)
+        return;
+    if (checkable_ && (proxyIndex.column() == GridViewModel::kTickColumn || clickToggles_))
+        toggleChecked(row);
+    const int col = proxyIndex.column() - 1;
+    emit cellClicked(row, col >= 0 ? viewModel_->gridColumn(col).field : QString());
+}
+
+void DataGrid::onDoubleClicked(const QModelIndex& proxyIndex) {
+    const int row = toModelRow(proxyIndex);
+    if (row >= 0)
+        emit rowDoubleClicked(row);
+}
+
+void DataGrid::onContextMenu(const QPoint& pos) {
+    const QModelIndex idx = view_->indexAt(pos);
+    if (idx.isValid())
+        setCurrentRow(toModelRow(idx));
+    if (!menu_->isEmpty())
+        menu_->popup(view_->viewport()->mapToGlobal(pos));
+}
+
+void DataGrid::addContextAction(QAction* action) {
+    menu_->addAction(action);
+}
+
+// --- ticks -------------------------------------------------------------------
+
+void DataGrid::setCheckable(bool on) {
+    checkable_ = on;
+    view_->setColumnHidden(GridViewModel::kTickColumn, !on);
+    if (!on)
+        viewModel_->tickAll(false);
+}
+
+QList<int> DataGrid::checkedRows() const {
+    return viewModel_->tickOrder();
+}
+
+bool DataGrid::isChecked(int row) const {
+    return viewModel_->isTicked(row);
+}
+
+int DataGrid::checkedCount() const {
+    return int(viewModel_->tickOrder().size());
+}
+
+void DataGrid::setChecked(int row, bool on) {
+    if (checkable_)
+        viewModel_->setTicked(row, on);
+}
+
+void DataGrid::toggleChecked(int row) {
+    setChecked(row, !isChecked(row));
+}
+
+void DataGrid::checkAll(bool on) {
+    if (checkable_ || !on)
+        viewModel_->tickAll(on);
+}
+
+// --- footer ------------------------------------------------------------------
+
+void DataGrid::setFooterSum(const QString& field, const QString& format,
+                            const QString& underField) {
+    FooterSum s;
+    s.field = field;
+    s.underField = underField.isEmpty() ? field : underField;
+    s.format = format;
+    for (FooterSum& existing : sums_) {
+        if (existing.underField.compare(s.underField, Qt::CaseInsensitive) == 0) {
+            existing = s;
+            setFooterVisible(true);
+            sumsChanged();
+            return;
+        }
+    }
+    sums_.append(s);
+    setFooterVisible(true);
+    sumsChanged();
+}
+
+void DataGrid::setFooterVisible(bool on) {
+    footerOn_ = on;
+    footer_->setVisible(on);
+}
+
+bool DataGrid::isFooterVisible() const {
+    return footerOn_;
+}
+
+void DataGrid::sumsChanged() {
+    sumsDirty_ = true;
+    if (footer_ && footer_->isVisible())
+        footer_->update();
+}
+
+void DataGrid::computeSums() const {
+    if (!sumsDirty_)
+        return;
+    sumsDirty_ = false;
+    const QList<int> rows = proxy_->isFiltering() ? shownRows() : QList<int>();
+    for (const FooterSum& s : sums_) {
+        Money total;
+        bool ok = true;
+        const int c = model_->fieldIndex(s.field);
+        if (c >= 0) {
+            try {
+                auto add = [&](int r) {
+                    bool valueOk = false;
+                    const Money m = Money::fromVariant(model_->value(r, c), &valueOk);
+                    if (valueOk)
+                        total += m;
+                };
+                if (proxy_->isFiltering()) {
+                    for (int r : rows)
+                        add(r);
+                } else {
+                    for (int r = 0; r < model_->rowCount(); ++r)
+                        add(r);
+                }
+            } catch (const std::exception&) {
+                ok = false; // beyond what a sum can hold
+            }
+        }
+        s.value = ok ? total : Money();
+        s.text = ok ? NumberFormat(s.format).format(total) : QStringLiteral("#");
+    }
+}
+
+QString DataGrid::footerText(const QString& field) const {
+    computeSums();
+    for (const FooterSum& s : sums_) {
+        if (s.field.compare(field, Qt::CaseInsensitive) == 0)
+            return s.text;
+    }
+    return {};
+}
+
+Money DataGrid::footerValue(const QString& field) const {
+    computeSums();
+    for (const FooterSum& s : sums_) {
+        if (s.field.compare(field, Qt::CaseInsensitive) == 0)
+            return s.value;
+    }
+    return {};
+}
+
+// --- find box ----------------------------------------------------------------
+
+void DataGrid::setFindPanelVisible(bool on) {
+    findBox_->setVisible(on);
+    if (!on)
+        setFindText(QString());
+}
+
+bool DataGrid::isFindPanelVisible() const {
+    return !findBox_->isHidden();
+}
+
+void DataGrid::setFindPlaceholder(const QString& hint) {
+    findBox_->setPlaceholderText(hint);
+}
+
+void DataGrid::setFindDelay(int ms) {
+    findTimer_->setInterval(ms);
+}
+
+void DataGrid::setFindText(const QString& text) {
+    findTimer_->stop();
+    if (findBox_->text() != text) {
+        const QSignalBlocker block(findBox_);
+        findBox_->setText(text);
+    }
+    const int before = currentRow();
+    proxy_->setFindText(text);
+    sumsChanged();
+    // Keep the focused row when it is still shown, else the first shown one.
+    if (before >= 0 && proxy_->mapFromSource(viewModel_->index(before, 0)).isValid()) {
+        setCurrentRow(before);
+    } else {
+        view_->selectionModel()->clearCurrentIndex();
+    }
+    focusFirstRowIfNone();
+}
+
+QString DataGrid::findText() const {
+    return proxy_->findText();
+}
+
+// --- editing -----------------------------------------------------------------
+
+void DataGrid::setEnterMovesToNextCell(bool on) {
+    enterMovesNext_ = on;
+}
+
+// --- export ------------------------------------------------------------------
+
+bool DataGrid::exportToXls(const QString& path, QString* error) const {
+    // Whatever is being typed into a cell belongs in the file (the grid
+    // puts no other widget on a cell than an open editor).
+    if (QWidget* editor = view_->indexWidget(view_->currentIndex()))
+        emit view_->itemDelegate()->commitData(editor);
+    QList<int> gridColumns;
+    QList<xls::XlsColumn> columns;
+    for (int i = 0; i < columnCount(); ++i) {
+        const GridColumn& c = column(i);
+        if (!c.visible)
+            continue;
+        gridColumns << i;
+        xls::XlsColumn x;
+        x.caption = c.caption.isEmpty() ? c.field : c.caption;
+        if (c.lookup.isEmpty())
+            x.numberFormat = excelFormat(c.format);
+        columns << x;
+    }
+    GridExportModel exported(*viewModel_, gridColumns);
+    QList<int> modelColumns;
+    for (int i = 0; i < gridColumns.size(); ++i)
+        modelColumns << i;
+    return xls::writeModel(path, exported, modelColumns, columns, error);
+}
+
+} // namespace zm

@@ -1,0 +1,222 @@
+#pragma once
+// The data grid every screen shows its rows in: a table over a GridModel
+// with captioned, formatted columns, an optional find box above it, an
+// optional footer of sums below it, tick boxes for choosing several rows,
+// in-place editing of chosen columns, a context menu and export of every row
+// to an Excel 97-2003 file.
+//
+//   auto* grid = new zm::DataGrid(this);
+//   grid->addColumn({.caption = "จำนวน", .field = "Qty", .format = "#,##0.00"});
+//   grid->setFooterSum("Qty", "#,##0.00");
+//   grid->model()->loadFrom(query);
+//
+// Rows are always addressed by their model row (the index in model()), also
+// while the find box hides some of them.
+//
+// It stays quick with tens of thousands of rows: cells are formatted only
+// when drawn, rows have one fixed height and no row carries a widget.
+
+#include "GridModel.h"
+
+#include "core/Money.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QTimer;
+
+namespace zm {
+
+class GridViewModel;
+class GridFilterProxy;
+class GridFooter;
+class GridView;
+
+// A code shown as a name from a list (a unit code as the unit's name).
+struct GridLookup {
+    QList<QPair<QString, QString>> items; // code, name in list order
+
+    void add(const QString& code, const QString& name) { items.append({code, name}); }
+    bool isEmpty() const { return items.isEmpty(); }
+    // The name of a code; empty when the list has no such entry.
+    QString nameOf(const QString& code) const;
+
+    // From the rows of a loaded lookup table (e.g. key "Code", name "Name").
+    static GridLookup fromModel(const GridModel& model, const QString& keyField,
+                                const QString& nameField);
+    static GridLookup fromHash(const QHash<QString, QString>& codeToName);
+};
+
+struct GridColumn {
+    QString caption; // empty: the field name is shown
+    QString field;
+    // Number pattern ("#,##0.00", ",0.00;-,0.00", "#,##0", " ,0;- ,0") for
+    // number columns, date pattern ("dd/MM/yyyy") for date columns; empty
+    // shows the value plainly (dates as dd/MM/yyyy).
+    QString format;
+    Qt::Alignment alignment = {}; // none: numbers to the right, the rest to the left
+    bool visible = true;
+    bool editable = false;
+    GridLookup lookup;
+    int width = 0; // pixels; 0: from the caption
+    // For a column that must stand out (bold red text on a grey cell).
+    QColor textColor = {};
+    QColor backColor = {};
+    bool bold = false;
+    bool boldHeader = false;
+};
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    // The grid creates and owns an empty model; setModel() can replace it.
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    GridModel* model() const { return model_; }
+    // Shows another model (not owned when it has another parent).
+    void setModel(GridModel* model);
+
+    // --- columns ---------------------------------------------------------
+    int addColumn(const GridColumn& column);
+    int addColumn(const QString& caption, const QString& field, const QString& format = {});
+    int columnCount() const;
+    const GridColumn& column(int index) const;
+    // The index of the (first) column showing field, ignoring case; -1 if none.
+    int columnIndex(const QString& field) const;
+    void clearColumns();
+    void setColumnVisible(const QString& field, bool visible);
+    void setColumnEditable(const QString& field, bool editable);
+    void setColumnLookup(const QString& field, const GridLookup& lookup);
+    void setColumnFormat(const QString& field, const QString& format);
+    // The text a cell shows (formatted, looked up).
+    QString cellText(int row, const QString& field) const;
+    // Columns share the grid's width instead of keeping their own.
+    void setColumnsFitWidth(bool fit);
+
+    // --- current row -----------------------------------------------------
+    // The model row of the focused row, -1 when there is none.
+    int currentRow() const;
+    // Focuses a model row (no effect while the find box hides it).
+    void setCurrentRow(int row);
+    // A field of the focused row; null without one.
+    QVariant value(const QString& field) const;
+    int rowCount() const { return model_->rowCount(); }
+    // Rows the grid shows now (all of them unless the find box filters).
+    int shownRowCount() const;
+    // The model rows the grid shows now, top to bottom.
+    QList<int> shownRows() const;
+
+    // --- ticks -----------------------------------------------------------
+    // Tick boxes in a first column, with a tick-all box in its header.
+    void setCheckable(bool on);
+    bool isCheckable() const { return checkable_; }
+    // A click anywhere on a row toggles its tick and leaves the others (the
+    // browsers); without it only the box itself toggles (the pickers).
+    void setClickTogglesTick(bool on) { clickToggles_ = on; }
+    // Ticked model rows in the order they were ticked.
+    QList<int> checkedRows() const;
+    bool isChecked(int row) const;
+    int checkedCount() const;
+    void setChecked(int row, bool on);
+    void toggleChecked(int row);
+    // Ticks every row (those not ticked yet in row order) or clears all.
+    void checkAll(bool on);
+
+    // --- footer ----------------------------------------------------------
+    // Shows the sum of field under its column (or under the column of
+    // underField), in a number pattern. The sum is exact for decimal text;
+    // it covers the rows the grid shows.
+    void setFooterSum(const QString& field, const QString& format = QStringLiteral("#,##0.00"),
+                      const QString& underField = {});
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const;
+    // The text of the footer sum of field, as shown ("" without one).
+    QString footerText(const QString& field) const;
+    // The exact footer sum of field (zero without one).
+    Money footerValue(const QString& field) const;
+
+    // --- find box --------------------------------------------------------
+    void setFindPanelVisible(bool on);
+    bool isFindPanelVisible() const;
+    void setFindPlaceholder(const QString& hint);
+    // How long after the last keystroke the typed text filters (ms).
+    void setFindDelay(int ms);
+    // Filters now: rows whose visible cells contain text (ignoring case).
+    void setFindText(const QString& text);
+    QString findText() const;
+    QLineEdit* findBox() const { return findBox_; }
+
+    // --- editing ---------------------------------------------------------
+    // Enter stores the cell and moves on to the next cell.
+    void setEnterMovesToNextCell(bool on);
+
+    // --- context menu ----------------------------------------------------
+    QMenu* contextMenu() const { return menu_; }
+    void addContextAction(QAction* action);
+
+    // --- export ----------------------------------------------------------
+    // Writes every row (whatever the find box or the ticks show) of the
+    // visible columns, with their captions, as an Excel 97-2003 file.
+    bool exportToXls(const QString& path, QString* error = nullptr) const;
+
+    QTableView* view() const;
+
+signals:
+    void cellClicked(int row, const QString& field);
+    void rowDoubleClicked(int row);
+    void currentRowChanged(int row);
+    void checksChanged();
+    void cellEdited(int row, const QString& field);
+
+private:
+    void onClicked(const QModelIndex& proxyIndex);
+    void onDoubleClicked(const QModelIndex& proxyIndex);
+    void onCurrentChanged();
+    void onContextMenu(const QPoint& pos);
+    void onModelChanged();
+    void applyColumn(int index);
+    int viewColumn(int index) const { return index + 1; }
+    int toModelRow(const QModelIndex& proxyIndex) const;
+    void focusFirstRowIfNone();
+    void sumsChanged();
+    void computeSums() const;
+
+    struct FooterSum {
+        QString field;      // the summed field
+        QString underField; // the column it is shown under
+        QString format;
+        mutable Money value;
+        mutable QString text;
+    };
+    QList<FooterSum> sums_;
+    mutable bool sumsDirty_ = true;
+    bool footerOn_ = false;
+    bool enterMovesNext_ = false;
+
+    friend class GridFooter;
+    friend class GridView;
+
+    GridModel* model_ = nullptr;
+    GridViewModel* viewModel_ = nullptr;
+    GridFilterProxy* proxy_ = nullptr;
+    GridView* view_ = nullptr;
+    GridFooter* footer_ = nullptr;
+    QLineEdit* findBox_ = nullptr;
+    QTimer* findTimer_ = nullptr;
+    QMenu* menu_ = nullptr;
+    bool checkable_ = false;
+    bool clickToggles_ = false;
+    bool fitWidth_ = false;
+    int lastCurrent_ = -1;
+};
+
+} // namespace zm

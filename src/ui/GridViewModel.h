@@ -1,0 +1,123 @@
+#pragma once
+// What a DataGrid's table view looks at (internal to the grid): the grid's
+// columns over a GridModel, with formatted texts, looked-up names and the
+// tick of every row; and the find box's filter over it.
+//
+// Column 0 is the tick column (hidden when the grid has no ticks); grid
+// column i is view column i + 1. Rows are the model's rows one for one.
+
+#include "DataGrid.h"
+
+#include "core/Money.h"
+#include "core/NumberFormat.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QVector>
+
+#include <optional>
+
+namespace zm {
+
+class GridViewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kTickColumn = 0;
+    // The model row of a view row, for views over the filter.
+    static constexpr int ModelRowRole = Qt::UserRole + 1;
+
+    enum class Editor { Text, Date, Lookup };
+
+    explicit GridViewModel(QObject* parent = nullptr);
+
+    void setSource(GridModel* source);
+    GridModel* source() const { return source_; }
+
+    int addColumn(const GridColumn& column);
+    void clearColumns();
+    int gridColumnCount() const { return int(columns_.size()); }
+    const GridColumn& gridColumn(int index) const { return columns_.at(index).def; }
+    // Changes a column in place (format, lookup, editability, visibility).
+    void updateColumn(int index, const GridColumn& column);
+    int sourceColumn(int index) const { return columns_.at(index).sourceColumn; }
+    int columnOfField(const QString& field) const;
+    bool isNumericColumn(int index) const { return columns_.at(index).numeric; }
+    Editor editorOf(int index) const;
+    const GridLookup& lookupOf(int index) const { return columns_.at(index).def.lookup; }
+
+    // The text a cell shows.
+    QString text(int row, int index) const;
+    // A cell's value for the spreadsheet: numbers as numbers, dates as
+    // dates, looked-up columns as their names.
+    QVariant exportValue(int row, int index) const;
+
+    // Ticks, by model row.
+    bool isTicked(int row) const { return row >= 0 && row < ticked_.size() && ticked_.at(row); }
+    void setTicked(int row, bool on);
+    void tickAll(bool on);
+    const QList<int>& tickOrder() const { return order_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void ticksChanged();
+    void edited(int row, int index);
+    // Rows were added, removed, changed or replaced: sums need recounting.
+    void contentChanged();
+
+private:
+    struct Column {
+        GridColumn def;
+        int sourceColumn = -1;
+        bool numeric = false; // decimal text and numbers format as numbers
+        std::optional<NumberFormat> number;
+        QHash<QString, QString> names; // lookup code -> name
+    };
+    void resolve(Column& c) const;
+    void resolveAll();
+    QString keyText(const QVariant& v, const Column& c) const;
+    QVariant editValue(int row, const Column& c) const;
+    std::optional<QVariant> storedValue(const QVariant& edited, const QVariant& old,
+                                        const Column& c) const;
+    QString format(const QVariant& v, const Column& c) const;
+
+    void onAboutToReset();
+    void onReset();
+    void onRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+    void onRowsInserted(const QModelIndex& parent, int first, int last);
+    void onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
+    void onRowsRemoved(const QModelIndex& parent, int first, int last);
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+
+    GridModel* source_ = nullptr;
+    QList<Column> columns_;
+    QVector<char> ticked_;
+    QList<int> order_;
+    QColor tickedBack_;
+};
+
+// The find box: keeps the rows in which any visible column's text contains
+// the typed text, ignoring case.
+class GridFilterProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit GridFilterProxy(GridViewModel* source, QObject* parent = nullptr);
+    void setFindText(const QString& text);
+    const QString& findText() const { return text_; }
+    bool isFiltering() const { return !text_.isEmpty(); }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    GridViewModel* grid_;
+    QString text_;
+};
+
+} // namespace zm
