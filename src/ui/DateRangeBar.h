@@ -1,0 +1,57 @@
+#pragma once
+// The search bar above most lists: "ค้นหา วันที่" first date "ถึงวันที่"
+// second date, and the "ค้นหา" button. Both dates show today until the user
+// changes them, dates only (no time), picked from a calendar.
+//
+// The controls carry the names screens and tests find them by; the defaults
+// are Dtp1, Dtp2 and BtnFind, and setNames() gives others.
+
+#include <QDate>
+#include <QDateTime>
+#include <QWidget>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+namespace zm {
+
+class DateRangeBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateRangeBar(QWidget* parent = nullptr);
+
+    // Captions for screens that use other words ("วันที่เอกสาร" / "ถึงวันที่",
+    // "วันที่เริ่มต้น" / "วันที่สิ้นสุด").
+    void setCaptions(const QString& first, const QString& second,
+                     const QString& button = QStringLiteral("ค้นหา"));
+    void setNames(const QString& firstDate, const QString& secondDate, const QString& button);
+
+    QDate firstDate() const;
+    QDate secondDate() const;
+    void setDates(const QDate& first, const QDate& second);
+    void resetToToday();
+
+    // The range the two dates mean: from 00:00:00 of the first day to
+    // 23:59:59 of the second.
+    QDateTime rangeStart() const;
+    QDateTime rangeEnd() const;
+
+    QDateEdit* firstEdit() const { return first_; }
+    QDateEdit* secondEdit() const { return second_; }
+    QPushButton* searchButton() const { return button_; }
+    QLabel* firstLabel() const { return firstLabel_; }
+    QLabel* secondLabel() const { return secondLabel_; }
+
+signals:
+    void searchRequested();
+
+private:
+    QLabel* firstLabel_;
+    QDateEdit* first_;
+    QLabel* secondLabel_;
+    QDateEdit* second_;
+    QPushButton* button_;
+};
+
+} // namespace zm
