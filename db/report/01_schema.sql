@@ -173,10 +173,8 @@ CREATE TABLE stone_report (
   KEY ix_stone_report_docdate (docdate)
 );
 
--- The retail partner's purchase orders (written by the partner's system).
--- zm_saleorder_used makes a confirmed sale-order number unique over the
--- partner orders (an empty text counts as unconfirmed), so two workstations
--- confirming one sale order at the same moment cannot both succeed.
+-- The retail partner's purchase orders (written by the partner's system,
+-- so its columns stay as the partner knows them).
 CREATE TABLE plv_purchaseorder (
   id INT NOT NULL AUTO_INCREMENT,
   roworder INT NULL,
@@ -195,10 +193,9 @@ CREATE TABLE plv_purchaseorder (
   zm_update DATETIME NULL,
   plv_user VARCHAR(50) NULL,
   plv_update DATETIME NULL,
-  zm_saleorder_used VARCHAR(15) AS (NULLIF(zm_saleorder, '')) PERSISTENT,
   PRIMARY KEY (id),
   UNIQUE KEY ux_plv_purchaseorder_docno (docno),
-  UNIQUE KEY ux_plv_purchaseorder_zm_saleorder (zm_saleorder_used),
+  KEY ix_plv_purchaseorder_zm_saleorder (zm_saleorder),
   KEY ix_plv_purchaseorder_docdate (docdate)
 );
 

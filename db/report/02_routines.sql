@@ -40,13 +40,6 @@ BEGIN
   ON DUPLICATE KEY UPDATE last_no = IF(period = cur, last_no + 1, 1), period = cur;
 END$$
 
--- The plan entry screen advances the counter under this name.
-CREATE PROCEDURE set_serials(IN kind INT)
-  MODIFIES SQL DATA
-BEGIN
-  CALL set_serial(kind);
-END$$
-
 CREATE FUNCTION zm_thai_month_name(m INT) RETURNS VARCHAR(20)
   DETERMINISTIC NO SQL
 BEGIN

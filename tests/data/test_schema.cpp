@@ -131,8 +131,7 @@ TEST(Schema, PlanSerialAdvancesOnlyWhenSet) {
 
     dbs().exec(Db::Report, "call set_serial(1)");
     EXPECT_EQ(text(Db::Report, "select get_serial(1)"), head + "0002");
-    // The plan entry screen advances it under the name set_serials.
-    dbs().exec(Db::Report, "call set_serials(1)");
+    dbs().exec(Db::Report, "call set_serial(1)");
     EXPECT_EQ(text(Db::Report, "select get_serial(1)"), head + "0003");
 
     // A counter last used in an earlier month starts again at 1.
