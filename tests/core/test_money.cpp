@@ -1,7 +1,7 @@
 // The fixed-point money type: exact parsing, the one half-to-even rounding of
 // each operation, and the line arithmetic of receipts and issues computed
 // with it.
-#include "Money.h"
+#include "core/Money.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Display patterns of quantities and money.
-#include "NumberFormat.h"
+#include "core/NumberFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Date texts, docket key lists and derived document numbers.
-#include "DateTexts.h"
-#include "DocNumbers.h"
-#include "KeyList.h"
+#include "core/DateTexts.h"
+#include "core/DocNumbers.h"
+#include "core/KeyList.h"
 
 #include <gtest/gtest.h>
 
