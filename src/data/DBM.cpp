@@ -1,6 +1,7 @@
 #include "data/DBM.h"
 
 #include "core/DateTexts.h"
+#include "data/ChatNotify.h"
 #include "data/IniFile.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
@@ -231,6 +232,12 @@ void TDBModule::Access_log(const QString& module) {
             {":app_version", app_version},
             {":project_log", QStringLiteral("ZelMoran WinApp")}});
 }
+
+void TDBModule::SlackSendNotify(const QString& message) {
+    zm::SlackSendNotify(ZelmoranConn, message);
+}
+
+void TDBModule::LineSendNotify(const QString& message) { zm::LineSendNotify(ZelmoranConn, message); }
 
 static QSqlQuery queryOn(Connection& c) {
     QSqlQuery q(c.database());

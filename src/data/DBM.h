@@ -87,6 +87,12 @@ public:
     // over) and one in the report database (a failure throws DbError).
     void Access_log(const QString& module);
 
+    // The chat notifications (data/ChatNotify.h), credentials from the report
+    // database. They throw DbError or ChatError; neither text names a token
+    // or a webhook address.
+    void SlackSendNotify(const QString& message);
+    void LineSendNotify(const QString& message);
+
     // The shared statement objects: a query on their connection (opened on
     // demand; throws DbError when it cannot open).
     QSqlQuery QryExec();
