@@ -1,0 +1,60 @@
+#include "issue/FindPlant1BatchU.h"
+
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+#include "issue/IssueColumns.h"
+#include "ui/Dialogs.h"
+
+namespace zm {
+namespace {
+
+using issue::column;
+
+issue::IssueBatchPicker::Setup plant1Setup() {
+    return {
+        QStringLiteral("FindPlant1BatchForm"),
+        QStringLiteral("ค้นหารายการผลิต"),
+        QStringLiteral("dono"),
+        {
+            column("เลขที่เอกสาร", "dono"),
+            column("นามลูกค้า", "name1"),
+            column("วันที่ผลิต", "mixdate"),
+            column("ชื่อผลิตภัณฑ์", "recipeid"),
+            column("จำนวนคิว", "qnt"),
+            column("ปูนไฮบริด (กก.)", "cement2qnt"),
+            column("ปูน P1 (กก.)", "cement1qnt"),
+            column("Fly Ash (กก.)", "cement3qnt"),
+            column("หิน 1 (กก)", "agg2qnt"),
+            column("ทราย (กก.)", "agg3qnt"),
+            column("หิน 3/4 (กก.)", "stone"),
+            column("Plastocrete907 (ลิตร)", "plastocrete"),
+            column("SikamentF2 (ลิตร)", "sika"),
+        },
+    };
+}
+
+} // namespace
+
+TFindPlant1BatchForm::TFindPlant1BatchForm(QWidget* parent)
+    : IssueBatchPicker(plant1Setup(), parent) {
+    connect(grid(), &DataGrid::cellClicked, this,
+            &TFindPlant1BatchForm::cxGrid1DBTableView1CellClick);
+}
+
+void TFindPlant1BatchForm::cxGrid1DBTableView1CellClick(int, const QString&) {
+    if (grid()->rowCount() > 0 && grid()->checkedCount() == 0)
+        showPlain(QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1  record"));
+}
+
+QSqlQuery TFindPlant1BatchForm::search(const QDateTime& from, const QDateTime& to,
+                                       const QStringList& excluded) {
+    SqlParams params{{":from", from}, {":to", to}};
+    QString condition = QStringLiteral("R.ic_save = 0 and R.mixdate between :from and :to");
+    if (!excluded.isEmpty()) {
+        addKeyParams(params, "x", excluded);
+        condition += " and R.dono not in (" + keyPlaceholders("x", int(excluded.size())) + ')';
+    }
+    return runSql(DBModule->ZelmoranConn, batches::plant1DeliveryOrderLines(condition), params);
+}
+
+} // namespace zm

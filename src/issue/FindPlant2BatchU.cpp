@@ -1,0 +1,52 @@
+#include "issue/FindPlant2BatchU.h"
+
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+#include "issue/IssueColumns.h"
+
+namespace zm {
+namespace {
+
+using issue::column;
+
+issue::IssueBatchPicker::Setup plant2Setup() {
+    return {
+        QStringLiteral("FindPlant2BatchForm"),
+        QStringLiteral("ค้นหารายการผลิต Plant 2"),
+        QStringLiteral("DocketNum"),
+        {
+            column("เลขที่เอกสาร", "DocketNum"),
+            column("ชื่อ", "MixDesign"),
+            column("วันที่ผลิต", "Batch_Date"),
+            column("ชื่อผลิตภัณฑ์", "MixDesign"),
+            column("จำนวนคิว", "qty"),
+            column("ปูนไฮบริด (กก.)", "Cemt1"),
+            column("ปูน P1 (กก.)", "Cemt2"),
+            column("หิน 3/4 (กก)", "Agg4"),
+            column("ทราย (กก.)", "Agg2"),
+            column("หิน 3/8 (กก.)", "Agg1"),
+            column("Plastocrete907 (ลิตร)", "plastocrete"),
+            column("SikamentF2 (ลิตร)", "sika"),
+        },
+    };
+}
+
+} // namespace
+
+TFindPlant2BatchForm::TFindPlant2BatchForm(QWidget* parent)
+    : IssueBatchPicker(plant2Setup(), parent) {}
+
+QSqlQuery TFindPlant2BatchForm::search(const QDateTime& from, const QDateTime& to,
+                                       const QStringList& excluded) {
+    SqlParams params{{":from", from}, {":to", to}};
+    QString condition = QStringLiteral("B.Batch_Date between :from and :to");
+    if (!excluded.isEmpty()) {
+        addKeyParams(params, "x", excluded);
+        condition += " and B.DocketNum not in (" + keyPlaceholders("x", int(excluded.size())) + ')';
+    }
+    const QString sql = batches::plant2DocketLines(DBModule->plantDialect(), condition,
+                                                   "B.Batch_Date, B.DocketNum", true);
+    return runSql(DBModule->PlantConn, sql, params);
+}
+
+} // namespace zm

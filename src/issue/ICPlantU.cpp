@@ -1,0 +1,77 @@
+#include "issue/ICPlantU.h"
+
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+#include "data/Sql.h"
+#include "issue/FindPlant1BatchU.h"
+#include "issue/IssueColumns.h"
+#include "ui/Dialogs.h"
+#include "ui/ModalRunner.h"
+
+#include <QComboBox>
+
+namespace zm {
+namespace {
+
+using issue::column;
+
+issue::IssueScreen::Layout plant1Layout() {
+    issue::IssueScreen::Layout l;
+    l.formName = "ICPlantForm";
+    l.caption = "ขอเบิกวัตถุดิบ";
+    l.title = "รายการใบขอเบิกวัตถุดิบ Plant 1";
+    l.pullName = "BtnPullPlant1";
+    l.pullCaption = "ดึงข้อมูลการผลิด Plant 1";
+    l.productName = "CboItem";
+    l.linesTabCaption = "รายการบันทึกเข้า Vaskel";
+    l.lotCaption = "Lot No";
+    // The ERP's CHAR codes come padded; the lines carry them without blanks.
+    l.warehouseListSql = "select rtrim(code) as code,name from BCWarehouse";
+    l.plantColumns = {
+        column("เลขที่เอกสาร", "dono"),
+        column({}, "name1"),
+        column("วันที่ผลิต", "mixdate"),
+        column("ชื่อผลิตภัณฑ์", "recipeid"),
+        column("จำนวนคิว", "qnt"),
+        column("ปูนไฮบริด (กก.)", "cement2qnt"),
+        column("ปูน P1 (กก.)", "cement1qnt"),
+        column("Fly Ash (กก.)", "cement3qnt"),
+        column("หิน 1 (กก)", "agg2qnt"),
+        column("ทราย (กก.)", "agg3qnt"),
+        column("หิน 3/4 (กก.)", "stone"),
+        column("Plastocrete907 (ลิตร)", "plastocrete"),
+        column("SikamentF2 (ลิตร)", "sika"),
+    };
+    return l;
+}
+
+} // namespace
+
+TICPlantForm::TICPlantForm(QWidget* parent)
+    : IssueScreen(issue::plant1Issue(), plant1Layout(), parent) {
+    BtnPullPlant1 = PullButton;
+    CboItem = ProductBox;
+}
+
+bool TICPlantForm::runPicker() {
+    TFindPlant1BatchForm picker(this);
+    picker.ExceptStr = QString();
+    return runModal(picker) == QDialog::Accepted;
+}
+
+QSqlQuery TICPlantForm::sourceQuery(const QStringList& keys) {
+    SqlParams params;
+    // Whatever was chosen is pulled: no ic_save condition here.
+    const QString condition = keyListCondition("R.dono", "k", keys, params);
+    return runSql(DBModule->ZelmoranConn, batches::plant1DeliveryOrderLines(condition), params);
+}
+
+bool TICPlantForm::approveSave() {
+    if (CboItem->currentText().isEmpty()) {
+        showWarning(QStringLiteral("กรุณาเลือกผลิตภัณฑ์สำเร็จรูป"));
+        return false;
+    }
+    return askYesNo(QStringLiteral("ยืนยันการบันทึก"));
+}
+
+} // namespace zm
