@@ -1,0 +1,99 @@
+#include "receipt/BatchPicker.h"
+
+#include "core/DateTexts.h"
+#include "core/KeyList.h"
+#include "data/SelectionGlobals.h"
+#include "ui/BusyPointer.h"
+#include "ui/DateRangeBar.h"
+#include "ui/Dialogs.h"
+#include "ui/GridModel.h"
+#include "ui/HeaderStrip.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace zm {
+
+TBatchPickerForm::TBatchPickerForm(BatchPickerConfig config, QWidget* parent)
+    : QDialog(parent), config_(std::move(config)) {
+    setObjectName(config_.formName);
+    setWindowTitle(QStringLiteral("ค้นหารายการผลิต"));
+    header_ = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
+    header_->setObjectName("HeaderStrip");
+    dates_ = new DateRangeBar(this);
+    dates_->setObjectName("DateRangeBar");
+    grid_ = new DataGrid(this);
+    grid_->setObjectName("cxGrid1");
+    grid_->setCheckable(true);
+    for (const GridColumn& c : config_.columns)
+        grid_->addColumn(c);
+    btnOK_ = new QPushButton(QStringLiteral("เลือก"), this);
+    btnOK_->setObjectName("BtnOK");
+    btnClose_ = new QPushButton(QStringLiteral("ปิด"), this);
+    btnClose_->setObjectName("BtnClose");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnClose_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header_);
+    layout->addWidget(dates_);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+    resize(820, 520);
+
+    connect(dates_, &DateRangeBar::searchRequested, this, &TBatchPickerForm::BtnFindClick);
+    connect(btnOK_, &QPushButton::clicked, this, &TBatchPickerForm::BtnOKClick);
+    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+    if (config_.remindOnCellClick)
+        connect(grid_, &DataGrid::cellClicked, this, &TBatchPickerForm::gridCellClick);
+}
+
+void TBatchPickerForm::BtnFindClick() {
+    SqlParams params;
+    QStringList conds;
+    // The keys bound one by one; ExceptStr itself stays as the caller gave it.
+    const QStringList except = parseKeys(ExceptStr);
+    if (!except.isEmpty()) {
+        conds << config_.keyColumn + " not in (" + keyPlaceholders("x", int(except.size())) + ')';
+        addKeyParams(params, "x", except);
+    }
+    conds << config_.markColumn + " is null";
+    conds << config_.dateColumn + " between :dateFrom and :dateTo";
+    params.insert(":dateFrom", dayStart(dates_->firstDate()));
+    params.insert(":dateTo", dayEnd(dates_->secondDate()));
+    try {
+        BusyScope busy;
+        QSqlQuery q = runSql(config_.connection(), config_.statement(conds.join(" and ")), params);
+        grid_->model()->loadFrom(q);
+    } catch (const std::exception& e) {
+        showDefaultError(errorText(e));
+    }
+}
+
+void TBatchPickerForm::BtnOKClick() {
+    if (grid_->rowCount() == 0) {
+        reject();
+        return;
+    }
+    const QList<int> ticked = grid_->checkedRows();
+    if (ticked.isEmpty()) {
+        showInfo(QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน"));
+        return;
+    }
+    QStringList keys;
+    for (int row : ticked)
+        keys << grid_->model()->value(row, config_.keyField).toString();
+    Selected_Batch = quoteKeys(keys);
+    accept();
+}
+
+void TBatchPickerForm::gridCellClick() {
+    if (grid_->rowCount() > 0 && grid_->checkedCount() == 0)
+        showInfo(QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1  record"));
+}
+
+} // namespace zm

@@ -1,0 +1,67 @@
+#pragma once
+// The batch pickers of the receipt screens: a modal dialog that lists the
+// delivery dockets of a date range not yet posted, one row per docket with
+// its summed quantities, and hands the ticked dockets' keys back in
+// Selected_Batch (quoted, in tick order). TFindGRBatchForm (Plant 2) and
+// TFindGRBatch2Form (Plant 1) give it their database, grouping and columns.
+
+#include "data/Connection.h"
+#include "data/Sql.h"
+#include "ui/DataGrid.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QPushButton;
+
+namespace zm {
+
+class DateRangeBar;
+class HeaderStrip;
+
+struct BatchPickerConfig {
+    QString formName;
+    std::function<Connection&()> connection;
+    QString keyColumn;  // "B.DocketID", "R.dono"
+    QString markColumn; // "B.RecordSave", "R.recordsave"
+    QString dateColumn; // "B.Batch_Date", "R.mixdate"
+    QString keyField;   // "DocketID", "dono"
+    // The grouped statement for a condition.
+    std::function<QString(const QString& condition)> statement;
+    QList<GridColumn> columns;
+    // Plant 2 reminds the user to tick a row when a cell is clicked first.
+    bool remindOnCellClick = false;
+};
+
+class TBatchPickerForm : public QDialog {
+    Q_OBJECT
+public:
+    TBatchPickerForm(BatchPickerConfig config, QWidget* parent = nullptr);
+
+    // The dockets to leave out: the caller's quoted keys joined by "," (may
+    // be empty). The search leaves it as it is, so it can be repeated.
+    QString ExceptStr;
+
+    // "ค้นหา" and "เลือก".
+    void BtnFindClick();
+    void BtnOKClick();
+
+    DateRangeBar* dateRange() const { return dates_; }
+    DataGrid* grid() const { return grid_; }
+    QPushButton* okButton() const { return btnOK_; }
+    QPushButton* closeButton() const { return btnClose_; }
+
+private:
+    void gridCellClick();
+
+    BatchPickerConfig config_;
+    HeaderStrip* header_;
+    DateRangeBar* dates_;
+    DataGrid* grid_;
+    QPushButton* btnOK_;
+    QPushButton* btnClose_;
+};
+
+} // namespace zm

@@ -1,0 +1,47 @@
+#include "receipt/FindGRBatch2U.h"
+
+#include "core/NumberFormat.h"
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+
+namespace zm {
+
+namespace {
+
+GridColumn column(const QString& caption, const QString& field, const QString& format = {}) {
+    GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.format = format;
+    return c;
+}
+
+BatchPickerConfig plant1Picker() {
+    BatchPickerConfig c;
+    c.formName = "FindGRBatch2Form";
+    c.connection = []() -> Connection& { return DBModule->ZelmoranConn; };
+    c.keyColumn = "R.dono";
+    c.markColumn = "R.recordsave";
+    c.dateColumn = "R.mixdate";
+    c.keyField = "dono";
+    c.statement = [](const QString& condition) {
+        return batches::plant1ReceiptSums(condition, "min(R.mixdate)");
+    };
+    const QString amount = QLatin1String(kAmountFormat);
+    c.columns = {
+        column(QStringLiteral("เลขที่"), "dono"),
+        column(QStringLiteral("วันที่"), "mixdate"),
+        column(QStringLiteral("ผลิตภัณฑ์"), "productid"),
+        column(QStringLiteral("หมายเหตุ"), "recipeid"),
+        column(QStringLiteral("หิน 3/4"), "agg1qnt", amount),
+        column(QStringLiteral("หิน 1\""), "agg2qnt", amount),
+        column(QStringLiteral("ทราย"), "agg3qnt", amount),
+    };
+    return c;
+}
+
+} // namespace
+
+TFindGRBatch2Form::TFindGRBatch2Form(QWidget* parent) : TBatchPickerForm(plant1Picker(), parent) {}
+
+} // namespace zm

@@ -1,0 +1,47 @@
+#include "receipt/FindGRBatchU.h"
+
+#include "core/NumberFormat.h"
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+
+namespace zm {
+
+namespace {
+
+GridColumn column(const QString& caption, const QString& field, const QString& format = {}) {
+    GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.format = format;
+    return c;
+}
+
+BatchPickerConfig plant2Picker() {
+    BatchPickerConfig c;
+    c.formName = "FindGRBatchForm";
+    c.connection = []() -> Connection& { return DBModule->PlantConn; };
+    c.keyColumn = "B.DocketID";
+    c.markColumn = "B.RecordSave";
+    c.dateColumn = "B.Batch_Date";
+    c.keyField = "DocketID";
+    c.statement = [](const QString& condition) {
+        return batches::plant2ReceiptSums(condition, "B.Batch_Date desc");
+    };
+    const QString amount = QLatin1String(kAmountFormat);
+    c.columns = {
+        column(QStringLiteral("ผลิตภัณฑ์"), "MixDesign"),
+        column(QStringLiteral("วันที่"), "Batch_Date"),
+        column(QStringLiteral("หิน 3/8"), "Agg1", amount),
+        column(QStringLiteral("ทราย"), "Agg2", amount),
+        column(QStringLiteral("หิน 3/4"), "Agg4", amount),
+        column(QStringLiteral("หมายเหตุ"), "DocketID"),
+    };
+    c.remindOnCellClick = true;
+    return c;
+}
+
+} // namespace
+
+TFindGRBatchForm::TFindGRBatchForm(QWidget* parent) : TBatchPickerForm(plant2Picker(), parent) {}
+
+} // namespace zm

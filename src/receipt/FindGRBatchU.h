@@ -1,0 +1,16 @@
+#pragma once
+// The Plant 2 batch picker: dockets of the plant database's BatchRecords not
+// yet posted (RecordSave empty), one row per DocketID, DocketNum, MixDesign
+// and Batch_Date, newest first; the key handed back is the DocketID.
+
+#include "receipt/BatchPicker.h"
+
+namespace zm {
+
+class TFindGRBatchForm : public TBatchPickerForm {
+    Q_OBJECT
+public:
+    explicit TFindGRBatchForm(QWidget* parent = nullptr);
+};
+
+} // namespace zm

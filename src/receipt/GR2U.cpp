@@ -1,0 +1,110 @@
+#include "receipt/GR2U.h"
+
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+#include "receipt/FindGRBatch2U.h"
+#include "receipt/ReceiptOpen.h"
+
+namespace zm {
+
+namespace {
+
+QString plant1StepError(ReceiptStep step, int tab, const QString& message, const QString&) {
+    switch (step) {
+    case ReceiptStep::InvoiceHeader: {
+        static const char* words[] = {"GR ทราย ", "GR หิน 3/4 ", "GR หิน 1\" "};
+        return QString::fromUtf8(words[tab]) + message;
+    }
+    case ReceiptStep::InvoiceLines: {
+        static const char* words[] = {"GRSub ทราย", "GRSub หิน 3/4", "GRSub หิน 1\""};
+        return QString::fromUtf8(words[tab]) + message;
+    }
+    case ReceiptStep::JournalHeader: {
+        static const char* words[] = {"bctrans  ทราย", "", "bctrans  หิน 1\""};
+        return QString::fromUtf8(words[tab]) + message;
+    }
+    case ReceiptStep::StockRequests: {
+        static const char* words[] = {"ProcessStock Sand ", "ProcessStock Stone 3/4 ",
+                                      "ProcessStock Stone 1\" "};
+        return QString::fromUtf8(words[tab]) + message;
+    }
+    default:
+        return message;
+    }
+}
+
+} // namespace
+
+ReceiptPlantConfig TGR2Form::plantConfig() {
+    ReceiptPlantConfig c;
+    c.plant = 1;
+    c.formName = "GR2Form";
+    c.caption = "GR2Form";
+    c.workingConnection = []() -> Connection& { return DBModule->ZelmoranConn; };
+    c.workingDialect = [] { return DBModule->reportDialect(); };
+    c.workingTable = "gritems";
+    c.lowerCaseColumns = true;
+    c.writesPlantId = true;
+    c.batchKeyColumn = "R.dono";
+    // Newest mixing time first.
+    c.batchQuery = [](const QString& condition) {
+        return batches::plant1ReceiptSums(condition, "min(R.mixdate) desc");
+    };
+    c.keyField = "dono";
+    c.docketNumberField = "dono";
+    c.productField = "productid";
+    c.plantIdField = "plantid";
+    c.createPicker = [](QWidget* parent) -> std::unique_ptr<TBatchPickerForm> {
+        return std::make_unique<TFindGRBatch2Form>(parent);
+    };
+    c.marks = {"plant1_report", "dono", "recordsave"};
+    c.linePrefix = QStringLiteral("แพล้นท์ 1 DP ");
+    c.pickerPrefix = QStringLiteral("แพล้นท์ 1 No ");
+    c.invoiceWarehouse = "006";
+    c.fixedDebitAccount = "510110";
+    c.skipExistingJournal = false;
+    c.secondStoneHeaderNeedsAmount = false;
+    c.tabs[SandTab] = {.name = "Sand",
+                       .caption = QStringLiteral("ทรายหยาบ"),
+                       .itemCode = {},
+                       .qtyFields = {"agg3qnt"},
+                       .positiveOnly = false,
+                       .discountWord = "2.22%",
+                       .discountRate = Money::parse("2.22"),
+                       .overPoWarning = QStringLiteral("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"),
+                       .stone = false,
+                       .stoneSupplier = false,
+                       .order = &Sand};
+    c.tabs[StoneTab] = {.name = "Stone",
+                        .caption = QStringLiteral("หิน 3/4"),
+                        .itemCode = "5550000003001",
+                        .qtyFields = {"agg1qnt"},
+                        .positiveOnly = true,
+                        .discountWord = "2.9%",
+                        .discountRate = Money::parse("2.9"),
+                        .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)"),
+                        .stone = true,
+                        .stoneSupplier = true,
+                        .order = &Stone};
+    c.tabs[Stone2Tab] = {.name = "Stone2",
+                         .caption = QStringLiteral("หิน 1"),
+                         .itemCode = "5550000003002",
+                         .qtyFields = {"agg2qnt"},
+                         .positiveOnly = true,
+                         .discountWord = "2.9%",
+                         .discountRate = Money::parse("2.9"),
+                         .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 1\")"),
+                         .stone = true,
+                         .stoneSupplier = true,
+                         .order = &Stone2};
+    c.stepError = plant1StepError;
+    return c;
+}
+
+TGR2Form::TGR2Form(QWidget* parent) : TReceiptForm(plantConfig(), parent) {}
+
+TGR2Form* openGR2Form(QWidget* parent) {
+    return static_cast<TGR2Form*>(openGuarded([parent] { return new TGR2Form(parent); }));
+}
+
+} // namespace zm

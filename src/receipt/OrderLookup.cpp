@@ -1,0 +1,73 @@
+#include "receipt/OrderLookup.h"
+
+#include "data/Sql.h"
+
+#include <QSqlQuery>
+
+namespace zm {
+
+QString orderLookupText() {
+    return QStringList{
+        "select O.DocNo,O.DocDate,O.ApCode,BCAP.Name1 AS APNAME,S.ItemCode,S.ItemName,S.Qty,"
+        "S.RemainQty,TotalAmount",
+        ",Price,UnitCode,BillStatus ,I.DefBuyWHCode,I.DefBuyShelf,WH.Name as WHName,sh.Name as "
+        "SHName",
+        ",I.CategoryCode,I.GroupCode,I.TypeCode,I.FormatCode,I.LastBuyPrice,S.DiscountWord,"
+        "S.DiscountAmount",
+        "from BCPurchaseOrder O",
+        "left join BCAP on O.ApCode = BCAP.Code",
+        "left join BCPurchaseOrderSub S on O.DocNo = S.DocNo",
+        "left join BCITEM AS I ON S.ItemCode = I.Code",
+        "LEFT OUTER JOIN BCWarehouse AS WH on I.DefBuyWHCode= WH.Code",
+        "LEFT OUTER JOIN BCShelf As SH on I.DefBuyShelf = SH.Code",
+        "where billstatus = 0",
+    }
+        .join('\n');
+}
+
+std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& question) {
+    QString sql = orderLookupText();
+    SqlParams params;
+    if (question.byApCode) {
+        sql += "\nand O.ApCode = :ApCode";
+        params.insert(":ApCode", question.apCode);
+    }
+    if (question.byDocNo) {
+        sql += "\nand O.DocNo = :DocNo";
+        params.insert(":DocNo", question.docNo);
+    }
+    if (question.openOnly)
+        sql += "\nand S.RemainQty > 0";
+    if (question.byItemCode) {
+        sql += "\nand S.ItemCode = :ItemCode";
+        params.insert(":ItemCode", question.itemCode);
+    }
+    QSqlQuery q = runSql(erp, sql, params);
+    if (!q.next())
+        return std::nullopt;
+    auto text = [&](const char* field) { return q.value(field).toString(); };
+    auto money = [&](const char* field) { return Money::fromVariant(q.value(field)); };
+    OrderLine line;
+    line.DocNo = text("DocNo");
+    line.ApCode = text("ApCode");
+    line.APNAME = text("APNAME");
+    line.ItemCode = text("ItemCode");
+    line.ItemName = text("ItemName");
+    line.UnitCode = text("UnitCode");
+    line.DefBuyWHCode = text("DefBuyWHCode");
+    line.DefBuyShelf = text("DefBuyShelf");
+    line.WHName = text("WHName");
+    line.SHName = text("SHName");
+    line.CategoryCode = text("CategoryCode");
+    line.GroupCode = text("GroupCode");
+    line.TypeCode = text("TypeCode");
+    line.FormatCode = text("FormatCode");
+    line.DiscountWord = text("DiscountWord");
+    line.RemainQty = money("RemainQty");
+    line.Price = money("Price");
+    line.LastBuyPrice = money("LastBuyPrice");
+    line.DiscountAmount = money("DiscountAmount");
+    return line;
+}
+
+} // namespace zm

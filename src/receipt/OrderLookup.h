@@ -1,0 +1,41 @@
+#pragma once
+// The order lookup QryFindPO: the one ERP statement behind every order
+// question of the receipt screens (a tab's default order, loading a tab from
+// its PO number). Only open orders (BillStatus 0) are ever found. Its
+// conditions are appended as "and" terms with their values bound as text.
+
+#include "core/Money.h"
+#include "data/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zm {
+
+// The constant part, its lines joined by line breaks.
+QString orderLookupText();
+
+// One order question; empty fields add no condition.
+struct OrderQuestion {
+    QString apCode;        // O.ApCode = :ApCode
+    QString docNo;         // O.DocNo = :DocNo
+    QString itemCode;      // S.ItemCode = :ItemCode
+    bool openOnly = false; // S.RemainQty > 0
+    bool byApCode = false; // ask by supplier (also when its code is empty)
+    bool byDocNo = false;  // ask by PO number (also when it is empty)
+    bool byItemCode = false;
+};
+
+struct OrderLine {
+    QString DocNo, ApCode, APNAME, ItemCode, ItemName, UnitCode;
+    QString DefBuyWHCode, DefBuyShelf, WHName, SHName;
+    QString CategoryCode, GroupCode, TypeCode, FormatCode, DiscountWord;
+    Money RemainQty, Price, LastBuyPrice, DiscountAmount;
+};
+
+// The first row the ERP returns for the question, if any. Throws DbError.
+std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& question);
+
+} // namespace zm

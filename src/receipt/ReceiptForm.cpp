@@ -1,0 +1,355 @@
+#include "receipt/ReceiptForm.h"
+
+#include "core/DocNumbers.h"
+#include "core/KeyList.h"
+#include "data/DBM.h"
+#include "data/Settings.h"
+#include "receipt/BatchPicker.h"
+#include "receipt/FindApcodeU.h"
+#include "receipt/FindPOu.h"
+#include "receipt/ReceiptLine.h"
+#include "receipt/ReceiptTab.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/GridModel.h"
+#include "ui/HeaderStrip.h"
+#include "ui/ModalRunner.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace zm {
+
+TReceiptForm::TReceiptForm(ReceiptPlantConfig config, QWidget* parent)
+    : QWidget(parent, Qt::Window), config_(std::move(config)) {
+    setObjectName(config_.formName);
+    setWindowTitle(config_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    header_ = new HeaderStrip(QStringLiteral("รายการวัตถุดิบ"), this);
+    header_->setObjectName("HeaderStrip");
+    btnPull_ = new QPushButton(QStringLiteral("ดึงข้อมูลการผลิด"), this);
+    btnPull_->setObjectName("BtnPull");
+    header_->addWidget(btnPull_);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("PageControl");
+    const Installation inst = Installation::load();
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        auto* tab = new ReceiptTab(config_.tabs[t], pages_);
+        tabs_[t] = tab;
+        pages_->addTab(tab, config_.tabs[t].caption);
+        const bool stone = config_.tabs[t].stoneSupplier;
+        tab->setApCode(stone ? inst.stoneSupplierCode : inst.sandSupplierCode);
+        tab->setApName(stone ? inst.stoneSupplierName : inst.sandSupplierName);
+        connect(tab->refreshButton(), &QPushButton::clicked, this, [this, t] { RefreshDocNo(t); });
+        connect(tab->supplierButton(), &QPushButton::clicked, this, [this, t] { FindSupplier(t); });
+        connect(tab->orderButton(), &QPushButton::clicked, this, [this, t] { FindOrder(t); });
+    }
+    pages_->setCurrentIndex(SandTab);
+
+    btnSave_ = new QPushButton(QStringLiteral("บันทึก"), this);
+    btnSave_->setObjectName("BtnSave");
+    btnClose_ = new QPushButton(QStringLiteral("ปิด"), this);
+    btnClose_->setObjectName("BtnClose");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave_);
+    buttons->addWidget(btnClose_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header_);
+    layout->addWidget(pages_, 1);
+    layout->addLayout(buttons);
+    resize(1100, 720);
+
+    connect(btnPull_, &QPushButton::clicked, this, &TReceiptForm::BtnPullClick);
+    connect(btnSave_, &QPushButton::clicked, this, &TReceiptForm::BtnSaveClick);
+    connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TReceiptForm::~TReceiptForm() = default;
+
+void TReceiptForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TReceiptForm::FormShow() {
+    Load_data();
+}
+
+// --- opening -------------------------------------------------------------
+
+void TReceiptForm::loadUnits() {
+    QSqlQuery q = runSql(DBModule->VaskelConn, "select * from BCItemUnit");
+    QList<QPair<QString, QString>> units;
+    while (q.next())
+        units.append({q.value("Code").toString(), q.value("Name").toString()});
+    for (ReceiptTab* tab : tabs_)
+        tab->setUnits(units);
+}
+
+void TReceiptForm::deriveStoneNumber(int tab) {
+    QString error;
+    const auto number = followingDocNo(tabs_[SandTab]->docNo(), tab, &error);
+    if (!number)
+        throw std::runtime_error(error.toStdString());
+    tabs_[tab]->setDocNo(*number);
+}
+
+void TReceiptForm::Load_data() {
+    try {
+        BusyScope busy;
+        loadUnits();
+        for (ReceiptTab* tab : tabs_)
+            tab->setDocDate(QDate::currentDate());
+        tabs_[SandTab]->setDocNo(DBModule->erpDocumentNumber("Get_GRDocno"));
+        deriveStoneNumber(StoneTab);
+        deriveStoneNumber(Stone2Tab);
+        for (int t = 0; t < kReceiptTabCount; ++t)
+            loadDefaultOrder(t);
+    } catch (const std::exception& e) {
+        showError(errorText(e));
+    }
+}
+
+void TReceiptForm::RefreshDocNo(int tab) {
+    try {
+        BusyScope busy;
+        if (tab == SandTab)
+            tabs_[SandTab]->setDocNo(DBModule->erpDocumentNumber("Get_GRDocno"));
+        else
+            deriveStoneNumber(tab);
+    } catch (const std::exception& e) {
+        showError(errorText(e));
+    }
+}
+
+// --- orders --------------------------------------------------------------
+
+void TReceiptForm::loadDefaultOrder(int t) {
+    ReceiptTab* tab = tabs_[t];
+    OrderQuestion q;
+    q.byApCode = true;
+    q.apCode = tab->apCode();
+    q.openOnly = true;
+    q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
+    q.itemCode = config_.tabs[t].itemCode;
+    const auto line = findOrderLine(DBModule->VaskelConn, q);
+    if (!line)
+        return;
+    tab->setPoNo(line->DocNo);
+    loadTabFromPO(t);
+}
+
+void TReceiptForm::loadTabFromPO(int t) {
+    ReceiptTab* tab = tabs_[t];
+    OrderQuestion q;
+    q.byDocNo = true;
+    q.docNo = tab->poNo();
+    q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
+    q.itemCode = config_.tabs[t].itemCode;
+    const auto line = findOrderLine(DBModule->VaskelConn, q);
+    if (line)
+        tab->loadOrderLine(*line);
+}
+
+void TReceiptForm::findTabOrder(int t) {
+    try {
+        BusyScope busy;
+        loadTabFromPO(t);
+    } catch (const std::exception& e) {
+        showError(errorText(e));
+    }
+}
+
+void TReceiptForm::FindSupplier(int t) {
+    TFindApcodeForm dlg(this);
+    if (runModal(dlg) != QDialog::Accepted)
+        return;
+    tabs_[t]->setApCode(Selected_AP);
+    tabs_[t]->setApName(dlg.SelectedName);
+}
+
+void TReceiptForm::FindOrder(int t) {
+    ReceiptTab* tab = tabs_[t];
+    TFindPOForm dlg(this);
+    QStringList conditions{"O.ApCode = :ApCode"};
+    SqlParams params{{":ApCode", tab->apCode()}};
+    if (!config_.tabs[t].itemCode.isEmpty()) {
+        conditions << "S.ItemCode = :ItemCode";
+        params.insert(":ItemCode", config_.tabs[t].itemCode);
+    }
+    dlg.setFilter(conditions, params);
+    dlg.Open();
+    if (runModal(dlg) != QDialog::Accepted)
+        return;
+    TabOrder& o = tab->order();
+    o.SelectedPO = Selected_PO;
+    o.RemainQty = PickedPO.RemainQty;
+    o.ItemCode = PickedPO.ItemCode;
+    o.UnitPrice = PickedPO.UnitPrice;
+    o.UnitCode = PickedPO.UnitCode;
+    o.ItemName = PickedPO.ItemName;
+    o.CategoryCode = PickedPO.CategoryCode;
+    o.GroupCode = PickedPO.GroupCode;
+    o.TypeCode = PickedPO.TypeCode;
+    o.FormatCode = PickedPO.FormatCode;
+    o.LastBuyPrice = PickedPO.LastBuyPrice;
+    tab->setPoNo(Selected_PO);
+    findTabOrder(t);
+    tab->setRemainQty(Money::fromInt(PickedPO.RemainQty));
+    tab->setPrice(PickedPO.UnitPrice);
+    tab->setUnitCode(PickedPO.UnitCode);
+}
+
+// --- the pull ------------------------------------------------------------
+
+namespace {
+
+bool containsKey(const QStringList& keys, const QString& key) {
+    return keys.contains(key, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void TReceiptForm::BtnPullClick() {
+    if (tabs_[SandTab]->poNo().isEmpty()) {
+        showWarning(QStringLiteral("กรุณาเลือก PO ก่อน"));
+        return;
+    }
+    // Every docket this receipt already holds stays out of the picker, over
+    // all pulls, so that no docket enters one receipt twice.
+    QStringList except =
+        parseKeys(removeAllIgnoreCase(tabs_[SandTab]->remark(), config_.pickerPrefix));
+    for (const QString& key : receiptKeys_)
+        if (!containsKey(except, key))
+            except << key;
+    BatchID = quoteKeys(except);
+
+    std::unique_ptr<TBatchPickerForm> picker = config_.createPicker(this);
+    picker->ExceptStr = BatchID;
+    if (runModal(*picker) != QDialog::Accepted)
+        return;
+    picker.reset();
+
+    StoneComplete = false;
+    QStringList keys;
+    for (const QString& key : parseKeys(Selected_Batch))
+        if (!containsKey(receiptKeys_, key) && !containsKey(keys, key))
+            keys << key;
+    batchRows_.clear();
+    try {
+        BusyScope busy;
+        SqlParams params;
+        const QString condition = keyListCondition(config_.batchKeyColumn, "k", keys, params);
+        QSqlQuery q = runSql(config_.workingConnection(), config_.batchQuery(condition), params);
+        while (q.next()) {
+            QVariantHash row;
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i)
+                row.insert(rec.fieldName(i).toLower(), q.value(i));
+            batchRows_ << row;
+        }
+    } catch (const std::exception& e) {
+        showError(errorText(e));
+        return;
+    }
+    if (batchRows_.isEmpty())
+        return;
+    Insert_SandItem();
+    if (StoneComplete) {
+        Insert_StoneItem();
+        Insert_Stone2Item();
+    }
+}
+
+bool TReceiptForm::insertItems(int t) {
+    ReceiptTab* tab = tabs_[t];
+    const ReceiptTabConfig& tc = config_.tabs[t];
+    const TabOrder& order = tab->order();
+    GridModel* lines = tab->lines();
+    auto field = [](const QVariantHash& row, const QString& name) {
+        return row.value(name.toLower());
+    };
+    bool complete = true;
+    bool added = false;
+    for (const QVariantHash& row : std::as_const(batchRows_)) {
+        const QString docketNum = field(row, config_.docketNumberField).toString();
+        lastReadDocketNum_ = docketNum;
+        Money q;
+        for (const QString& f : tc.qtyFields)
+            q += Money::fromVariant(field(row, f));
+        if (tc.positiveOnly && q <= Money())
+            continue;
+        const Money p = tab->price();
+        const qint64 r = tab->remainQty();
+        const Money after = Money::fromInt(r) - q;
+        if (after.isNegative()) {
+            showWarning(tc.overPoWarning);
+            complete = false;
+            break;
+        }
+        const ReceiptLineAmounts a = computeReceiptLine(p, q, tc.discountRate, tc.stone);
+        const QString product = field(row, config_.productField).toString();
+        const QString key = field(row, config_.keyField).toString();
+        QVariantHash line;
+        if (!config_.plantIdField.isEmpty())
+            line.insert("plant_id", field(row, config_.plantIdField).toString());
+        line.insert("DocketNum", docketNum);
+        line.insert("ItemName", tc.stone ? order.ItemName : tab->itemName());
+        line.insert("ItemCode", tc.stone ? order.ItemCode : tab->itemCode());
+        line.insert("GRDocNo", tab->docNo());
+        line.insert("Qty", q.toString());
+        line.insert("UnitCode", tab->unitCode());
+        line.insert("Price", a.total.toString());
+        line.insert("Amount", a.total.toString());
+        line.insert("MyDescription", config_.linePrefix + docketNum);
+        line.insert("FinisGoodRef", product);
+        line.insert("PODocNo", tab->poNo());
+        line.insert("DocDate", tab->docDate());
+        line.insert("UnitName", tab->unitName());
+        line.insert("Price_before_vat", a.priceBeforeVat.toString());
+        line.insert("Price_after_vat", a.priceAfterVat.toString());
+        line.insert("Apcode", tab->apCode());
+        line.insert("TaxAmount", a.tax.toString());
+        line.insert("WHCode", order.WHCode);
+        line.insert("SHCode", order.SHCode);
+        line.insert("UnitPrice", p.toString());
+        line.insert("Before_RemainQty", Money::fromInt(r).toString());
+        line.insert("After_RemainQty", after.toString());
+        line.insert("Amount_before_vat", a.beforeVat.toString());
+        line.insert("Amount_after_vat", a.total.toString());
+        line.insert("MixDesign", product);
+        line.insert("DiscountWord", tc.discountWord);
+        line.insert("DiscountAmount", a.discount.toString());
+        line.insert("LoadTime", tc.stone ? QVariant(QDateTime(QDate::currentDate(), QTime(0, 0)))
+                                         : QVariant(QMetaType::fromType<QDateTime>()));
+        line.insert("DocketKey", key);
+        lines->appendRecord(line);
+        tab->setRemainQty(after);
+        if (!containsKey(receiptKeys_, key))
+            receiptKeys_ << key;
+        // The remark shows the receipt's dockets; the next pull leaves them out.
+        tab->setRemark(quoteKeys(receiptKeys_));
+        added = true;
+    }
+    if (added)
+        tab->grid()->setCurrentRow(lines->rowCount() - 1);
+    if (t == SandTab && complete)
+        StoneComplete = true;
+    return complete;
+}
+
+} // namespace zm

@@ -1,0 +1,460 @@
+// The save of a receipt screen: every row of the receipt goes to the working
+// table and the ERP in one transaction on each database, or nothing does.
+#include "receipt/ReceiptForm.h"
+
+#include "core/DateTexts.h"
+#include "core/KeyList.h"
+#include "data/DBM.h"
+#include "data/Posting.h"
+#include "data/receipt/PostingRows.h"
+#include "receipt/ReceiptTab.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/GridModel.h"
+
+#include <QSqlQuery>
+
+namespace zm {
+
+namespace {
+
+// A save that is refused rather than failed: shown as a warning.
+class ReceiptRefusal : public PostingError {
+public:
+    explicit ReceiptRefusal(const QString& text) : PostingError(text, false) {}
+};
+
+const QString kCurrentTimestamp = QStringLiteral("CURRENT_TIMESTAMP");
+const QString kRobot = QStringLiteral("Robot");
+const QString kBookCode = QStringLiteral("01");
+
+QString dateTimeText(const QVariant& date) {
+    return formatSqlDate(date.toDate()) + " 00:00:00";
+}
+
+// A model value as the parameter of a DECIMAL column: the Money text.
+QVariant decimal(const GridModel* lines, int row, const char* field) {
+    return Money::fromVariant(lines->value(row, field)).toVariant();
+}
+
+Money tabTax(const GridModel* lines) {
+    Money sum;
+    for (int r = 0; r < lines->rowCount(); ++r)
+        sum += Money::fromVariant(lines->value(r, "TaxAmount"));
+    return sum;
+}
+
+// What the tab's lines took off its order line, in the whole numbers in
+// which the screen keeps a remaining quantity.
+Money consumedQuantity(const GridModel* lines) {
+    Money sum;
+    for (int r = 0; r < lines->rowCount(); ++r) {
+        const Money before = Money::fromVariant(lines->value(r, "Before_RemainQty"));
+        const Money after = Money::fromVariant(lines->value(r, "After_RemainQty"));
+        sum += before - Money::fromInt(after.roundToWhole());
+    }
+    return sum;
+}
+
+} // namespace
+
+void TReceiptForm::runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
+                           const std::function<void()>& body) {
+    posting.step(
+        [&](const QString& message) {
+            return config_.stepError(step, tab, message, sql ? *sql : QString());
+        },
+        body);
+}
+
+void TReceiptForm::BtnSaveClick() {
+    if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
+        return;
+    QString failure;
+    bool refused = false;
+    try {
+        BusyScope busy;
+        Posting posting(config_.workingConnection(), DBModule->VaskelConn);
+        claimDockets(posting);
+        writeWorkingSets(posting);
+        Save_GR(posting);
+        Save_GR_Sub(posting);
+        Save_BCTran(posting);
+        Save_BCTranSub(posting);
+        Save_ProcessStock(posting);
+        Update_Used_Record(posting);
+        posting.commit();
+    } catch (const ReceiptRefusal& e) {
+        failure = e.message();
+        refused = true;
+    } catch (const PostingError& e) {
+        failure = e.message();
+        if (e.workingCommitted())
+            // The marks are stored and the ERP rows are not: say so plainly,
+            // so an administrator can release these dockets.
+            failure = QStringLiteral("บันทึกเข้า ERP ไม่สำเร็จ: ") + e.message() +
+                      QStringLiteral("\nงวดงาน ") + receiptKeys_.join(", ") +
+                      QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP "
+                                     "กรุณาแจ้งผู้ดูแลระบบ");
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (!failure.isEmpty()) {
+        if (refused)
+            showWarning(failure);
+        else
+            showError(failure);
+        return;
+    }
+    showInfo(QStringLiteral("บันทึกสำเร็จ"));
+    Load_data();
+    close();
+}
+
+// Dockets that another workstation posted since the pull are refused before
+// anything is written; the locking read keeps the others' saves waiting on
+// these dockets until ours ends.
+void TReceiptForm::claimDockets(Posting& posting) {
+    runStep(posting, ReceiptStep::Marks, SandTab, nullptr, [&] {
+        const QStringList marked = posting::findMarkedKeys(
+            posting.workingDatabase(), config_.workingDialect(), config_.marks, receiptKeys_);
+        if (!marked.isEmpty())
+            throw ReceiptRefusal(QStringLiteral("งวดงาน ") + marked.join(", ") +
+                                 QStringLiteral(" ถูกบันทึกรับวัตถุดิบไปแล้วจากเครื่องอื่น "
+                                                "ไม่ได้บันทึกรายการใด"));
+    });
+}
+
+void TReceiptForm::writeWorkingSets(Posting& posting) {
+    QList<posting::InsertColumn> columns;
+    QStringList fields;
+    for (const QString& f : ReceiptTab::lineFields()) {
+        if (f == "id" || f == "DocketKey" || (f == "plant_id" && !config_.writesPlantId))
+            continue;
+        fields << f;
+        columns << posting::InsertColumn(config_.lowerCaseColumns ? f.toLower() : f);
+    }
+    const QStringList decimals = {"Qty",
+                                  "Price",
+                                  "Amount",
+                                  "Price_before_vat",
+                                  "Price_after_vat",
+                                  "TaxAmount",
+                                  "UnitPrice",
+                                  "Before_RemainQty",
+                                  "After_RemainQty",
+                                  "Amount_before_vat",
+                                  "Amount_after_vat",
+                                  "DiscountAmount"};
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        const GridModel* lines = tabs_[t]->lines();
+        if (lines->rowCount() == 0)
+            continue;
+        QString sql;
+        runStep(posting, ReceiptStep::WorkingSet, t, &sql, [&] {
+            posting::RowInserter insert(posting.workingDatabase(), config_.workingTable, columns);
+            for (int r = 0; r < lines->rowCount(); ++r) {
+                QVariantList values;
+                for (const QString& f : fields) {
+                    const QVariant v = lines->value(r, f);
+                    if (decimals.contains(f))
+                        values << Money::fromVariant(v).toVariant();
+                    else if (f == "LoadTime" || f == "DocDate")
+                        values << v;
+                    else
+                        values << QVariant(v.toString());
+                }
+                insert.addRow(values);
+                sql = insert.lastStatement();
+            }
+            insert.flush();
+            sql = insert.lastStatement();
+        });
+    }
+}
+
+void TReceiptForm::Save_GR(Posting& posting) {
+    const QList<posting::InsertColumn> columns = {
+        "DocNo",         "DocDate",         "TaxType",
+        "ApCode",        "DepartCode",      "DueDate",
+        "MyDescription", "BillType",        "SumOfItemAmount",
+        "AfterDiscount", "BeforeTaxAmount", "TaxAmount",
+        "TotalAmount",   "NetDebtAmount",   "HomeAmount",
+        "BillBalance",   "GLFormat",        {"CreateDateTime", kCurrentTimestamp},
+        "CreatorCode",   "IsCompleteSave",  "GRIRBillStatus",
+        "GLStartPosting"};
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        ReceiptTab* tab = tabs_[t];
+        const GridModel* lines = tab->lines();
+        if (lines->rowCount() == 0)
+            continue;
+        const Money total = tab->grid()->footerValue("Amount");
+        const Money beforeVat = tab->grid()->footerValue("Amount_before_vat");
+        if (t == Stone2Tab && config_.secondStoneHeaderNeedsAmount && total <= Money())
+            continue;
+        int cur = tab->currentLine();
+        if (cur < 0)
+            cur = lines->rowCount() - 1;
+        const QString docNo = t == SandTab ? lines->value(cur, "GRDocNo").toString() : tab->docNo();
+        const QString docDate = dateTimeText(lines->value(cur, "DocDate"));
+        QString sql;
+        runStep(posting, ReceiptStep::InvoiceHeader, t, &sql, [&] {
+            posting::RowInserter insert(posting.erpDatabase(), "BCAPINVOICE", columns);
+            insert.addRow({docNo,
+                           docDate,
+                           1,
+                           lines->value(cur, "Apcode").toString(),
+                           QVariant(QMetaType::fromType<QString>()),
+                           docDate,
+                           config_.linePrefix + lastReadDocketNum_,
+                           1,
+                           total.toVariant(),
+                           beforeVat.toVariant(),
+                           beforeVat.toVariant(),
+                           tabTax(lines).toVariant(),
+                           total.toVariant(),
+                           total.toVariant(),
+                           total.toVariant(),
+                           total.toVariant(),
+                           QStringLiteral("GR"),
+                           kRobot,
+                           1,
+                           1,
+                           1});
+            sql = insert.lastStatement();
+            insert.flush();
+        });
+    }
+}
+
+void TReceiptForm::Save_GR_Sub(Posting& posting) {
+    const QList<posting::InsertColumn> columns = {"BehindIndex",
+                                                  "MyType",
+                                                  "DocNo",
+                                                  "TaxType",
+                                                  "ItemCode",
+                                                  "DocDate",
+                                                  "ApCode",
+                                                  "ItemName",
+                                                  "WHCode",
+                                                  "ShelfCode",
+                                                  "CNQty",
+                                                  "GRRemainQty",
+                                                  "Qty",
+                                                  "Price",
+                                                  "Amount",
+                                                  "NetAmount",
+                                                  "HomeAmount",
+                                                  "BalanceAmount",
+                                                  "UnitCode",
+                                                  "PORefNo",
+                                                  "CategoryCode",
+                                                  "GroupCode",
+                                                  "TypeCode",
+                                                  "FormatCode",
+                                                  "AVERAGECOST",
+                                                  "SumOfCost",
+                                                  "TaxRate",
+                                                  "PackingRate1",
+                                                  "PackingRate2",
+                                                  "IsProcess",
+                                                  "MyDescription",
+                                                  "LotNumber",
+                                                  "DiscountWord",
+                                                  "DiscountAmount",
+                                                  {"CreateDateTime", kCurrentTimestamp},
+                                                  "CreatorCode"};
+    const QDate today = QDate::currentDate();
+    const QString todayText = dmyText(today);
+    // The lot is today's date in the Buddhist era: 543 years, 6516 months on.
+    const QString lotText = dmyText(today.addMonths(6516));
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        ReceiptTab* tab = tabs_[t];
+        const GridModel* lines = tab->lines();
+        if (lines->rowCount() == 0)
+            continue;
+        const TabOrder& o = tab->order();
+        QString sql;
+        runStep(posting, ReceiptStep::InvoiceLines, t, &sql, [&] {
+            posting::RowInserter insert(posting.erpDatabase(), "BCAPINVOICESUB", columns);
+            for (int r = 0; r < lines->rowCount(); ++r) {
+                const QVariant qty = decimal(lines, r, "Qty");
+                const QVariant price = decimal(lines, r, "Price");
+                const QVariant beforeVat = decimal(lines, r, "Amount_before_vat");
+                insert.addRow({1,
+                               2,
+                               lines->value(r, "GRDocNo").toString(),
+                               1,
+                               lines->value(r, "ItemCode").toString(),
+                               dateTimeText(lines->value(r, "DocDate")),
+                               lines->value(r, "Apcode").toString(),
+                               lines->value(r, "ItemName").toString(),
+                               config_.invoiceWarehouse,
+                               config_.invoiceWarehouse,
+                               qty,
+                               qty,
+                               qty,
+                               decimal(lines, r, "UnitPrice"),
+                               price,
+                               beforeVat,
+                               beforeVat,
+                               price,
+                               o.UnitCode,
+                               tab->poNo(),
+                               o.CategoryCode,
+                               o.GroupCode,
+                               o.TypeCode,
+                               o.FormatCode,
+                               o.LastBuyPrice.toVariant(),
+                               beforeVat,
+                               7,
+                               1,
+                               1,
+                               1,
+                               todayText,
+                               lotText,
+                               lines->value(r, "DiscountWord").toString(),
+                               decimal(lines, r, "DiscountAmount"),
+                               kRobot});
+                sql = insert.lastStatement();
+            }
+            insert.flush();
+            sql = insert.lastStatement();
+        });
+    }
+}
+
+void TReceiptForm::Save_BCTran(Posting& posting) {
+    const QList<posting::InsertColumn> columns = {
+        "BookCode",      "DocNo",       "DocDate",
+        "Amount",        "FAmount",     "FExchangeRate",
+        "Source",        "TransType",   "Ismanualkey",
+        "MyDescription", "IsConfirm",   "IsCancel",
+        "IsPassError",   "TaxCount",    "CheqCount",
+        "IsExport",      "CreatorCode", {"CreateDateTime", kCurrentTimestamp}};
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        ReceiptTab* tab = tabs_[t];
+        if (tab->lineCount() == 0)
+            continue;
+        const Money v = tab->grid()->footerValue("Amount_before_vat");
+        QString sql;
+        runStep(posting, ReceiptStep::JournalHeader, t, &sql, [&] {
+            if (config_.skipExistingJournal) {
+                sql = "select count(*) from bctrans where BookCode = :BookCode and DocNo = :DocNo "
+                      "and Source = :Source";
+                QSqlQuery q =
+                    runSql(posting.erpDatabase(), sql,
+                           {{":BookCode", kBookCode}, {":DocNo", tab->docNo()}, {":Source", 2}});
+                if (q.next() && q.value(0).toInt() > 0)
+                    return;
+            }
+            posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns);
+            insert.addRow({kBookCode, tab->docNo(), formatSqlDate(tab->docDate()), v.toVariant(),
+                           v.toVariant(), 1, 2, 1, 0,
+                           QStringLiteral("รับสินค้าจากการซื้อ  ") + tab->apName(), 0, 0, 0, 0, 0, 0,
+                           kRobot});
+            sql = insert.lastStatement();
+            insert.flush();
+        });
+    }
+}
+
+void TReceiptForm::Save_BCTranSub(Posting& posting) {
+    QString debitAccount = config_.fixedDebitAccount;
+    QString creditAccount = config_.fixedCreditAccount;
+    runStep(posting, ReceiptStep::JournalAccounts, SandTab, nullptr, [&] {
+        const Dialect report = DBModule->reportDialect();
+        QSqlQuery q = runSql(DBModule->ZelmoranConn,
+                             "select " + report.top(1) +
+                                 "debit_gr_acc_code, credit_gr_acc_code from acc_code order by id" +
+                                 report.limit(1));
+        if (q.next()) {
+            debitAccount = q.value(0).toString();
+            creditAccount = q.value(1).toString();
+        }
+    });
+    const QList<posting::InsertColumn> columns = {
+        "LineNumber", "BookCode", "DocDate",     "DocNo",          "AccountCode", "Debit",
+        "Credit",     "FDebit",   "FCredit",     "Source",         "IsManualKey", "IsCancel",
+        "IsConfirm",  "IsExport", "Participant", "Participantname"};
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        ReceiptTab* tab = tabs_[t];
+        if (tab->lineCount() == 0)
+            continue;
+        const Money v = tab->grid()->footerValue("Amount_before_vat");
+        const QString docDate = formatSqlDate(tab->docDate());
+        bool exists = false;
+        if (config_.skipExistingJournal) {
+            QString sql = "select count(*) from bctranssub where BookCode = :BookCode and "
+                          "DocNo = :DocNo and Source = :Source";
+            runStep(posting, ReceiptStep::JournalDebit, t, &sql, [&] {
+                QSqlQuery q =
+                    runSql(posting.erpDatabase(), sql,
+                           {{":BookCode", kBookCode}, {":DocNo", tab->docNo()}, {":Source", 2}});
+                exists = q.next() && q.value(0).toInt() > 0;
+            });
+        }
+        if (exists)
+            continue;
+        auto row = [&](ReceiptStep step, const char* line, const QString& account, Money debit,
+                       Money credit) {
+            QString sql;
+            runStep(posting, step, t, &sql, [&] {
+                posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns);
+                insert.addRow({QString::fromLatin1(line), kBookCode, docDate, tab->docNo(), account,
+                               debit.toVariant(), credit.toVariant(), debit.toVariant(),
+                               credit.toVariant(), 2, 0, 0, 0, 0, tab->apCode(), tab->apName()});
+                sql = insert.lastStatement();
+                insert.flush();
+            });
+        };
+        row(ReceiptStep::JournalDebit, "0", debitAccount, v, Money());
+        row(ReceiptStep::JournalCredit, "1", creditAccount, Money(), v);
+    }
+}
+
+void TReceiptForm::Save_ProcessStock(Posting& posting) {
+    const QList<posting::InsertColumn> columns = {
+        "ItemCode",    "DocDate",     "ProcessFlag",   "FlowStatus",
+        "processtype", "processcase", "StockRetroact", {"CreateDateTime", kCurrentTimestamp}};
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        const GridModel* lines = tabs_[t]->lines();
+        if (lines->rowCount() == 0)
+            continue;
+        QString sql;
+        runStep(posting, ReceiptStep::StockRequests, t, &sql, [&] {
+            posting::RowInserter insert(posting.erpDatabase(), "processstock", columns);
+            for (int r = 0; r < lines->rowCount(); ++r) {
+                insert.addRow({lines->value(r, "ItemCode").toString(),
+                               dateTimeText(lines->value(r, "DocDate")), 1, 1, 0, 0, 0});
+                sql = insert.lastStatement();
+            }
+            insert.flush();
+            sql = insert.lastStatement();
+        });
+    }
+}
+
+void TReceiptForm::Update_Used_Record(Posting& posting) {
+    runStep(posting, ReceiptStep::Marks, SandTab, nullptr,
+            [&] { posting::setMarks(posting.workingDatabase(), config_.marks, receiptKeys_); });
+    // Each order line is reduced from what the ERP holds now, so a receipt
+    // posted meanwhile at another workstation is not overwritten.
+    const Dialect erp = DBModule->erpDialect();
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        ReceiptTab* tab = tabs_[t];
+        runStep(posting, ReceiptStep::Marks, t, nullptr, [&] {
+            const posting::RemainingTarget target{
+                "BCPurchaseOrderSub",
+                "RemainQty",
+                {{"DocNo", tab->poNo()}, {"ItemCode", tab->itemCode()}}};
+            const auto result = posting::reduceRemaining(posting.erpDatabase(), erp, target,
+                                                         consumedQuantity(tab->lines()), true);
+            if (result.refused)
+                throw ReceiptRefusal(config_.tabs[t].overPoWarning);
+        });
+    }
+}
+
+} // namespace zm
