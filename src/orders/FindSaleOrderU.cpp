@@ -1,0 +1,281 @@
+#include "orders/FindSaleOrderU.h"
+
+#include "core/NumberFormat.h"
+#include "data/DBM.h"
+#include "data/Settings.h"
+#include "orders/OrderCommon.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
+#include "ui/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zm {
+namespace {
+
+const QString kSoUsed = QStringLiteral("ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
+
+// Seconds a confirmation waits for another workstation's confirmation of
+// the same SO to finish.
+constexpr int kLockWaitSeconds = 30;
+
+// Holds the report database's named lock of one SO number from before the
+// confirmation's transaction starts until after it ended, so that two
+// workstations confirming the same SO at the same moment take turns and the
+// second one sees the first one's stamp when it checks again.
+class SaleOrderLock {
+public:
+    SaleOrderLock(Connection& connection, const QString& so)
+        : connection_(connection), name_(QStringLiteral("zm_saleorder:").append(so).left(64)) {
+        QSqlQuery q = runSql(connection_, "select get_lock(:name, :seconds)",
+                             {{":name", name_}, {":seconds", kLockWaitSeconds}});
+        if (!q.next() || q.value(0).toInt() != 1)
+            throw DbError(QStringLiteral("SO %1 is being confirmed at another workstation; "
+                                         "please try again")
+                              .arg(so));
+    }
+    ~SaleOrderLock() {
+        try {
+            runSql(connection_, "select release_lock(:name)", {{":name", name_}});
+        } catch (...) {
+            // The server drops the lock with the session anyway.
+        }
+    }
+    SaleOrderLock(const SaleOrderLock&) = delete;
+    SaleOrderLock& operator=(const SaleOrderLock&) = delete;
+
+private:
+    Connection& connection_;
+    QString name_;
+};
+
+bool saleOrderInUse(const QString& so) {
+    QSqlQuery q = runSql(DBModule->ZelmoranConn,
+                         "select docno from plv_purchaseorder where zm_saleorder = :so", {{":so", so}});
+    return q.next();
+}
+
+const char* const kHeaderFields[] = {"docno",          "docdate",       "arcode",          "duedate",
+                                     "salecode",       "mydescription", "sostatus",        "sumofitemamount",
+                                     "afterdiscount",  "beforetaxamount", "taxamount",     "totalamount",
+                                     "netamount"};
+
+} // namespace
+
+TFindSaleOrderForm::TFindSaleOrderForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FindSaleOrderForm"));
+    setWindowTitle(QStringLiteral("ค้นหา SO"));
+
+    DateBar = new DateRangeBar(this);
+    DateBar->setCaptions(QStringLiteral("วันที่เริ่มต้น"), QStringLiteral("วันที่สิ้นสุด"));
+    connect(DateBar, &DateRangeBar::searchRequested, this, &TFindSaleOrderForm::BtnFindClick);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    GridSO = new DataGrid(PageControl);
+    GridSO->setObjectName(QStringLiteral("GridSO"));
+    GridSO->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("docno"));
+    GridSO->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("docdate"));
+    GridSO->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("arcode"));
+    GridSO->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("mydescription"));
+    GridSO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
+    GridSO->setFooterSum(QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
+    connect(GridSO, &DataGrid::rowDoubleClicked, this, [this](int) { InsertData(); });
+    PageControl->addTab(GridSO, QStringLiteral("รายการเอกสาร"));
+
+    GridLines = new DataGrid(PageControl);
+    GridLines->setObjectName(QStringLiteral("GridLines"));
+    orders::LineFields fields;
+    fields.codeField = QStringLiteral("arcode");
+    orders::addLineColumns(*GridLines, fields);
+    PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl->widget(index) == GridLines) LoadLines();
+    });
+
+    BtnOK = new QPushButton(QStringLiteral("เลือก"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    connect(BtnOK, &QPushButton::clicked, this, &TFindSaleOrderForm::InsertData);
+    BtnCancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DateBar);
+    layout->addWidget(PageControl, 1);
+    layout->addLayout(buttons);
+    resize(900, 600);
+}
+
+QString TFindSaleOrderForm::linesStatement() {
+    // Runs on the ERP connection, so the ERP's own table is named directly.
+    const Dialect d = DBModule->erpDialect();
+    return "select " + d.top(1000) +
+           "roworder, docno, docdate, arcode, mydescription, itemcode, itemname, qty, price, "
+           "discountamount, amount, netamount, unitcode, sostatus "
+           "from BCSaleOrderSub where IsCancel = 0 and DocNo = :DocNO order by docdate desc" +
+           d.limit(1000);
+}
+
+void TFindSaleOrderForm::BtnFindClick() {
+    BusyScope busy;
+    try {
+        QSqlQuery q = runSql(
+            DBModule->VaskelConn,
+            "select docno, docdate, arcode, duedate, salecode, mydescription, sostatus, "
+            "sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, netamount "
+            "from BCSaleOrder where arcode = :arcode and IsCancel = 0 "
+            "and DocDate between :D1 and :D2 order by docdate desc",
+            {{":arcode", Installation::load().partnerCustomerCode},
+             {":D1", DateBar->rangeStart()},
+             {":D2", DateBar->rangeEnd()}});
+        const int n = GridSO->model()->loadFrom(q);
+        BusyPointer::reset();
+        if (n > 0)
+            showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
+        else
+            showInfo(QStringLiteral("ไม่พบข้อมูล"));
+    } catch (const std::exception& e) {
+        BusyPointer::reset();
+        showError(errorText(e));
+    }
+}
+
+void TFindSaleOrderForm::LoadLines() {
+    const QString so = GridSO->value(QStringLiteral("docno")).toString();
+    BusyScope busy;
+    try {
+        QSqlQuery q = runSql(DBModule->VaskelConn, linesStatement(), {{":DocNO", so}});
+        GridLines->model()->loadFrom(q);
+    } catch (const std::exception& e) {
+        BusyPointer::reset();
+        showError(errorText(e));
+    }
+}
+
+void TFindSaleOrderForm::InsertData() {
+    if (GridSO->rowCount() == 0 || GridSO->currentRow() < 0) return;
+    const QString so = GridSO->value(QStringLiteral("docno")).toString();
+    DBModule->Selected_SO = so;
+
+    try {
+        if (saleOrderInUse(so)) {
+            showWarning(kSoUsed);
+            return;
+        }
+    } catch (const std::exception& e) {
+        BusyPointer::reset();
+        showError(errorText(e));
+        return;
+    }
+
+    BusyPointer::set();
+    if (!askYesNo(QStringLiteral("ยืนยันการเลือก ") + so + QStringLiteral(" ให้กับ PO '") + Select_PO +
+                  QStringLiteral("'"))) {
+        showInfo(QStringLiteral("ยกเลิก"));
+        BusyPointer::reset();
+        return;
+    }
+    confirm(so);
+}
+
+void TFindSaleOrderForm::confirm(const QString& so) {
+    Connection& report = DBModule->ZelmoranConn;
+    const int row = GridSO->currentRow();
+    const GridModel& saleOrders = *GridSO->model();
+    try {
+        SaleOrderLock lock(report, so);
+        ScopedTransaction transaction(report);
+        // Checked again under the lock: another workstation may have
+        // confirmed this SO since the first check.
+        if (saleOrderInUse(so)) {
+            transaction.rollback();
+            BusyPointer::reset();
+            showWarning(kSoUsed);
+            return;
+        }
+
+        runSql(report,
+               "update plv_purchaseorder set zm_saleorder = :so, zm_user = :user, "
+               "zm_update = CURRENT_TIMESTAMP where docno = :po",
+               {{":so", so}, {":user", DBModule->username}, {":po", Select_PO}});
+
+        DBModule->Access_log(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") + Select_PO +
+                             QStringLiteral("'"));
+        BusyPointer::set(); // the access log's plant-side runner restored the pointer
+
+        SqlParams header;
+        for (const char* f : kHeaderFields) {
+            const QVariant v = saleOrders.value(row, QString::fromLatin1(f));
+            const QString name = QStringLiteral(":") + QString::fromLatin1(f);
+            if (qstrcmp(f, "docdate") == 0 || qstrcmp(f, "duedate") == 0)
+                header.insert(name, orders::asDateText(v));
+            else if (qstrcmp(f, "docno") == 0 || qstrcmp(f, "arcode") == 0 || qstrcmp(f, "salecode") == 0 ||
+                     qstrcmp(f, "mydescription") == 0 || qstrcmp(f, "sostatus") == 0)
+                header.insert(name, orders::asText(v));
+            else
+                header.insert(name, orders::asNumber(v));
+        }
+        runSql(report,
+               "insert into zm_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, "
+               "sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, "
+               "netamount) values (:docno, :docdate, :arcode, :duedate, :salecode, :mydescription, "
+               ":sostatus, :sumofitemamount, :afterdiscount, :beforetaxamount, :taxamount, "
+               ":totalamount, :netamount) "
+               "on duplicate key update docdate = :docdate, arcode = :arcode, duedate = :duedate, "
+               "salecode = :salecode, mydescription = :mydescription, sostatus = :sostatus, "
+               "sumofitemamount = :sumofitemamount, afterdiscount = :afterdiscount, "
+               "beforetaxamount = :beforetaxamount, taxamount = :taxamount, "
+               "totalamount = :totalamount, netamount = :netamount",
+               header);
+
+        QSqlQuery lines = runSql(DBModule->VaskelConn, linesStatement(), {{":DocNO", so}});
+        QSqlQuery upsert(report.database());
+        if (!upsert.prepare(
+                "insert into zm_saleordersub (roworder, docno, docdate, arcode, mydescription, "
+                "itemcode, itemname, qty, price, discountamount, amount, netamount, unitcode, "
+                "sostatus) values (:roworder, :docno, :docdate, :arcode, :mydescription, :itemcode, "
+                ":itemname, :qty, :price, :discountamount, :amount, :netamount, :unitcode, "
+                ":sostatus) "
+                "on duplicate key update docdate = :docdate, arcode = :arcode, "
+                "mydescription = :mydescription, itemcode = :itemcode, itemname = :itemname, "
+                "qty = :qty, price = :price, discountamount = :discountamount, amount = :amount, "
+                "netamount = :netamount, unitcode = :unitcode, sostatus = :sostatus"))
+            throw DbError(errorText(upsert.lastError()));
+        while (lines.next()) {
+            for (const char* f : {"roworder", "docno", "arcode", "mydescription", "itemcode", "itemname"})
+                upsert.bindValue(QStringLiteral(":") + f, orders::asText(lines.value(f)));
+            upsert.bindValue(QStringLiteral(":docdate"), orders::asDateText(lines.value("docdate")));
+            for (const char* f : {"qty", "price", "discountamount", "amount", "netamount"})
+                upsert.bindValue(QStringLiteral(":") + f, orders::asNumber(lines.value(f)));
+            upsert.bindValue(QStringLiteral(":unitcode"), orders::asInteger(lines.value("unitcode")));
+            upsert.bindValue(QStringLiteral(":sostatus"), orders::asInteger(lines.value("sostatus")));
+            if (!upsert.exec()) throw DbError(errorText(upsert.lastError()));
+        }
+        transaction.commit();
+    } catch (const std::exception& e) {
+        orders::rollbackReportTransaction();
+        BusyPointer::reset();
+        showError(errorText(e));
+        return;
+    }
+
+    // The confirmation is committed; a failing announcement is reported and
+    // leaves it standing, so the finder closes as after any confirmation.
+    orders::announce(orders::soChosenLineText(so, Select_PO), orders::soChosenSlackText(so, Select_PO));
+    QCoreApplication::processEvents();
+    BusyPointer::reset();
+    done(QDialog::Accepted);
+}
+
+} // namespace zm

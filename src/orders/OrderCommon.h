@@ -1,0 +1,80 @@
+#pragma once
+// What the partner-order and production-order screens share: the grid
+// columns they all show, the forms of the values their copies bind, the
+// read-only header fields of the detail dialogs, and the announcements in the
+// two chat channels.
+
+#include "ui/DataGrid.h"
+
+#include <QString>
+#include <QVariant>
+
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QSqlQuery;
+
+namespace zm::orders {
+
+// "เซลโมราน (SO)": the ERP sale-order number, which must stand out (bold red
+// text on a grey cell, bold header).
+GridColumn saleOrderColumn(const QString& field = QStringLiteral("zm_saleorder"));
+
+// The nine columns of an order's lines. The last one, "รหัสลูกหนี้", shows
+// codeField (arcode of sale-order lines, apcode of purchase-order lines).
+struct LineFields {
+    QString docno = QStringLiteral("docno");
+    QString docdate = QStringLiteral("docdate");
+    QString itemcode = QStringLiteral("itemcode");
+    QString itemname = QStringLiteral("itemname");
+    QString qty = QStringLiteral("qty");
+    QString price = QStringLiteral("price");
+    QString discount = QStringLiteral("discountamount");
+    QString amount = QStringLiteral("amount");
+    QString codeField = QStringLiteral("apcode");
+    QString codeCaption = QStringLiteral("รหัสลูกหนี้");
+};
+void addLineColumns(DataGrid& grid, const LineFields& fields = {});
+
+// Values as the copies bind them. Rows of other systems may hold nulls where
+// our columns require a value: a missing text is bound as empty text and a
+// missing amount as zero, as the copies have always stored them; a missing
+// date stays null.
+QVariant asText(const QVariant& v);
+// "yyyy-mm-dd", the time dropped.
+QVariant asDateText(const QVariant& v);
+// An exact decimal number (amounts and quantities never pass through double).
+QVariant asNumber(const QVariant& v);
+// A whole number; a value that is not one is stored as null.
+QVariant asInteger(const QVariant& v);
+
+// How the detail dialogs show a header value.
+QString displayDate(const QVariant& v);
+QString displayAmount(const QVariant& v); // "#,##0.00"
+QString displayPlain(const QVariant& v);
+
+// A read-only field with its caption in a form.
+QLineEdit* addReadOnlyField(QFormLayout* form, const QString& caption, const QString& objectName);
+// The same for a multi-line remark, its caption above it.
+QPlainTextEdit* addReadOnlyRemark(QFormLayout* form, const QString& caption,
+                                  const QString& objectName);
+
+// Ends whatever transaction is still open on the report connection after a
+// failure, so the next statement does not run inside it.
+void rollbackReportTransaction();
+
+// The announcements. LINE's texts quote the numbers; Slack's do not.
+QString soChosenLineText(const QString& so, const QString& po);
+QString soChosenSlackText(const QString& so, const QString& po);
+QString soCancelledLineText(const QString& so, const QString& po);
+QString soCancelledSlackText(const QString& so, const QString& po);
+QString poAddedLineText(const QString& po);
+QString poAddedSlackText(const QString& po);
+
+// Sends the LINE text, then the Slack text. A failure is shown as an error
+// (a text that names no credential) and what was not sent yet is not sent;
+// the change the texts announce has been committed before and stays.
+// Returns false after a failure.
+bool announce(const QString& lineText, const QString& slackText);
+
+} // namespace zm::orders
