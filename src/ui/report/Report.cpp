@@ -1,0 +1,452 @@
+#include "Report.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace zm::report {
+
+struct Band::Item {
+    enum Kind { Text, Line, Box, Picture, Paint } kind;
+    QRectF mm;
+    QPointF from, to;
+    double widthMm = 0.2;
+    QString text;
+    TextFunction textFunction;
+    TextStyle style;
+    QImage image;
+    Qt::AspectRatioMode mode = Qt::KeepAspectRatio;
+    PaintFunction paint;
+};
+
+// --- fonts ------------------------------------------------------------------
+
+void installThaiFontFallbacks() {
+    // Windows Thai fonts the reports ask for, and the installed fonts that
+    // stand in for them. Laksaman (TH Sarabun's TLWG form) has the small
+    // Thai glyphs of the Angsana family, so texts keep fitting their boxes.
+    static const char* const windowsFonts[] = {
+        "AngsanaUPC",   "Angsana New",   "CordiaUPC",     "Cordia New",
+        "BrowalliaUPC", "Browallia New", "TH SarabunPSK", "TH Sarabun New",
+    };
+    static const char* const standIns[] = {"Laksaman", "Norasi", "Garuda", "Loma", "Waree"};
+    QStringList installed;
+    for (const char* f : standIns)
+        if (QFontDatabase::hasFamily(QString::fromLatin1(f)))
+            installed.append(QString::fromLatin1(f));
+    if (installed.isEmpty())
+        return;
+    for (const char* f : windowsFonts) {
+        const QString family = QString::fromLatin1(f);
+        if (QFontDatabase::hasFamily(family))
+            continue;
+        QFont::removeSubstitutions(family);
+        QFont::insertSubstitutions(family, installed);
+    }
+}
+
+// --- page setup ---------------------------------------------------------------
+
+PageSetup PageSetup::a4Portrait(const QMarginsF& marginsMm) {
+    return {QSizeF(210, 297), false, marginsMm};
+}
+
+PageSetup PageSetup::a4Landscape(const QMarginsF& marginsMm) {
+    return {QSizeF(210, 297), true, marginsMm};
+}
+
+PageSetup PageSetup::custom(const QSizeF& sizeMm, const QMarginsF& marginsMm) {
+    return {sizeMm, false, marginsMm};
+}
+
+QSizeF PageSetup::pageSizeMm() const {
+    return landscape ? paperMm.transposed() : paperMm;
+}
+
+double PageSetup::bandWidthMm() const {
+    return pageSizeMm().width() - marginsMm.left() - marginsMm.right();
+}
+
+namespace {
+
+QPageSize pageSizeOf(const QSizeF& paperMm) {
+    if (qAbs(paperMm.width() - 210) < 0.01 && qAbs(paperMm.height() - 297) < 0.01)
+        return QPageSize(QPageSize::A4);
+    return QPageSize(paperMm, QPageSize::Millimeter,
+                     QStringLiteral("%1 x %2 mm").arg(paperMm.width()).arg(paperMm.height()),
+                     QPageSize::ExactMatch);
+}
+
+} // namespace
+
+QPageLayout PageSetup::pageLayout() const {
+    return QPageLayout(pageSizeOf(paperMm),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// --- bands --------------------------------------------------------------------
+
+Band& Band::text(const QRectF& mm, const QString& text, const TextStyle& style) {
+    auto item = std::make_shared<Item>();
+    item->kind = Item::Text;
+    item->mm = mm;
+    item->text = text;
+    item->style = style;
+    items_.append(item);
+    return *this;
+}
+
+Band& Band::text(const QRectF& mm, TextFunction text, const TextStyle& style) {
+    auto item = std::make_shared<Item>();
+    item->kind = Item::Text;
+    item->mm = mm;
+    item->textFunction = std::move(text);
+    item->style = style;
+    items_.append(item);
+    return *this;
+}
+
+Band& Band::line(const QPointF& fromMm, const QPointF& toMm, double widthMm) {
+    auto item = std::make_shared<Item>();
+    item->kind = Item::Line;
+    item->from = fromMm;
+    item->to = toMm;
+    item->widthMm = widthMm;
+    items_.append(item);
+    return *this;
+}
+
+Band& Band::box(const QRectF& mm, double widthMm) {
+    auto item = std::make_shared<Item>();
+    item->kind = Item::Box;
+    item->mm = mm;
+    item->widthMm = widthMm;
+    items_.append(item);
+    return *this;
+}
+
+Band& Band::picture(const QRectF& mm, const QImage& image, Qt::AspectRatioMode mode) {
+    auto item = std::make_shared<Item>();
+    item->kind = Item::Picture;
+    item->mm = mm;
+    item->image = image;
+    item->mode = mode;
+    items_.append(item);
+    return *this;
+}
+
+Band& Band::paint(const QRectF& mm, PaintFunction paint) {
+    auto item = std::make_shared<Item>();
+    item->kind = Item::Paint;
+    item->mm = mm;
+    item->paint = std::move(paint);
+    items_.append(item);
+    return *this;
+}
+
+// --- report -------------------------------------------------------------------
+
+Report::Report(const PageSetup& page) : page_(page) {}
+
+Band& Report::pageHeader(double heightMm) {
+    return pageHeader_.setHeight(heightMm);
+}
+Band& Report::title(double heightMm) {
+    return title_.setHeight(heightMm);
+}
+Band& Report::pageFooter(double heightMm) {
+    return pageFooter_.setHeight(heightMm);
+}
+
+Band& Report::detail(double heightMm, int rowCount) {
+    rowCount_ = std::max(0, rowCount);
+    return detail_.setHeight(heightMm);
+}
+
+Band& Report::summary(double heightMm) {
+    summaries_.emplace_back(heightMm);
+    return summaries_.back();
+}
+
+QDateTime Report::printTime() const {
+    return printedAt_.isValid() ? printedAt_ : QDateTime::currentDateTime();
+}
+
+QList<QList<Report::Placed>> Report::layout(const QSizeF& pageMm) const {
+    const double top = page_.marginsMm.top();
+    const double bottom = pageMm.height() - page_.marginsMm.bottom() - pageFooter_.heightMm();
+    QList<QList<Placed>> pages;
+    double y = top;
+    bool pageHasContent = false; // something besides the page header
+    auto used = [](const Band& b) { return b.heightMm() > 0 || !b.items_.isEmpty(); };
+    auto fixed = [&](const Band& b) {
+        if (!used(b))
+            return;
+        pages.back().append({&b, -1, y});
+        y += b.heightMm();
+    };
+    auto newPage = [&](bool first) {
+        pages.append(QList<Placed>());
+        y = top;
+        pageHasContent = false;
+        if (first && titleAbove_) {
+            fixed(title_);
+            fixed(pageHeader_);
+        } else {
+            fixed(pageHeader_);
+            if (first)
+                fixed(title_);
+        }
+        if (first && used(title_))
+            pageHasContent = true;
+    };
+    // A band that does not fit goes to the next page; one taller than a
+    // whole page is printed where it starts, cut at the page's end.
+    auto flow = [&](const Band& b, int row) {
+        if (pageHasContent && y + b.heightMm() > bottom + 1e-9)
+            newPage(false);
+        pages.back().append({&b, row, y});
+        y += b.heightMm();
+        pageHasContent = true;
+    };
+    newPage(true);
+    if (used(detail_))
+        for (int r = 0; r < rowCount_; ++r)
+            flow(detail_, r);
+    for (const Band& s : summaries_)
+        if (used(s))
+            flow(s, -1);
+    return pages;
+}
+
+int Report::pageCount() const {
+    return int(layout(page_.pageSizeMm()).size());
+}
+
+void Report::paintPage(QPainter& painter, int pageIndex) const {
+    const QSizeF pageMm = page_.pageSizeMm();
+    const auto pages = layout(pageMm);
+    if (pageIndex < 0 || pageIndex >= pages.size())
+        return;
+    paintLaidOut(painter, pages, pageIndex, pageMm, printTime());
+}
+
+void Report::paintLaidOut(QPainter& painter, const QList<QList<Placed>>& pages, int pageIndex,
+                          const QSizeF& pageMm, const QDateTime& printedAt) const {
+    Context c;
+    c.page = pageIndex + 1;
+    c.pageCount = int(pages.size());
+    c.rowCount = rowCount_;
+    c.printedAt = printedAt;
+    const double left = page_.marginsMm.left();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Placed& p : pages.at(pageIndex)) {
+        c.row = p.row;
+        paintBand(painter, *p.band, QPointF(left, p.yMm), c);
+    }
+    c.row = -1;
+    if (!pageFooter_.items_.isEmpty())
+        paintBand(
+            painter, pageFooter_,
+            QPointF(left, pageMm.height() - page_.marginsMm.bottom() - pageFooter_.heightMm()), c);
+    painter.restore();
+}
+
+namespace {
+
+QFont fontOf(const Font& f) {
+    QFont font(f.family);
+    font.setPointSizeF(f.pointSize);
+    font.setBold(f.bold);
+    font.setUnderline(f.underline);
+    // The same proportions on screen, in images and on paper.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace
+
+void Report::paintBand(QPainter& painter, const Band& band, const QPointF& originMm,
+                       const Context& context) const {
+    const QPaintDevice* device = painter.device();
+    const double kx = device->logicalDpiX() / 25.4;
+    const double ky = device->logicalDpiY() / 25.4;
+    auto point = [&](const QPointF& mm) {
+        return QPointF((originMm.x() + mm.x()) * kx, (originMm.y() + mm.y()) * ky);
+    };
+    auto rect = [&](const QRectF& mm) {
+        return QRectF(point(mm.topLeft()), point(mm.bottomRight()));
+    };
+    auto pen = [&](double widthMm) {
+        QPen p(Qt::black, std::max(widthMm * kx, 1.0));
+        p.setCapStyle(Qt::FlatCap);
+        return p;
+    };
+
+    for (const auto& item : band.items_) {
+        painter.save();
+        switch (item->kind) {
+        case Band::Item::Text: {
+            const QString text = item->textFunction ? item->textFunction(context) : item->text;
+            if (text.isEmpty())
+                break;
+            const TextStyle& s = item->style;
+            painter.setFont(fontOf(s.font));
+            painter.setPen(Qt::black);
+            const QRectF r = rect(item->mm);
+            QRectF box(QPointF(0, 0), r.size());
+            if (s.rotation == Rotation::Up) {
+                painter.translate(r.left(), r.bottom());
+                painter.rotate(-90);
+                box = QRectF(0, 0, r.height(), r.width());
+            } else {
+                painter.translate(r.topLeft());
+            }
+            if (s.clip)
+                painter.setClipRect(box, Qt::IntersectClip);
+            const int flags = int(s.alignment) | (s.wordWrap ? Qt::TextWordWrap : 0) |
+                              (s.clip ? 0 : Qt::TextDontClip);
+            painter.drawText(box, flags, text);
+            break;
+        }
+        case Band::Item::Line:
+            painter.setPen(pen(item->widthMm));
+            painter.drawLine(point(item->from), point(item->to));
+            break;
+        case Band::Item::Box:
+            painter.setPen(pen(item->widthMm));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect(item->mm));
+            break;
+        case Band::Item::Picture: {
+            if (item->image.isNull())
+                break;
+            const QRectF r = rect(item->mm);
+            QSizeF size = QSizeF(item->image.size()).scaled(r.size(), item->mode);
+            QRectF target(QPointF(0, 0), size);
+            target.moveCenter(r.center());
+            if (item->mode == Qt::KeepAspectRatioByExpanding)
+                painter.setClipRect(r, Qt::IntersectClip);
+            painter.drawImage(target, item->image);
+            break;
+        }
+        case Band::Item::Paint:
+            if (item->paint)
+                item->paint(painter, rect(item->mm), context);
+            break;
+        }
+        painter.restore();
+    }
+}
+
+bool Report::renderToPdf(const QString& path, QString* error) const {
+    QPdfWriter writer(path);
+    writer.setPageLayout(page_.pageLayout());
+    writer.setResolution(1200);
+    writer.setTitle(documentName_);
+    writer.setCreator(QStringLiteral("ZM"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("เขียนไฟล์ PDF ไม่ได้: %1").arg(path);
+        return false;
+    }
+    const QSizeF pageMm = page_.pageSizeMm();
+    const auto pages = layout(pageMm);
+    const QDateTime at = printTime();
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintLaidOut(painter, pages, i, pageMm, at);
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("เขียนไฟล์ PDF ไม่ได้: %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+QList<QImage> Report::renderToImages(double dpi) const {
+    const QSizeF pageMm = page_.pageSizeMm();
+    const auto pages = layout(pageMm);
+    const QDateTime at = printTime();
+    const QSize px(qRound(pageMm.width() / 25.4 * dpi), qRound(pageMm.height() / 25.4 * dpi));
+    QList<QImage> images;
+    for (int i = 0; i < pages.size(); ++i) {
+        QImage image(px, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paintLaidOut(painter, pages, i, pageMm, at);
+        painter.end();
+        images.append(image);
+    }
+    return images;
+}
+
+bool Report::printOn(QPrinter& printer, int copies, const QSizeF& pageMm, QString* error) const {
+    // Copies are the whole set again, however the printer's driver counts them.
+    printer.setCopyCount(1);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("เริ่มพิมพ์ที่เครื่องพิมพ์ %1 ไม่ได้").arg(printer.printerName());
+        return false;
+    }
+    const auto pages = layout(pageMm);
+    const QDateTime at = printTime();
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int i = 0; i < pages.size(); ++i) {
+            if (!first)
+                printer.newPage();
+            first = false;
+            paintLaidOut(painter, pages, i, pageMm, at);
+        }
+    }
+    painter.end();
+    if (printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("พิมพ์ที่เครื่องพิมพ์ %1 ไม่สำเร็จ").arg(printer.printerName());
+        return false;
+    }
+    return true;
+}
+
+bool Report::print(QPrinter& printer, int copies, QString* error) const {
+    if (copies < 1) {
+        if (error)
+            *error = QStringLiteral("จำนวนสำเนาต้องเป็น 1 ขึ้นไป");
+        return false;
+    }
+    const QPageLayout layout = page_.pageLayout();
+    printer.setPageSize(layout.pageSize());
+    printer.setPageOrientation(layout.orientation());
+    printer.setDocName(documentName_);
+    return printOn(printer, copies, page_.pageSizeMm(), error);
+}
+
+bool Report::printTo(const QString& printerName, int copies, QString* error) const {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull() || printerName.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("ไม่พบเครื่องพิมพ์ %1").arg(printerName);
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    return print(printer, copies, error);
+}
+
+} // namespace zm::report
