@@ -1,0 +1,120 @@
+#pragma once
+// The plan entry screen (MenufacPlanEntryForm, "แผนการผลิต"): one production
+// plan, its header row in zm_plan and its lines in zm_plan_detail of the
+// report database. The plan list prepares it with OpenNew (a new plan with
+// its defaults, "ลบ" disabled) or OpenExisting (a stored plan, "ลบ" enabled)
+// and shows it modally; it closes with OK after a save or a delete and with
+// Cancel otherwise, when nothing was stored.
+//
+// The lines are a working set in memory: added through the product picker,
+// the customer picker and the quantities dialog, edited in place in the
+// grid, removed through the navigator. They reach the database only when
+// the plan is saved. A save is one transaction on the report database:
+// header, lines and the plan-number counter together or nothing at all.
+// A new plan takes its number inside that transaction with the counter row
+// locked, so two planners who started new plans at the same time save two
+// different numbers; the screen then shows the number the plan was saved
+// under.
+
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+
+#include "ui/DataGrid.h"
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace zm {
+
+class GridModel;
+class HeaderStrip;
+
+class TMenufacPlanEntryForm : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the code tables (a failure shows its text).
+    explicit TMenufacPlanEntryForm(QWidget* parent = nullptr);
+    ~TMenufacPlanEntryForm() override;
+
+    HeaderStrip* Header;
+    QPushButton* BtnAdd;        // "เพิ่ม": add a line
+    QLineEdit* TxtDocNo;        // "รหัสแผน"
+    QToolButton* BtnFindDoc;    // the search button beside the number; it does nothing
+    QDateEdit* DtpPlanDate;     // "วันที่"
+    QComboBox* CboPiority;      // "ความเร่งด่วน"
+    QDateEdit* DtpDueDate;      // "กำหนดเสร็จ"
+    QDateEdit* DtpCompleteDate; // "วันที่เสร็จสิ้น"
+    QComboBox* CboPlanType;     // "ประเภทงาน"
+    QComboBox* CboPlanStatus;   // "สถานะ"
+    QWidget* Navigator;
+    QToolButton* NavFirst;
+    QToolButton* NavPrior;
+    QToolButton* NavNext;
+    QToolButton* NavLast;
+    QToolButton* NavDelete; // removes the focused line from the working set
+    DataGrid* cxGrid1;      // the lines
+    QPushButton* BtnSave;   // "บันทึก"
+    QPushButton* BtnCancel; // "ยกเลิก"
+    QPushButton* BtnDelete; // "ลบ"
+    QPushButton* BtnPrint;  // "พิมพ์"
+
+    // A new plan under a number (the one Get_Serial offered): today's dates,
+    // status, kind and urgency 1, the session's user as creator.
+    void OpenNew(const QString& docNo);
+    // A stored plan and its lines. Throws DbError (or std::runtime_error
+    // when no plan has that number).
+    void OpenExisting(const QString& docNo);
+
+    bool isNewPlan() const { return isNew_; }
+    // The plan number shown in "รหัสแผน".
+    QString docNo() const;
+    // The working set of lines, in grid order.
+    GridModel* lines() const;
+
+    // "เพิ่ม": product, customer and quantities, then a new line at the end.
+    // A line whose picking is stopped at any step is dropped at once.
+    void BtnAddClick();
+    // A double-click on a line: the same three steps, each showing the
+    // line's values, change that line in place; stopping leaves it as it was.
+    void cxGrid1DBTableView1CellDblClick(int row);
+    void BtnSaveClick();
+    void BtnDeleteClick();
+    void BtnPrintClick();
+
+private:
+    struct PlanHeader {
+        QVariant planId;
+        QString docNo;
+        QDate planDate, dueDate, completeDate;
+        int status = 1, type = 1, piority = 1;
+        QString createdUser;
+        QDateTime createdDatetime;
+        QString lastUpdatedUser;
+        QDateTime lastUpdatedDatetime;
+    };
+
+    void showHeader();
+    void readHeader();
+    void loadLines(const QString& docNo);
+    void commitGridEdit();
+    // Writes header, lines and counter inside the open transaction and
+    // returns the number the plan was stored under. On a failure *prefix
+    // tells how its text is shown ("Error" for the counter, as the shared
+    // runner shows it; nothing for the header and the lines).
+    QString storePlan(QString* prefix);
+
+    PlanHeader header_;
+    bool isNew_ = true;
+    // The stored lines as loaded, by plan_detail_id: what the save compares
+    // the working set with to find changed and removed lines.
+    QHash<qlonglong, QVariantList> storedLines_;
+    GridLookup itemStatuses_;
+};
+
+} // namespace zm
