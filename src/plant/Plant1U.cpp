@@ -1,0 +1,175 @@
+#include "plant/Plant1U.h"
+
+#include "core/DateTexts.h"
+#include "core/NumberFormat.h"
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+#include "plant/CompanyPicture.h"
+#include "plant/PlantScreen.h"
+#include "plant/ProductionReport.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
+#include "ui/Dialogs.h"
+#include "ui/HeaderStrip.h"
+#include "ui/report/Report.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace zm {
+namespace {
+
+const QString kLotCaption = QStringLiteral("กรุณากรอก");
+const QString kLotDefault = QStringLiteral("08/64");
+
+QString askLot(const QString& prompt) {
+    const InputAnswer a = Dialogs::current().input(kLotCaption, prompt, kLotDefault);
+    return a.accepted ? a.text : kLotDefault;
+}
+
+} // namespace
+
+TPlant1Form::TPlant1Form(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Plant1Form"));
+    setWindowTitle(QStringLiteral("Plant1Form"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setModal(true);
+    resize(1280, 720);
+
+    Header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
+    Header->setObjectName(QStringLiteral("Header"));
+    SearchBar = new DateRangeBar(this);
+    SearchBar->setObjectName(QStringLiteral("SearchBar"));
+
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    const QString whole = QLatin1String(kWholeFormat);
+    cxGrid1->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "documentno"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("วันที่"), "mixdate", "dd/MM/yyyy"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("รหัส"), "productid"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ชื่อสินค้า"), "recipeid", QString(), 200));
+    cxGrid1->addColumn(plant::column(QStringLiteral("คิว"), "qnt"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "cement2qnt", whole));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ปูน p1"), "cement1qnt", whole));
+    cxGrid1->addColumn(plant::column(QStringLiteral("Flyash"), "cement3qnt"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 3/4"), "stone", " ,0;- ,0"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 1"), "agg2qnt"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ทราย"), "agg3qnt", whole));
+    cxGrid1->addColumn(plant::column(QStringLiteral("Plastocrete"), "plastocrete"));
+    cxGrid1->addColumn(plant::column(QString(), "sika"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ลูกค้า"), "name1", QString(), 220));
+
+    MnuPrint = new QAction(QStringLiteral("พิมพ์"), this);
+    MnuPrint->setObjectName(QStringLiteral("MnuPrint"));
+    cxGrid1->addContextAction(MnuPrint);
+
+    BtnExport = plant::makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
+    BtnPrintReport = plant::makeButton(QStringLiteral("BtnPrintReport"),
+                                       QStringLiteral("พิมพ์iรายงานการผลิด"), this);
+    BtnClose = plant::makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 4, 8, 8);
+    bottom->addWidget(BtnExport);
+    bottom->addWidget(BtnPrintReport);
+    bottom->addStretch(1);
+    bottom->addWidget(BtnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(Header);
+    layout->addWidget(SearchBar);
+    layout->addWidget(cxGrid1, 1);
+    layout->addLayout(bottom);
+
+    connect(SearchBar, &DateRangeBar::searchRequested, this,
+            [this] { plant::guarded([this] { BtnFindClick(); }); });
+    connect(BtnExport, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { BtnExportClick(); }); });
+    connect(BtnPrintReport, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { BtnPrintReportClick(); }); });
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TPlant1Form::~TPlant1Form() = default;
+
+QString TPlant1Form::deliveryOrderLinesStatement() {
+    return batches::plant1DeliveryOrderLines(QStringLiteral("R.mixdate between :d1 and :d2"));
+}
+
+void TPlant1Form::BtnFindClick() {
+    BusyScope busy;
+    QSqlQuery q = runSql(DBModule->ZelmoranConn, deliveryOrderLinesStatement(),
+                         {{QStringLiteral(":d1"), dayStart(SearchBar->firstDate())},
+                          {QStringLiteral(":d2"), dayEnd(SearchBar->secondDate())}});
+    cxGrid1->model()->loadFrom(q);
+}
+
+void TPlant1Form::BtnExportClick() {
+    plant::exportGridAndClose(*this, *cxGrid1);
+}
+
+plant::ProductionReportData TPlant1Form::Load_ProductionReport(const QString& dono) {
+    plant::ProductionReportData data;
+    data.plant = 1;
+    data.quantityCaption = QStringLiteral("ปริมาณคอนกรีต");
+    data.sixthStoneCaption = QStringLiteral("หิน 1\"");
+    data.flyAshConstant = false;
+    QString lotDate;
+    bool hasP1 = false, hasOneInch = false;
+    {
+        BusyScope busy;
+        QSqlQuery q = runSql(DBModule->ZelmoranConn,
+                             batches::plant1DeliveryOrderLines(QStringLiteral("R.dono = :dono")),
+                             {{QStringLiteral(":dono"), dono}});
+        if (q.next()) {
+            data.dateText = QStringLiteral("วันที่  ") + q.value("thaidate").toString();
+            data.customerName = q.value("name1").toString();
+            lotDate = q.value("lotdate").toString();
+            plant::ProductionLine line;
+            line.document = q.value("documentno").toString();
+            line.strength = q.value("recipeid").toString();
+            line.quantity = Money::fromVariant(q.value("qnt"));
+            line.materials[plant::Hybrid] = Money::fromVariant(q.value("cement2qnt"));
+            line.materials[plant::P1] = Money::fromVariant(q.value("cement1qnt"));
+            line.materials[plant::FlyAsh] = Money::fromVariant(q.value("cement3qnt"));
+            line.materials[plant::Sand] = Money::fromVariant(q.value("agg3qnt"));
+            line.materials[plant::Stone34] = Money::fromVariant(q.value("stone"));
+            line.materials[plant::SixthStone] = Money::fromVariant(q.value("agg2qnt"));
+            line.materials[plant::Plastocrete] = Money::fromVariant(q.value("plastocrete"));
+            line.materials[plant::Sika] = Money::fromVariant(q.value("sika"));
+            hasP1 = !line.materials[plant::P1].isZero();
+            hasOneInch = !line.materials[plant::SixthStone].isZero();
+            data.lines.append(line);
+        }
+    }
+    // The lots are asked while the report is prepared, the P1 cement's only
+    // when the delivery order used any.
+    data.lots[plant::Hybrid] = askLot(QStringLiteral("Lot ปูน Hybrid"));
+    if (hasP1)
+        data.lots[plant::P1] = askLot(QStringLiteral("Lot ปูน P1"));
+    data.lots[plant::FlyAsh] = askLot(QStringLiteral("Lot Fly Ash"));
+    data.lots[plant::Plastocrete] = askLot(QStringLiteral("Lot Plastocrete"));
+    data.lots[plant::Sika] = askLot(QStringLiteral("Lot Sika"));
+    data.lots[plant::Sand] = lotDate;
+    data.lots[plant::Stone34] = lotDate;
+    data.lots[plant::SixthStone] = hasOneInch ? lotDate : QString();
+    data.picture = plant::companyPicture();
+    return data;
+}
+
+void TPlant1Form::BtnPrintReportClick() {
+    const int row = cxGrid1->currentRow();
+    if (cxGrid1->rowCount() == 0 || row < 0)
+        return;
+    const QString dono = cxGrid1->model()->value(row, "dono").toString();
+    report_ = plant::makeProductionReport(Load_ProductionReport(dono));
+    report_->showPreview(this);
+}
+
+} // namespace zm

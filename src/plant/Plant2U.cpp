@@ -1,0 +1,277 @@
+#include "plant/Plant2U.h"
+
+#include "core/DateTexts.h"
+#include "core/KeyList.h"
+#include "core/NumberFormat.h"
+#include "data/BatchGroupings.h"
+#include "data/DBM.h"
+#include "data/SelectionGlobals.h"
+#include "plant/ActualWeightsReport.h"
+#include "plant/CompanyPicture.h"
+#include "plant/PlantScreen.h"
+#include "plant/ProductionReport.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
+#include "ui/Dialogs.h"
+#include "ui/HeaderStrip.h"
+#include "ui/report/Report.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace zm {
+namespace {
+
+const QString kPickOne = QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน");
+const QString kLotCaption = QStringLiteral("กรุณากรอก");
+
+// An input box's answer; a cancelled box leaves its default, as the lot boxes
+// always have.
+QString askLot(const QString& prompt, const QString& defaultText) {
+    const InputAnswer a = Dialogs::current().input(kLotCaption, prompt, defaultText);
+    return a.accepted ? a.text : defaultText;
+}
+
+qint64 whole(const QSqlQuery& q, const QString& field) {
+    return q.value(field).toLongLong();
+}
+
+} // namespace
+
+TPlant2Form::TPlant2Form(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Plant2Form"));
+    setWindowTitle(QStringLiteral("Plant2Form"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setModal(true);
+    resize(1280, 720);
+
+    Header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
+    Header->setObjectName(QStringLiteral("Header"));
+    SearchBar = new DateRangeBar(this);
+    SearchBar->setObjectName(QStringLiteral("SearchBar"));
+
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setCheckable(true);
+    cxGrid1->setClickTogglesTick(true);
+    const QString currency = QLatin1String(kCurrencyFormat);
+    cxGrid1->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "DocketNum"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("วันที่"), "Batch_Date", "dd/MM/yyyy"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("สินค้า"), "MixDesign"));
+    cxGrid1->addColumn(plant::column(QString(), "Name1", QString(), 220));
+    cxGrid1->addColumn(plant::column(QStringLiteral("กำลังอัด"), "MixGroup"));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ปริมาณการผลิต"), "QtyDocket", currency));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "Cemt1", currency));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ปูน p1"), "Cemt2", currency));
+    cxGrid1->addColumn(plant::column(QStringLiteral("ทราย"), "sand", currency));
+    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 3/4"), "Agg4", currency));
+    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 3/8"), "Agg1", currency));
+    cxGrid1->addColumn(plant::column(QString(), "plastocrete", currency));
+    cxGrid1->addColumn(plant::column(QString(), "sika", currency));
+
+    MnuPrint = new QAction(QStringLiteral("พิมพ์"), this);
+    MnuPrint->setObjectName(QStringLiteral("MnuPrint"));
+    cxGrid1->addContextAction(MnuPrint);
+
+    BtnExport = plant::makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
+    BtnPrintReport = plant::makeButton(QStringLiteral("BtnPrintReport"),
+                                       QStringLiteral("พิมพ์iรายงานการผลิด"), this);
+    BtnPrint = plant::makeButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this);
+    BtnClose = plant::makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(8, 4, 8, 8);
+    bottom->addWidget(BtnExport);
+    bottom->addWidget(BtnPrintReport);
+    bottom->addWidget(BtnPrint);
+    bottom->addStretch(1);
+    bottom->addWidget(BtnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(Header);
+    layout->addWidget(SearchBar);
+    layout->addWidget(cxGrid1, 1);
+    layout->addLayout(bottom);
+
+    connect(SearchBar, &DateRangeBar::searchRequested, this,
+            [this] { plant::guarded([this] { BtnFindClick(); }); });
+    connect(BtnExport, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { BtnExportClick(); }); });
+    connect(BtnPrintReport, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { BtnPrintReportClick(); }); });
+    connect(BtnPrint, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { BtnPrintClick(); }); });
+    connect(MnuPrint, &QAction::triggered, this,
+            [this] { plant::guarded([this] { BtnPrintClick(); }); });
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TPlant2Form::~TPlant2Form() = default;
+
+QString TPlant2Form::docketLinesStatement(const Dialect& plant) {
+    return batches::plant2DocketLines(plant, QStringLiteral("B.Batch_Date between :d1 and :d2"));
+}
+
+SqlParams TPlant2Form::dateRangeParams(const QDate& first, const QDate& second) {
+    return {{QStringLiteral(":d1"), dayStart(first)}, {QStringLiteral(":d2"), dayEnd(second)}};
+}
+
+void TPlant2Form::BtnFindClick() {
+    BusyScope busy;
+    QSqlQuery q = runSql(DBModule->PlantConn, docketLinesStatement(DBModule->plantDialect()),
+                         dateRangeParams(SearchBar->firstDate(), SearchBar->secondDate()));
+    cxGrid1->model()->loadFrom(q);
+}
+
+void TPlant2Form::BtnExportClick() {
+    plant::exportGridAndClose(*this, *cxGrid1);
+}
+
+plant::ProductionReportData TPlant2Form::Load_ProductionReport(const QStringList& docketNums) {
+    plant::ProductionReportData data;
+    data.plant = 2;
+    data.quantityCaption = QStringLiteral("ปริมาณ คอนกรีต");
+    data.sixthStoneCaption = QStringLiteral("หิน 3/8");
+    data.flyAshConstant = true;
+    QDate lastDate;
+    {
+        BusyScope busy;
+        SqlParams params;
+        const QString condition = keyListCondition("B.DocketNum", "k", docketNums, params);
+        const QString sql = batches::plant2DocketLines(DBModule->plantDialect(), condition,
+                                                       "B.Batch_Date, B.DocketNum", true);
+        QSqlQuery q = runSql(DBModule->PlantConn, sql, params);
+        while (q.next()) {
+            if (data.lines.isEmpty()) {
+                data.dateText = QStringLiteral("วันที่ ") + q.value("BatchFullDate").toString();
+                data.customerName = q.value("Name1").toString();
+            }
+            plant::ProductionLine line;
+            line.document = q.value("DocketID").toString();
+            line.strength = q.value("MixGroup").toString();
+            line.quantity = Money::fromVariant(q.value("QtyDocket"));
+            line.materials[plant::Hybrid] = Money::fromVariant(q.value("Cemt1"));
+            line.materials[plant::P1] = Money::fromVariant(q.value("Cemt2"));
+            line.materials[plant::Sand] = Money::fromVariant(q.value("Agg2"));
+            line.materials[plant::Stone34] = Money::fromVariant(q.value("Agg4"));
+            line.materials[plant::SixthStone] = Money::fromVariant(q.value("Agg1"));
+            line.materials[plant::Plastocrete] = Money::fromVariant(q.value("plastocrete"));
+            line.materials[plant::Sika] = Money::fromVariant(q.value("sika"));
+            data.lines.append(line);
+            lastDate = q.value("Batch_Date").toDate();
+        }
+    }
+    // The lots are asked while the report is prepared; the aggregates carry
+    // the date of the last docket.
+    data.lots[plant::Hybrid] = askLot(QStringLiteral("Lot ปูน Hybrid"), QString());
+    data.lots[plant::P1] = askLot(QStringLiteral("Lot ปูน P1"), QStringLiteral("01/08/64"));
+    data.lots[plant::Sika] = askLot(QStringLiteral("Lot Sika"), QStringLiteral("01/08/64"));
+    const QString last = lastDate.isValid() ? lastDate.toString(QStringLiteral("dd/MM/yyyy")) : "";
+    data.lots[plant::Sand] = last;
+    data.lots[plant::Stone34] = last;
+    data.lots[plant::SixthStone] = last;
+    data.picture = plant::companyPicture();
+    return data;
+}
+
+void TPlant2Form::BtnPrintReportClick() {
+    if (cxGrid1->rowCount() == 0)
+        return;
+    const QList<int> ticked = cxGrid1->checkedRows();
+    if (ticked.isEmpty()) {
+        showPlain(kPickOne);
+        return;
+    }
+    QStringList docketNums;
+    for (int row : ticked)
+        docketNums << cxGrid1->model()->value(row, "DocketNum").toString();
+    Selected_Batch = quoteKeys(docketNums);
+    showReport(plant::makeProductionReport(Load_ProductionReport(docketNums)));
+}
+
+plant::ActualWeightsData TPlant2Form::Load_ActualWeights(const QString& docketId) {
+    BusyScope busy;
+    plant::ActualWeightsData data;
+    data.docketId = docketId;
+    const SqlParams id{{QStringLiteral(":id"), docketId}};
+
+    QStringList columns = {"BatchRecID", "Batch_Date", "Batch_Time", "MixDesign", "CounterBatch"};
+    for (int w = 0; w < plant::WeighedCount; ++w) {
+        const QString c = plant::weighedColumn(plant::Weighed(w));
+        columns << c + "SP" << c << c + "Er";
+    }
+    QSqlQuery batches = runSql(DBModule->PlantConn,
+                               "select " + columns.join(", ") +
+                                   " from BatchRecords where DocketID = :id order by Batch_Time",
+                               id);
+    QString batchMixDesign;
+    while (batches.next()) {
+        plant::WeighedBatch b;
+        b.recId = whole(batches, "BatchRecID");
+        b.date = batches.value("Batch_Date").toDateTime();
+        b.time = batches.value("Batch_Time").toString();
+        b.counter = batches.value("CounterBatch").toString();
+        for (int w = 0; w < plant::WeighedCount; ++w) {
+            const QString c = plant::weighedColumn(plant::Weighed(w));
+            b.target[w] = whole(batches, c + "SP");
+            b.actual[w] = whole(batches, c);
+            b.deviation[w] = whole(batches, c + "Er");
+        }
+        if (batchMixDesign.isEmpty())
+            batchMixDesign = batches.value("MixDesign").toString();
+        data.batches.append(b);
+    }
+
+    QSqlQuery sum =
+        runSql(DBModule->PlantConn, "select GRDocNo from BatchSumDocket where DocketID = :id", id);
+    if (sum.next())
+        data.grDocNo = sum.value("GRDocNo").toString();
+
+    QSqlQuery docket =
+        runSql(DBModule->PlantConn,
+               "select D.DateBatch, D.Time_Load, D.QtyBatch, D.TruckID, "
+               "D.MixDesign, D.MixGroup, D.JobSite, D.UserName, C.Name\n"
+               "from Dockets D left join Customers C on C.CustomerID = D.CustomerID\n"
+               "where D.DocketID = :id",
+               id);
+    if (docket.next()) {
+        data.dateBatch = docket.value("DateBatch").toDateTime();
+        data.timeLoad = docket.value("Time_Load").toString();
+        data.qtyBatch = Money::fromVariant(docket.value("QtyBatch"));
+        data.truck = docket.value("TruckID").toString();
+        data.mixDesign = docket.value("MixDesign").toString();
+        data.mixGroup = docket.value("MixGroup").toString();
+        data.jobSite = docket.value("JobSite").toString();
+        data.userName = docket.value("UserName").toString();
+        data.customer = docket.value("Name").toString();
+    }
+    // A docket the batching software has not written a Dockets row for
+    // still names its formula.
+    if (data.mixDesign.isEmpty())
+        data.mixDesign = batchMixDesign;
+    return data;
+}
+
+void TPlant2Form::BtnPrintClick() {
+    if (cxGrid1->rowCount() == 0)
+        return;
+    const int row = cxGrid1->currentRow();
+    if (row < 0)
+        return;
+    const QString docketId = cxGrid1->model()->value(row, "DocketID").toString();
+    showReport(plant::makeActualWeightsReport(Load_ActualWeights(docketId)));
+}
+
+void TPlant2Form::showReport(std::unique_ptr<report::Report> report) {
+    report_ = std::move(report);
+    report_->showPreview(this);
+}
+
+} // namespace zm

@@ -1,0 +1,57 @@
+#include "plant/PlantScreen.h"
+
+#include "data/DbError.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/Dialogs.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+
+#include <exception>
+
+namespace zm::plant {
+
+GridColumn column(const QString& caption, const QString& field, const QString& format, int width) {
+    GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.format = format;
+    c.width = width;
+    return c;
+}
+
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(90);
+    return b;
+}
+
+void guarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        showDefaultError(errorText(e));
+    }
+}
+
+void exportGridAndClose(QDialog& screen, const DataGrid& grid) {
+    const QString path =
+        Dialogs::current().saveFileName(kSaveTitle, QDir::currentPath(), kSaveFilter, kSaveSuffix);
+    if (!path.isEmpty()) {
+        QString error;
+        bool written = false;
+        {
+            BusyScope busy;
+            written = grid.exportToXls(path, &error);
+        }
+        if (!written)
+            showDefaultError(error);
+    }
+    screen.close();
+}
+
+} // namespace zm::plant

@@ -1,0 +1,47 @@
+#pragma once
+// What the three batch browsers (Plant 1 data, Plant 2 data, docket browser)
+// share: their buttons, the guard that hands a failing statement to the
+// application's default error display while the screen stays open, and the
+// "ส่งออก Excel" sequence that ends with the screen closing.
+
+#include "ui/DataGrid.h"
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QPushButton;
+class QWidget;
+
+namespace zm {
+
+namespace plant {
+
+// A grid column; an empty caption shows the field name, as the screens'
+// uncaptioned columns do.
+GridColumn column(const QString& caption, const QString& field, const QString& format = {},
+                  int width = 0);
+
+// A push button with its given name as objectName.
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent);
+
+// Runs action; a failure (a database error above all) goes to the default
+// error display with its own text and the busy pointer back to normal. The
+// browsers have no messages of their own for database errors.
+void guarded(const std::function<void()>& action);
+
+// The export of a browser: the save dialog ("บันทึกเป็น", the current working
+// directory, "Excel 2003 file|*.xls", "xls"); when confirmed, every row of the
+// grid with its captions into that file; then, confirmed or cancelled, the
+// screen closes. A file that cannot be written is reported in the default
+// error display before the screen closes, never passed over.
+void exportGridAndClose(QDialog& screen, const DataGrid& grid);
+
+// The texts of the save dialog.
+inline const QString kSaveTitle = QStringLiteral("บันทึกเป็น");
+inline const QString kSaveFilter = QStringLiteral("Excel 2003 file|*.xls");
+inline const QString kSaveSuffix = QStringLiteral("xls");
+
+} // namespace plant
+} // namespace zm
