@@ -469,10 +469,14 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
 }
 
 DataGrid::~DataGrid() {
-    // The view goes first, so that nothing paints or asks for data while the
-    // models are taken down.
+    // The view goes first and the models are cut loose, so that nothing
+    // paints or answers a model signal while the pieces are taken down.
     delete view_;
     view_ = nullptr;
+    disconnect(proxy_, nullptr, this, nullptr);
+    disconnect(viewModel_, nullptr, this, nullptr);
+    if (model_)
+        disconnect(model_, nullptr, viewModel_, nullptr);
 }
 
 QTableView* DataGrid::view() const {
