@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -26,22 +27,55 @@ struct Band::Item {
 
 // --- fonts ------------------------------------------------------------------
 
+namespace {
+
+// Windows Thai fonts the reports ask for. They have small glyphs for their
+// point size: 16 pt Angsana reads like 11 pt of most other fonts.
+const char* const kWindowsThaiFonts[] = {
+    "AngsanaUPC",   "Angsana New",   "CordiaUPC",     "Cordia New",
+    "BrowalliaUPC", "Browallia New", "TH SarabunPSK", "TH Sarabun New",
+};
+const QString kLaksaman = QStringLiteral("Laksaman");
+// Laksaman is TH Sarabun (made to the Angsana sizes) with its glyphs
+// enlarged by half to match the other TLWG fonts; at two thirds of the size
+// asked for it draws them as large as the Windows fonts would.
+constexpr double kLaksamanScale = 2.0 / 3.0;
+
+// The factor for a family's point sizes: below 1 where one of those
+// Windows fonts is missing and Laksaman stands in for it.
+QHash<QString, double>& knownScales() {
+    static QHash<QString, double> known;
+    return known;
+}
+
+double sizeScale(const QString& family) {
+    QHash<QString, double>& known = knownScales();
+    auto it = known.constFind(family);
+    if (it != known.constEnd())
+        return *it;
+    double scale = 1;
+    for (const char* f : kWindowsThaiFonts)
+        if (family.compare(QLatin1String(f), Qt::CaseInsensitive) == 0 &&
+            !QFontDatabase::hasFamily(family) &&
+            QFont::substitute(family).compare(kLaksaman, Qt::CaseInsensitive) == 0)
+            scale = kLaksamanScale;
+    known.insert(family, scale);
+    return scale;
+}
+
+} // namespace
+
 void installThaiFontFallbacks() {
-    // Windows Thai fonts the reports ask for, and the installed fonts that
-    // stand in for them. Laksaman (TH Sarabun's TLWG form) has the small
-    // Thai glyphs of the Angsana family, so texts keep fitting their boxes.
-    static const char* const windowsFonts[] = {
-        "AngsanaUPC",   "Angsana New",   "CordiaUPC",     "Cordia New",
-        "BrowalliaUPC", "Browallia New", "TH SarabunPSK", "TH Sarabun New",
-    };
+    // The installed fonts that stand in for them, Laksaman first.
     static const char* const standIns[] = {"Laksaman", "Norasi", "Garuda", "Loma", "Waree"};
     QStringList installed;
     for (const char* f : standIns)
         if (QFontDatabase::hasFamily(QString::fromLatin1(f)))
             installed.append(QString::fromLatin1(f));
+    knownScales().clear();
     if (installed.isEmpty())
         return;
-    for (const char* f : windowsFonts) {
+    for (const char* f : kWindowsThaiFonts) {
         const QString family = QString::fromLatin1(f);
         if (QFontDatabase::hasFamily(family))
             continue;
@@ -265,7 +299,7 @@ namespace {
 
 QFont fontOf(const Font& f) {
     QFont font(f.family);
-    font.setPointSizeF(f.pointSize);
+    font.setPointSizeF(f.pointSize * sizeScale(f.family));
     font.setBold(f.bold);
     font.setUnderline(f.underline);
     // The same proportions on screen, in images and on paper.
