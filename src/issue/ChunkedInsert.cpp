@@ -7,6 +7,17 @@
 #include <algorithm>
 
 namespace zm::issue {
+namespace {
+
+// A text value is written as text, also when it is empty: the SQL layer
+// would send an empty QString as NULL, which the working tables refuse.
+// NULL goes out only for values that carry no text (an unset id or date).
+QVariant bound(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+    return v;
+}
+
+} // namespace
 
 ChunkedInsert::ChunkedInsert(QSqlDatabase db, QString table, QStringList columns)
     : db_(std::move(db)), table_(std::move(table)), columns_(std::move(columns)) {
@@ -56,7 +67,7 @@ void ChunkedInsert::send() {
     int pos = 0;
     for (const QVariantList& row : std::as_const(pending_))
         for (int c = 0; c < columns_.size(); ++c)
-            q->bindValue(pos++, row.value(c));
+            q->bindValue(pos++, bound(row.value(c)));
     if (!q->exec())
         throw DbError(errorText(q->lastError()));
     lastInsertId_ = q->lastInsertId();

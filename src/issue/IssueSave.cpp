@@ -220,7 +220,8 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
 
     posting->step(plant_.headErrorPrefix, [&] {
         runSql(report, "update icitems set product_id = :product where docno = :docno",
-               {{":product", r.productCode}, {":docno", r.docno}});
+               {{":product", r.productCode.isNull() ? QStringLiteral("") : r.productCode},
+                {":docno", r.docno}});
         ++result.reportStatements;
     });
 

@@ -1,0 +1,331 @@
+// The Plant 2 issue screen through its real picker: the working set's cost
+// arithmetic and lot texts, the per-item ERP requisition, the editable lot
+// text, and that a pull never touches what is stored.
+#include "IssueTestFixture.h"
+
+#include "data/SelectionGlobals.h"
+#include "issue/ICU.h"
+#include "issue/IssuePlant.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+
+using namespace issuetest;
+using zm::MsgKind;
+using zm::TICForm;
+
+namespace {
+
+const QString kPrefix = QString::fromUtf8("บันทึกเบิกใช้วัตถุดิบคอนกรีตผสมเสร็จ แพล้นท์ 2 ");
+
+class Plant2Issue : public IssueTest {
+protected:
+    // A new screen, shown as the ribbon shows it.
+    QPointer<TICForm> open() {
+        auto* form = new TICForm;
+        form->show();
+        dialogs->expectDone();
+        return form;
+    }
+
+    void pull(TICForm* form, QDate from, QDate to, QStringList dockets) {
+        zm::setModalHandler(pick(from, to, dockets, "DocketNum"));
+        form->BtnFind->click();
+        zm::setModalHandler(nullptr);
+    }
+
+    void chooseProduct(TICForm* form, const QString& code) {
+        const int i = form->CboITem->findData(code);
+        ASSERT_GE(i, 0);
+        form->CboITem->setCurrentIndex(i);
+    }
+
+    // Presses "บันทึก" and expects the closing message; the screen is gone then.
+    void saveExpectingSuccess(QPointer<TICForm>& form) {
+        const QString docno = form->TxtDocno2->text();
+        dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
+        form->BtnOK->click();
+        dialogs->expectDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "the screen closes after saving";
+    }
+};
+
+TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition) {
+    setStock("5550000003000", "3", "1000");    // sand: A 1000, S 3
+    setStock("5550000003001", "3", "1000");    // stone 3/4: the same numbers
+    setStock("5550000001001", "0", "100.0000"); // hybrid cement: S 0 -> last price
+    // stone 3/8 and the accelerator have no stock at all (A 0).
+    addBatch(Plant2Batch{.docketId = "DV0004947", .docketNum = "SN0009130",
+                         .date = QDate(2021, 8, 15), .agg1 = 5, .agg2 = 3, .agg4 = 3,
+                         .cemt1 = 10, .addmix2 = 1000});
+    addBatch(Plant2Batch{.docketId = "DV0004947", .docketNum = "SN0009130",
+                         .date = QDate(2021, 8, 15), .addmix2 = 1500});
+    addBatch(Plant2Batch{.docketId = "DV0004952", .docketNum = "SN0009135",
+                         .date = QDate(2024, 2, 29), .agg2 = 7});
+
+    QPointer<TICForm> form = open();
+    EXPECT_EQ(form->objectName(), "ICForm");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("การขอเบิกเพื่อใช้ผลิต"));
+    EXPECT_EQ(form->DocDate->date(), QDate::currentDate());
+    const QString docno = form->TxtDocno2->text();
+    EXPECT_TRUE(docno.startsWith("IK")) << docno.toStdString();
+    EXPECT_TRUE(form->TxtDocno->text().startsWith("IC"));
+    EXPECT_EQ(form->CboITem->currentIndex(), -1);
+    EXPECT_EQ(form->CboITem->count(), 2);
+
+    pull(form, QDate(2021, 8, 1), QDate(2024, 3, 1), {"SN0009130", "SN0009135"});
+    EXPECT_EQ(zm::Selected_Batch, "'SN0009130','SN0009135'");
+    EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "SN0009130 - SN0009135");
+    EXPECT_EQ(form->QryBatchRecord().rowCount(), 2);
+    ASSERT_EQ(form->QryGridICDetail().rowCount(), 6);
+    // Tab 1 shows codes by their names from the ERP's lists.
+    EXPECT_EQ(form->LinesGrid->cellText(0, "whcode"), QString::fromUtf8("คลังวัตถุดิบ แพล้นท์ 2"));
+    EXPECT_EQ(form->LinesGrid->cellText(0, "shelfcode"), QString::fromUtf8("ลาน 007"));
+    EXPECT_EQ(form->LinesGrid->cellText(0, "unitcode"), QString::fromUtf8("กิโลกรัม"));
+    EXPECT_EQ(form->LinesGrid->footerValue("qty"), money("30.5"));
+
+    chooseProduct(form, "2220000000240");
+    saveExpectingSuccess(form);
+
+    // The working set: header ...
+    const auto header = textRows(Db::Report,
+                                 "select docno, docdate, departcode, mydescription, arcode, "
+                                 "creatorcode, personcode, glformat, glstartposting, iscompletesave, "
+                                 "doc_refno, product_id, id from icitems");
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_EQ(header[0].mid(0, 12),
+              (QStringList{docno, QDate::currentDate().toString(Qt::ISODate), "312",
+                           kPrefix + "SN0009130", "", "ROBOT", "ZM-0001", "IC01", "1", "1", docno,
+                           "2220000000240"}));
+    const int id = header[0][12].toInt();
+
+    // ... and one line per docket and material, in pull order.
+    struct Line {
+        const char* item;
+        const char* qty;
+        const char* cost;
+        const char* basisAmount;
+        const char* basisQty;
+        const char* price;
+        const char* amount;
+        const char* department;
+        const char* formula;
+        const char* docket;
+        const char* lot;
+    };
+    const QList<Line> expected = {
+        {"5550000003000", "3", "999.9999", "1000", "3", "0.42", "1.26", "312", "2220000000240", "SN0009130", "15/08/2564"},
+        {"5550000003001", "3", "1000", "1000", "3", "0.48", "1.44", "312", "2220000000240", "SN0009130", "15/08/2564"},
+        {"5550000003003", "5", "2.6", "0.52", "5", "0.52", "2.6", "312", "2220000000240", "SN0009130", "15/08/2564"},
+        {"5550000001001", "10", "22", "2.2", "10", "2.2", "22", "312", "2220000000240", "SN0009130", "15/08/2564"},
+        {"5550000004000", "2.5", "95", "38", "2.5", "38", "95", "311", "คอนกรีตผสมเสร็จ 240 ksc", "DV0004947", "15/08/2564"},
+        {"5550000003000", "7", "2333.3331", "1000", "3", "0.42", "2.94", "312", "2220000000240", "SN0009135", "29/02/2567"},
+    };
+    const auto lines = dbs().rows(
+        Db::Report,
+        "select itemcode, qty, retqty, sumofcost, item_cost, item_cost_amount, item_cost_qty, price, "
+        "amount, departcode, formularname, docketno, lot_no, item_id, docno, refno, whcode, "
+        "shelfcode, unitcode, categorycode, itemname, mydescription, last_update, linenumber, "
+        "transstate, packingrate1 from icitems_detail order by id");
+    ASSERT_EQ(lines.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const Line& e = expected[i];
+        const QVariantList& l = lines[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(l[0].toString(), e.item);
+        EXPECT_EQ(money(l[1]), money(e.qty));
+        EXPECT_EQ(money(l[2]), money(e.qty));
+        EXPECT_EQ(money(l[3]), money(e.cost));
+        EXPECT_EQ(money(l[4]), money(e.cost));
+        EXPECT_EQ(money(l[5]), money(e.basisAmount));
+        EXPECT_EQ(money(l[6]), money(e.basisQty));
+        EXPECT_EQ(money(l[7]), money(e.price));
+        EXPECT_EQ(money(l[8]), money(e.amount));
+        EXPECT_EQ(l[9].toString(), e.department);
+        EXPECT_EQ(l[10].toString(), QString::fromUtf8(e.formula));
+        EXPECT_EQ(l[11].toString(), e.docket);
+        EXPECT_EQ(l[12].toString(), e.lot);
+        EXPECT_EQ(l[13].toInt(), id);
+        EXPECT_EQ(l[14].toString(), docno);
+        EXPECT_EQ(l[15].toString(), docno);
+        EXPECT_EQ(l[16].toString(), "007");
+        EXPECT_EQ(l[17].toString(), "007");
+        EXPECT_EQ(l[18].toString(), erpItem(e.item).unit);
+        EXPECT_EQ(l[19].toString(), QString("C") + erpItem(e.item).codes);
+        EXPECT_EQ(l[20].toString(), QString::fromUtf8(erpItem(e.item).name));
+        EXPECT_EQ(l[21].toString(), QDate::currentDate().toString("dd/MM/yyyy"));
+        EXPECT_FALSE(l[22].isNull()) << "Plant 2 stamps last_update";
+        EXPECT_EQ(l[23].toInt(), 0);
+        EXPECT_EQ(l[24].toInt(), 0);
+        EXPECT_EQ(l[25].toInt(), 1);
+    }
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems_detail where itemcode = '5550000004001'"),
+              0)
+        << "Plant 2 never issues the retarder";
+
+    // The ERP requisition: the header ...
+    const auto erpHead = textRows(Db::Erp,
+                                  "select DocNo, cast(DocDate as char), DepartCode, DayOfUse, "
+                                  "MyDescription, PersonCode, cast(SumOfAmount as char), IsConfirm, IsCancel, GLStartPosting, "
+                                  "BillStatus, IsPostGL, IsProcessOK, IsCompleteSave, GLTransData, "
+                                  "CreatorCode, PrintCount, IsImport, ISEXPORT, "
+                                  "CreateDateTime is not null from BCStkIssue2");
+    ASSERT_EQ(erpHead.size(), 1);
+    EXPECT_EQ(erpHead[0], (QStringList{docno, QDate::currentDate().toString(Qt::ISODate) + " 00:00:00",
+                                       "312", "0", kPrefix + "SN0009130 - SN0009135", "ZM-0001",
+                                       "0.0000", "0", "0", "0", "0", "0", "0", "1", "0", "Robot",
+                                       "0", "0", "0", "1"}));
+    // ... and one line per item, summed over the dockets, numbered from 0.
+    const auto erpLines = textRows(Db::Erp,
+                                   "select LineNumber, ItemCode, cast(Qty as char), cast(RemainQty as "
+                                   "char), cast(IssQty as char), cast(Price as char), cast(Amount as "
+                                   "char), MyDescription, DepartCode, WHCode, ShelfCode, UnitCode, "
+                                   "CategoryCode, GroupCode, TypeCode, FormatCode, ITEMNAME, "
+                                   "cast(SumOfCost as char), cast(OppositeQty as char), TransState, "
+                                   "IsCancel, ISEXPORT, cast(SUMOFCOST2 as char), Personcode "
+                                   "from BCStkIssueSub2 order by LineNumber");
+    const QList<QStringList> expectedErp = {
+        {"0", "5550000003000", "10.0000", "10.0000", "0.0000", "0.4200", "4.2000", "15/08/2564"},
+        {"1", "5550000003001", "3.0000", "3.0000", "0.0000", "0.4800", "1.4400", "15/08/2564"},
+        {"2", "5550000003003", "5.0000", "5.0000", "0.0000", "0.5200", "2.6000", "15/08/2564"},
+        {"3", "5550000001001", "10.0000", "10.0000", "0.0000", "2.2000", "22.0000", "15/08/2564"},
+        {"4", "5550000004000", "2.5000", "2.5000", "0.0000", "38.0000", "95.0000", "15/08/2564"},
+    };
+    ASSERT_EQ(erpLines.size(), expectedErp.size());
+    for (int i = 0; i < expectedErp.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(erpLines[i].mid(0, 8), expectedErp[i]);
+        const ErpItem& item = erpItem(expectedErp[i][1]);
+        const QString s = QString::fromLatin1(item.codes);
+        EXPECT_EQ(erpLines[i].mid(8),
+                  (QStringList{"312", "007", "007", item.unit, "C" + s, "G" + s, "T" + s, "F" + s,
+                               QString::fromUtf8(item.name), "0.0000", "0.0000", "0", "0", "0",
+                               "0.0000", "ZM-0001"}));
+    }
+}
+
+TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedLotIsStored) {
+    addBatch(Plant2Batch{.docketId = "DV0005001", .docketNum = "SN0009201",
+                         .date = QDate(2026, 12, 3), .agg2 = 10000, .agg4 = 400, .cemt1 = 300});
+    addBatch(Plant2Batch{.docketId = "DV0005002", .docketNum = "SN0009202",
+                         .date = QDate(2026, 12, 3), .agg2 = 12000, .agg4 = 500});
+    // Not picked: listed, but no part of this requisition.
+    addBatch(Plant2Batch{.docketId = "DV0005003", .docketNum = "SN0009203",
+                         .date = QDate(2026, 12, 3), .agg2 = 9000, .cemt2 = 50});
+
+    QPointer<TICForm> form = open();
+    pull(form, QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009202", "SN0009201"});
+    EXPECT_EQ(zm::Selected_Batch, "'SN0009202','SN0009201'") << "in the order they were ticked";
+    ASSERT_EQ(form->QryGridICDetail().rowCount(), 5);
+
+    // The user corrects the lot text of the hybrid cement line in place.
+    const int hybrid = rowOf(form->LinesGrid, "itemcode", "5550000001001");
+    ASSERT_GE(hybrid, 0);
+    QTableView* view = form->LinesGrid->view();
+    const QModelIndex cell =
+        view->model()->index(hybrid, form->LinesGrid->columnIndex("lot_no") + 1);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    ASSERT_NE(editor, nullptr) << "lot_no is editable";
+    editor->setText("LOT-77");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // Other columns stay as computed.
+    const QModelIndex qtyCell = view->model()->index(hybrid, form->LinesGrid->columnIndex("qty") + 1);
+    EXPECT_FALSE(view->model()->flags(qtyCell) & Qt::ItemIsEditable);
+
+    saveExpectingSuccess(form);
+
+    EXPECT_EQ(textRows(Db::Report, "select itemcode, docketno, lot_no from icitems_detail order by id"),
+              (QList<QStringList>{{"5550000003000", "SN0009201", "03/12/2569"},
+                                  {"5550000003001", "SN0009201", "03/12/2569"},
+                                  {"5550000001001", "SN0009201", "LOT-77"},
+                                  {"5550000003000", "SN0009202", "03/12/2569"},
+                                  {"5550000003001", "SN0009202", "03/12/2569"}}));
+    EXPECT_EQ(textRows(Db::Report, "select product_id from icitems"), (QList<QStringList>{{""}}))
+        << "no finished product chosen: empty product_id";
+    EXPECT_EQ(textRows(Db::Erp, "select LineNumber, ItemCode, cast(Qty as char), cast(Amount as char), MyDescription "
+                                "from BCStkIssueSub2 order by LineNumber"),
+              (QList<QStringList>{{"0", "5550000003000", "22000.0000", "9240.0000", "03/12/2569"},
+                                  {"1", "5550000003001", "900.0000", "432.0000", "03/12/2569"},
+                                  {"2", "5550000001001", "300.0000", "660.0000", "LOT-77"}}))
+        << "no P1 cement line, and the numbers stay contiguous";
+}
+
+TEST_F(Plant2Issue, APullNeverTouchesTheStoredWorkingSetAndOnlyTheNextSaveReplacesIt) {
+    addBatch(Plant2Batch{.docketId = "DV0005101", .docketNum = "SN0009301",
+                         .date = QDate(2026, 12, 4), .agg1 = 200, .agg2 = 800});
+
+    QPointer<TICForm> first = open();
+    const QString docno = first->TxtDocno2->text();
+    // A working set stored earlier under the same requisition number (its
+    // ERP posting never committed, so the number is still free there).
+    dbs().exec(Db::Report,
+               "insert into icitems (docno, docdate, departcode, mydescription, arcode, creatorcode, "
+               "createdatetime, personcode, doc_refno) values (?, '2026-12-01', '312', 'earlier', '', "
+               "'ROBOT', now(), 'ZM-0001', ?)",
+               {docno, docno});
+    const int oldId = dbs().scalar(Db::Report, "select id from icitems").toInt();
+    for (int i = 0; i < 2; ++i)
+        dbs().exec(Db::Report,
+                   "insert into icitems_detail (item_id, linenumber, reflinenumber, docno, itemcode, "
+                   "itemname, docdate, departcode, mydescription, personcode, arcode, whcode, "
+                   "shelfcode, refno, qty, retqty, sumofcost, price, amount, unitcode, categorycode, "
+                   "groupcode, typecode, formatcode, transstate, iscancel, averagecost, packingrate1, "
+                   "packingrate2) values (?, 0, 0, ?, '5550000003000', 'x', '2026-12-01', '312', '', "
+                   "'ZM-0001', '', '007', '007', ?, 1, 1, 1, 1, 1, '1', '', '', '', '', 0, 0, 0, 1, 1)",
+                   {oldId, docno, docno});
+    const auto stored = textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id");
+
+    pull(first, QDate(2026, 12, 4), QDate(2026, 12, 4), {"SN0009301"});
+    ASSERT_EQ(first->QryGridICDetail().rowCount(), 2);
+    EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"), stored);
+    first->cxButton7->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "closing frees the Plant 2 screen";
+    EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"), stored);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems where id = ?", {oldId}), 1);
+
+    QPointer<TICForm> second = open();
+    ASSERT_EQ(second->TxtDocno2->text(), docno);
+    pull(second, QDate(2026, 12, 4), QDate(2026, 12, 4), {"SN0009301"});
+    saveExpectingSuccess(second);
+    const auto header = dbs().rows(Db::Report, "select id from icitems where docno = ?", {docno});
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_NE(header[0][0].toInt(), oldId);
+    EXPECT_EQ(textRows(Db::Report, "select item_id, itemcode from icitems_detail order by id"),
+              (QList<QStringList>{{header[0][0].toString(), "5550000003000"},
+                                  {header[0][0].toString(), "5550000003003"}}));
+}
+
+TEST_F(Plant2Issue, DocketsWithoutQuantitiesBuildOnlyTheHeaderAndDocketsWithoutRecordsChangeNothing) {
+    addBatch(Plant2Batch{.docketId = "DV0005201", .docketNum = "SN0009401",
+                         .date = QDate(2026, 12, 5)});
+    QPointer<TICForm> form = open();
+    pull(form, QDate(2026, 12, 5), QDate(2026, 12, 5), {"SN0009401"});
+    EXPECT_EQ(form->QryGridIC().rowCount(), 1);
+    EXPECT_EQ(form->QryGridICDetail().rowCount(), 0);
+    EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "SN0009401 - SN0009401");
+
+    // Dockets without a batch record: nothing changes on the screen.
+    zm::Selected_Batch = "'SN0000000'";
+    form->TxtDVRef->setText("typed");
+    form->Insert_ICItem();
+    dialogs->expectDone();
+    EXPECT_EQ(form->QryGridIC().rowCount(), 1);
+    EXPECT_EQ(form->QryBatchRecord().rowCount(), 1);
+    EXPECT_EQ(form->TxtDVRef->text(), "typed");
+
+    saveExpectingSuccess(form);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems"), 1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems_detail"), 0);
+    EXPECT_EQ(textRows(Db::Erp, "select MyDescription from BCStkIssue2"),
+              (QList<QStringList>{{"typed"}}));
+    EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssueSub2"), 0);
+}
+
+} // namespace
