@@ -33,6 +33,13 @@ QString dateTimeText(const QVariant& date) {
     return formatSqlDate(date.toDate()) + " 00:00:00";
 }
 
+// A model value as the parameter of a text column: empty text stays empty
+// text and is not written as NULL.
+QVariant text(const QVariant& value) {
+    const QString s = value.toString();
+    return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
+}
+
 // A model value as the parameter of a DECIMAL column: the Money text.
 QVariant decimal(const GridModel* lines, int row, const char* field) {
     return Money::fromVariant(lines->value(row, field)).toVariant();
@@ -163,7 +170,7 @@ void TReceiptForm::writeWorkingSets(Posting& posting) {
                     else if (f == "LoadTime" || f == "DocDate")
                         values << v;
                     else
-                        values << QVariant(v.toString());
+                        values << text(v);
                 }
                 insert.addRow(values);
                 sql = insert.lastStatement();
@@ -314,7 +321,7 @@ void TReceiptForm::Save_GR_Sub(Posting& posting) {
                                1,
                                todayText,
                                lotText,
-                               lines->value(r, "DiscountWord").toString(),
+                               text(lines->value(r, "DiscountWord")),
                                decimal(lines, r, "DiscountAmount"),
                                kRobot});
                 sql = insert.lastStatement();
