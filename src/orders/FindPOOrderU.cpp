@@ -20,11 +20,12 @@ namespace zm {
 namespace {
 
 QSqlQuery erpLines(const QString& docno) {
-    return runSql(DBModule->VaskelConn,
-                  "select roworder, DocNO, Docdate, MyDescription, ItemCode, ItemName, Qty, Price, "
-                  "DiscountAmount, Amount, SOREFNO, APCode from BCPurchaseOrderSub "
-                  "where apcode = :apcode and IsCancel = 0 and DocNo = :DocNO order by docdate desc",
-                  {{":apcode", Installation::load().partnerSupplierCode}, {":DocNO", docno}});
+    return runSql(
+        DBModule->VaskelConn,
+        "select roworder, DocNO, Docdate, MyDescription, ItemCode, ItemName, Qty, Price, "
+        "DiscountAmount, Amount, SOREFNO, APCode from BCPurchaseOrderSub "
+        "where apcode = :apcode and IsCancel = 0 and DocNo = :DocNO order by docdate desc",
+        {{":apcode", Installation::load().partnerSupplierCode}, {":DocNO", docno}});
 }
 
 } // namespace
@@ -45,7 +46,8 @@ TFindPOOrderForm::TFindPOOrderForm(QWidget* parent) : QDialog(parent) {
     GridPO->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("Docdate"));
     GridPO->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("OrderToArCode"));
     GridPO->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("MyDescription"));
-    GridPO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("TotalAmount"), QString::fromLatin1(kAmountFormat));
+    GridPO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("TotalAmount"),
+                      QString::fromLatin1(kAmountFormat));
     PageControl->addTab(GridPO, QStringLiteral("รายการเอกสาร"));
 
     GridLines = new DataGrid(PageControl);
@@ -64,7 +66,8 @@ TFindPOOrderForm::TFindPOOrderForm(QWidget* parent) : QDialog(parent) {
     orders::addLineColumns(*GridLines, fields);
     PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl->widget(index) == GridLines) LoadLines();
+        if (PageControl->widget(index) == GridLines)
+            LoadLines();
     });
 
     BtnOK = new QPushButton(QStringLiteral("เลือก"), this);
@@ -88,14 +91,15 @@ TFindPOOrderForm::TFindPOOrderForm(QWidget* parent) : QDialog(parent) {
 void TFindPOOrderForm::BtnFindClick() {
     BusyScope busy;
     try {
-        QSqlQuery q = runSql(DBModule->VaskelConn,
-                             "select roworder, DocNO, Docdate, OrderToArCode, MyDescription, PoStatus, "
-                             "TotalAmount, DiscountAmount, NetAmount, SOREFNO from BCPurchaseOrder "
-                             "where apcode = :apcode and IsCancel = 0 "
-                             "and DocDate between :D1 and :D2 order by docdate desc",
-                             {{":apcode", Installation::load().partnerSupplierCode},
-                              {":D1", DateBar->rangeStart()},
-                              {":D2", DateBar->rangeEnd()}});
+        QSqlQuery q =
+            runSql(DBModule->VaskelConn,
+                   "select roworder, DocNO, Docdate, OrderToArCode, MyDescription, PoStatus, "
+                   "TotalAmount, DiscountAmount, NetAmount, SOREFNO from BCPurchaseOrder "
+                   "where apcode = :apcode and IsCancel = 0 "
+                   "and DocDate between :D1 and :D2 order by docdate desc",
+                   {{":apcode", Installation::load().partnerSupplierCode},
+                    {":D1", DateBar->rangeStart()},
+                    {":D2", DateBar->rangeEnd()}});
         const int n = GridPO->model()->loadFrom(q);
         BusyPointer::reset();
         if (n > 0)
@@ -122,8 +126,10 @@ void TFindPOOrderForm::LoadLines() {
 
 void TFindPOOrderForm::BtnOKClick() {
     // Nothing to choose from: nothing to ask.
-    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0) return;
-    if (!askYesNo(QStringLiteral("ยืนยันการเลือก"))) return;
+    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
+        return;
+    if (!askYesNo(QStringLiteral("ยืนยันการเลือก")))
+        return;
     DBModule->TPONo = GridPO->value(QStringLiteral("DocNO")).toString();
     Insert_data();
     done(QDialog::Accepted);
@@ -139,26 +145,28 @@ void TFindPOOrderForm::Insert_data() {
     try {
         DBModule->ZMTransaction.StartTransaction();
         const QVariant docdate = orders::asDateText(value("Docdate"));
-        runSql(report,
-               "insert into zm_purchaseorder (roworder, docno, docdate, ordertoarcode, mydescription, "
-               "postatus, totalamount, discountamount, netamount, sorefno, status, zm_user, zm_update) "
-               "values (:roworder, :docno, :docdate, :ordertoarcode, :mydescription, :postatus, "
-               ":totalamount, :discountamount, :netamount, :sorefno, 0, :zm_user, CURRENT_TIMESTAMP) "
-               "on duplicate key update docdate = :docdate, ordertoarcode = :ordertoarcode, "
-               "mydescription = :mydescription, postatus = :postatus, totalamount = :totalamount, "
-               "discountamount = :discountamount, netamount = :netamount, sorefno = :sorefno, "
-               "zm_user = :zm_user, zm_update = CURRENT_TIMESTAMP",
-               {{":roworder", orders::asText(value("roworder"))},
-                {":docno", orders::asText(value("DocNO"))},
-                {":docdate", docdate},
-                {":ordertoarcode", orders::asText(value("OrderToArCode"))},
-                {":mydescription", orders::asText(value("MyDescription"))},
-                {":postatus", orders::asInteger(value("PoStatus"))},
-                {":totalamount", orders::asNumber(value("TotalAmount"))},
-                {":discountamount", orders::asNumber(value("DiscountAmount"))},
-                {":netamount", orders::asNumber(value("NetAmount"))},
-                {":sorefno", orders::asText(value("SOREFNO"))},
-                {":zm_user", DBModule->username}});
+        runSql(
+            report,
+            "insert into zm_purchaseorder (roworder, docno, docdate, ordertoarcode, mydescription, "
+            "postatus, totalamount, discountamount, netamount, sorefno, status, zm_user, "
+            "zm_update) "
+            "values (:roworder, :docno, :docdate, :ordertoarcode, :mydescription, :postatus, "
+            ":totalamount, :discountamount, :netamount, :sorefno, 0, :zm_user, CURRENT_TIMESTAMP) "
+            "on duplicate key update docdate = :docdate, ordertoarcode = :ordertoarcode, "
+            "mydescription = :mydescription, postatus = :postatus, totalamount = :totalamount, "
+            "discountamount = :discountamount, netamount = :netamount, sorefno = :sorefno, "
+            "zm_user = :zm_user, zm_update = CURRENT_TIMESTAMP",
+            {{":roworder", orders::asText(value("roworder"))},
+             {":docno", orders::asText(value("DocNO"))},
+             {":docdate", docdate},
+             {":ordertoarcode", orders::asText(value("OrderToArCode"))},
+             {":mydescription", orders::asText(value("MyDescription"))},
+             {":postatus", orders::asInteger(value("PoStatus"))},
+             {":totalamount", orders::asNumber(value("TotalAmount"))},
+             {":discountamount", orders::asNumber(value("DiscountAmount"))},
+             {":netamount", orders::asNumber(value("NetAmount"))},
+             {":sorefno", orders::asText(value("SOREFNO"))},
+             {":zm_user", DBModule->username}});
 
         QSqlQuery lines = erpLines(po);
         QSqlQuery upsert(report.database());
@@ -178,17 +186,21 @@ void TFindPOOrderForm::Insert_data() {
             upsert.bindValue(QStringLiteral(":docno"), orders::asText(lines.value("DocNO")));
             // The lines carry the header's date.
             upsert.bindValue(QStringLiteral(":docdate"), docdate);
-            upsert.bindValue(QStringLiteral(":mydescription"), orders::asText(lines.value("MyDescription")));
+            upsert.bindValue(QStringLiteral(":mydescription"),
+                             orders::asText(lines.value("MyDescription")));
             upsert.bindValue(QStringLiteral(":itemcode"), orders::asText(lines.value("ItemCode")));
             upsert.bindValue(QStringLiteral(":itemname"), orders::asText(lines.value("ItemName")));
             upsert.bindValue(QStringLiteral(":qty"), orders::asNumber(lines.value("Qty")));
             upsert.bindValue(QStringLiteral(":price"), orders::asNumber(lines.value("Price")));
-            upsert.bindValue(QStringLiteral(":discountamount"), orders::asNumber(lines.value("DiscountAmount")));
+            upsert.bindValue(QStringLiteral(":discountamount"),
+                             orders::asNumber(lines.value("DiscountAmount")));
             upsert.bindValue(QStringLiteral(":amount"), orders::asNumber(lines.value("Amount")));
             upsert.bindValue(QStringLiteral(":sorefno"), orders::asText(lines.value("SOREFNO")));
             upsert.bindValue(QStringLiteral(":apcode"), orders::asText(lines.value("APCode")));
-            upsert.bindValue(QStringLiteral(":roworder"), orders::asInteger(lines.value("roworder")));
-            if (!upsert.exec()) throw DbError(errorText(upsert.lastError()));
+            upsert.bindValue(QStringLiteral(":roworder"),
+                             orders::asInteger(lines.value("roworder")));
+            if (!upsert.exec())
+                throw DbError(errorText(upsert.lastError()));
         }
         DBModule->ZMTransaction.Commit();
     } catch (const std::exception& e) {

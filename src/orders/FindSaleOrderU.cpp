@@ -32,7 +32,7 @@ constexpr int kLockWaitSeconds = 30;
 class SaleOrderLock {
 public:
     SaleOrderLock(Connection& connection, const QString& so)
-        : connection_(connection), name_(QStringLiteral("zm_saleorder:").append(so).left(64)) {
+        : connection_(connection), name_(TFindSaleOrderForm::confirmationLockName(so)) {
         QSqlQuery q = runSql(connection_, "select get_lock(:name, :seconds)",
                              {{":name", name_}, {":seconds", kLockWaitSeconds}});
         if (!q.next() || q.value(0).toInt() != 1)
@@ -56,15 +56,16 @@ private:
 };
 
 bool saleOrderInUse(const QString& so) {
-    QSqlQuery q = runSql(DBModule->ZelmoranConn,
-                         "select docno from plv_purchaseorder where zm_saleorder = :so", {{":so", so}});
+    QSqlQuery q =
+        runSql(DBModule->ZelmoranConn,
+               "select docno from plv_purchaseorder where zm_saleorder = :so", {{":so", so}});
     return q.next();
 }
 
-const char* const kHeaderFields[] = {"docno",          "docdate",       "arcode",          "duedate",
-                                     "salecode",       "mydescription", "sostatus",        "sumofitemamount",
-                                     "afterdiscount",  "beforetaxamount", "taxamount",     "totalamount",
-                                     "netamount"};
+const char* const kHeaderFields[] = {
+    "docno",         "docdate",     "arcode",          "duedate",       "salecode",
+    "mydescription", "sostatus",    "sumofitemamount", "afterdiscount", "beforetaxamount",
+    "taxamount",     "totalamount", "netamount"};
 
 } // namespace
 
@@ -84,7 +85,8 @@ TFindSaleOrderForm::TFindSaleOrderForm(QWidget* parent) : QDialog(parent) {
     GridSO->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("docdate"));
     GridSO->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("arcode"));
     GridSO->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("mydescription"));
-    GridSO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
+    GridSO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"),
+                      QString::fromLatin1(kAmountFormat));
     GridSO->setFooterSum(QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
     connect(GridSO, &DataGrid::rowDoubleClicked, this, [this](int) { InsertData(); });
     PageControl->addTab(GridSO, QStringLiteral("รายการเอกสาร"));
@@ -96,7 +98,8 @@ TFindSaleOrderForm::TFindSaleOrderForm(QWidget* parent) : QDialog(parent) {
     orders::addLineColumns(*GridLines, fields);
     PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl->widget(index) == GridLines) LoadLines();
+        if (PageControl->widget(index) == GridLines)
+            LoadLines();
     });
 
     BtnOK = new QPushButton(QStringLiteral("เลือก"), this);
@@ -115,6 +118,11 @@ TFindSaleOrderForm::TFindSaleOrderForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(PageControl, 1);
     layout->addLayout(buttons);
     resize(900, 600);
+}
+
+QString TFindSaleOrderForm::confirmationLockName(const QString& so) {
+    // Lock names are at most 64 characters.
+    return QStringLiteral("zm_saleorder:").append(so).left(64);
 }
 
 QString TFindSaleOrderForm::linesStatement() {
@@ -164,7 +172,8 @@ void TFindSaleOrderForm::LoadLines() {
 }
 
 void TFindSaleOrderForm::InsertData() {
-    if (GridSO->rowCount() == 0 || GridSO->currentRow() < 0) return;
+    if (GridSO->rowCount() == 0 || GridSO->currentRow() < 0)
+        return;
     const QString so = GridSO->value(QStringLiteral("docno")).toString();
     DBModule->Selected_SO = so;
 
@@ -210,8 +219,8 @@ void TFindSaleOrderForm::confirm(const QString& so) {
                "zm_update = CURRENT_TIMESTAMP where docno = :po",
                {{":so", so}, {":user", DBModule->username}, {":po", Select_PO}});
 
-        DBModule->Access_log(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") + Select_PO +
-                             QStringLiteral("'"));
+        DBModule->Access_log(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") +
+                             Select_PO + QStringLiteral("'"));
         BusyPointer::set(); // the access log's plant-side runner restored the pointer
 
         SqlParams header;
@@ -220,31 +229,34 @@ void TFindSaleOrderForm::confirm(const QString& so) {
             const QString name = QStringLiteral(":") + QString::fromLatin1(f);
             if (qstrcmp(f, "docdate") == 0 || qstrcmp(f, "duedate") == 0)
                 header.insert(name, orders::asDateText(v));
-            else if (qstrcmp(f, "docno") == 0 || qstrcmp(f, "arcode") == 0 || qstrcmp(f, "salecode") == 0 ||
-                     qstrcmp(f, "mydescription") == 0 || qstrcmp(f, "sostatus") == 0)
+            else if (qstrcmp(f, "docno") == 0 || qstrcmp(f, "arcode") == 0 ||
+                     qstrcmp(f, "salecode") == 0 || qstrcmp(f, "mydescription") == 0 ||
+                     qstrcmp(f, "sostatus") == 0)
                 header.insert(name, orders::asText(v));
             else
                 header.insert(name, orders::asNumber(v));
         }
-        runSql(report,
-               "insert into zm_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, "
-               "sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, "
-               "netamount) values (:docno, :docdate, :arcode, :duedate, :salecode, :mydescription, "
-               ":sostatus, :sumofitemamount, :afterdiscount, :beforetaxamount, :taxamount, "
-               ":totalamount, :netamount) "
-               "on duplicate key update docdate = :docdate, arcode = :arcode, duedate = :duedate, "
-               "salecode = :salecode, mydescription = :mydescription, sostatus = :sostatus, "
-               "sumofitemamount = :sumofitemamount, afterdiscount = :afterdiscount, "
-               "beforetaxamount = :beforetaxamount, taxamount = :taxamount, "
-               "totalamount = :totalamount, netamount = :netamount",
-               header);
+        runSql(
+            report,
+            "insert into zm_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, "
+            "sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, "
+            "netamount) values (:docno, :docdate, :arcode, :duedate, :salecode, :mydescription, "
+            ":sostatus, :sumofitemamount, :afterdiscount, :beforetaxamount, :taxamount, "
+            ":totalamount, :netamount) "
+            "on duplicate key update docdate = :docdate, arcode = :arcode, duedate = :duedate, "
+            "salecode = :salecode, mydescription = :mydescription, sostatus = :sostatus, "
+            "sumofitemamount = :sumofitemamount, afterdiscount = :afterdiscount, "
+            "beforetaxamount = :beforetaxamount, taxamount = :taxamount, "
+            "totalamount = :totalamount, netamount = :netamount",
+            header);
 
         QSqlQuery lines = runSql(DBModule->VaskelConn, linesStatement(), {{":DocNO", so}});
         QSqlQuery upsert(report.database());
         if (!upsert.prepare(
                 "insert into zm_saleordersub (roworder, docno, docdate, arcode, mydescription, "
                 "itemcode, itemname, qty, price, discountamount, amount, netamount, unitcode, "
-                "sostatus) values (:roworder, :docno, :docdate, :arcode, :mydescription, :itemcode, "
+                "sostatus) values (:roworder, :docno, :docdate, :arcode, :mydescription, "
+                ":itemcode, "
                 ":itemname, :qty, :price, :discountamount, :amount, :netamount, :unitcode, "
                 ":sostatus) "
                 "on duplicate key update docdate = :docdate, arcode = :arcode, "
@@ -253,14 +265,19 @@ void TFindSaleOrderForm::confirm(const QString& so) {
                 "netamount = :netamount, unitcode = :unitcode, sostatus = :sostatus"))
             throw DbError(errorText(upsert.lastError()));
         while (lines.next()) {
-            for (const char* f : {"roworder", "docno", "arcode", "mydescription", "itemcode", "itemname"})
+            for (const char* f :
+                 {"roworder", "docno", "arcode", "mydescription", "itemcode", "itemname"})
                 upsert.bindValue(QStringLiteral(":") + f, orders::asText(lines.value(f)));
-            upsert.bindValue(QStringLiteral(":docdate"), orders::asDateText(lines.value("docdate")));
+            upsert.bindValue(QStringLiteral(":docdate"),
+                             orders::asDateText(lines.value("docdate")));
             for (const char* f : {"qty", "price", "discountamount", "amount", "netamount"})
                 upsert.bindValue(QStringLiteral(":") + f, orders::asNumber(lines.value(f)));
-            upsert.bindValue(QStringLiteral(":unitcode"), orders::asInteger(lines.value("unitcode")));
-            upsert.bindValue(QStringLiteral(":sostatus"), orders::asInteger(lines.value("sostatus")));
-            if (!upsert.exec()) throw DbError(errorText(upsert.lastError()));
+            upsert.bindValue(QStringLiteral(":unitcode"),
+                             orders::asInteger(lines.value("unitcode")));
+            upsert.bindValue(QStringLiteral(":sostatus"),
+                             orders::asInteger(lines.value("sostatus")));
+            if (!upsert.exec())
+                throw DbError(errorText(upsert.lastError()));
         }
         transaction.commit();
     } catch (const std::exception& e) {
@@ -272,7 +289,8 @@ void TFindSaleOrderForm::confirm(const QString& so) {
 
     // The confirmation is committed; a failing announcement is reported and
     // leaves it standing, so the finder closes as after any confirmation.
-    orders::announce(orders::soChosenLineText(so, Select_PO), orders::soChosenSlackText(so, Select_PO));
+    orders::announce(orders::soChosenLineText(so, Select_PO),
+                     orders::soChosenSlackText(so, Select_PO));
     QCoreApplication::processEvents();
     BusyPointer::reset();
     done(QDialog::Accepted);

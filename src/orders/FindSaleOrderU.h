@@ -33,6 +33,9 @@ public:
 
     // The first 1000 lines of a sale order, on the ERP connection.
     static QString linesStatement();
+    // The report database's named lock under which one SO is confirmed; a
+    // second workstation confirming the same SO waits for it.
+    static QString confirmationLockName(const QString& so);
 
     DateRangeBar* DateBar;
     QTabWidget* PageControl;

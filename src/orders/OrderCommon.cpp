@@ -38,45 +38,61 @@ void addLineColumns(DataGrid& grid, const LineFields& f) {
     grid.addColumn(f.codeCaption, f.codeField);
 }
 
-QVariant asText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QVariant asText(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
 
 QVariant asDateText(const QVariant& v) {
-    if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
-    if (v.typeId() == QMetaType::QDate) return formatSqlDate(v.toDate());
-    if (v.typeId() == QMetaType::QDateTime) return formatSqlDate(v.toDateTime());
+    if (v.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    if (v.typeId() == QMetaType::QDate)
+        return formatSqlDate(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return formatSqlDate(v.toDateTime());
     // Text as some drivers give dates: its date part.
     const QString text = v.toString().trimmed();
     const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? QVariant(formatSqlDate(d)) : QVariant(QMetaType::fromType<QString>());
 }
 
-QVariant asNumber(const QVariant& v) { return Money::fromVariant(v).toVariant(); }
+QVariant asNumber(const QVariant& v) {
+    return Money::fromVariant(v).toVariant();
+}
 
 QVariant asInteger(const QVariant& v) {
-    if (v.isNull()) return QVariant(QMetaType::fromType<qlonglong>());
+    if (v.isNull())
+        return QVariant(QMetaType::fromType<qlonglong>());
     bool ok = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-    if (ok) return n;
+    if (ok)
+        return n;
     const Money m = Money::fromVariant(v, &ok);
-    if (ok && Money::fromInt(m.roundToWhole()) == m) return m.roundToWhole();
+    if (ok && Money::fromInt(m.roundToWhole()) == m)
+        return m.roundToWhole();
     return QVariant(QMetaType::fromType<qlonglong>());
 }
 
 QString displayDate(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDate) return dmyText(v.toDate());
-    if (v.typeId() == QMetaType::QDateTime) return dmyText(v.toDateTime().date());
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return dmyText(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return dmyText(v.toDateTime().date());
     return v.toString();
 }
 
 QString displayAmount(const QVariant& v) {
-    if (v.isNull()) return {};
+    if (v.isNull())
+        return {};
     bool ok = false;
     const Money m = Money::fromVariant(v, &ok);
     return ok ? NumberFormat(QString::fromLatin1(kAmountFormat)).format(m) : v.toString();
 }
 
-QString displayPlain(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString displayPlain(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
 
 QLineEdit* addReadOnlyField(QFormLayout* form, const QString& caption, const QString& objectName) {
     auto* edit = new QLineEdit(form->parentWidget());
@@ -100,9 +116,11 @@ QPlainTextEdit* addReadOnlyRemark(QFormLayout* form, const QString& caption,
 }
 
 void rollbackReportTransaction() {
-    if (!DBModule) return;
+    if (!DBModule)
+        return;
     DBModule->ZMTransaction.Rollback();
-    if (DBModule->ZelmoranConn.isOpen()) DBModule->ZelmoranConn.database().rollback();
+    if (DBModule->ZelmoranConn.isOpen())
+        DBModule->ZelmoranConn.database().rollback();
 }
 
 QString soChosenLineText(const QString& so, const QString& po) {

@@ -22,12 +22,16 @@ TPLVDetailForm::TPLVDetailForm(QWidget* parent) : QDialog(parent) {
     auto* group = new QGroupBox(QStringLiteral("รายละเอียด"), this);
     auto* form = new QFormLayout(group);
     TxtPONo = orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtPONo"));
-    TxtDocno = orders::addReadOnlyField(form, QStringLiteral("เลขที่เอกสาร"), QStringLiteral("TxtDocno"));
-    TxtArcode = orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
-    TxtDocdate = orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
+    TxtDocno =
+        orders::addReadOnlyField(form, QStringLiteral("เลขที่เอกสาร"), QStringLiteral("TxtDocno"));
+    TxtArcode =
+        orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
+    TxtDocdate =
+        orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
     TxtTotalAmount =
         orders::addReadOnlyField(form, QStringLiteral("มูลค่ารวม"), QStringLiteral("TxtTotalAmount"));
-    TxtRemark = orders::addReadOnlyField(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
+    TxtRemark =
+        orders::addReadOnlyField(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -56,11 +60,13 @@ TPLVDetailForm::TPLVDetailForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TPLVDetailForm::Open(const QString& docno) {
-    QSqlQuery header = runSql(DBModule->ZelmoranConn, "select * from plv_saleorder where DocNo = :Docno",
-                              {{":Docno", docno}});
-    QSqlQuery lines = runSql(DBModule->ZelmoranConn,
-                             "select * from plv_saleordersub where DocNo = :Docno order by docdate desc",
-                             {{":Docno", docno}});
+    QSqlQuery header =
+        runSql(DBModule->ZelmoranConn, "select * from plv_saleorder where DocNo = :Docno",
+               {{":Docno", docno}});
+    QSqlQuery lines =
+        runSql(DBModule->ZelmoranConn,
+               "select * from plv_saleordersub where DocNo = :Docno order by docdate desc",
+               {{":Docno", docno}});
     const bool found = header.next();
     auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
     TxtPONo->setText(orders::displayPlain(field("docno")));

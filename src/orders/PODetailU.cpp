@@ -26,11 +26,16 @@ TPODetailForm::TPODetailForm(QWidget* parent) : QDialog(parent) {
 
     auto* details = new QGroupBox(QStringLiteral("รายละเอียด"), this);
     auto* form = new QFormLayout(details);
-    TxtDocno = orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtDocno"));
-    TxtArcode = orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
-    TxtDocdate = orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
-    TxtTotalAmount = orders::addReadOnlyField(form, QStringLiteral("มูลค่า"), QStringLiteral("TxtTotalAmount"));
-    TxtRemark = orders::addReadOnlyRemark(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
+    TxtDocno =
+        orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtDocno"));
+    TxtArcode =
+        orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
+    TxtDocdate =
+        orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
+    TxtTotalAmount =
+        orders::addReadOnlyField(form, QStringLiteral("มูลค่า"), QStringLiteral("TxtTotalAmount"));
+    TxtRemark =
+        orders::addReadOnlyRemark(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
 
     auto* soGroup = new QGroupBox(this);
     auto* soForm = new QFormLayout(soGroup);
@@ -67,12 +72,14 @@ TPODetailForm::TPODetailForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TPODetailForm::Open(const QString& docno) {
-    QSqlQuery header = runSql(DBModule->ZelmoranConn,
-                              "select * from plv_purchaseorder where DocNo = :Docno order by docdate desc",
-                              {{":Docno", docno}});
-    QSqlQuery lines = runSql(DBModule->ZelmoranConn,
-                             "select * from plv_purchaseordersub where DocNo=:DocNO order by docdate desc",
-                             {{":DocNO", docno}});
+    QSqlQuery header =
+        runSql(DBModule->ZelmoranConn,
+               "select * from plv_purchaseorder where DocNo = :Docno order by docdate desc",
+               {{":Docno", docno}});
+    QSqlQuery lines =
+        runSql(DBModule->ZelmoranConn,
+               "select * from plv_purchaseordersub where DocNo=:DocNO order by docdate desc",
+               {{":DocNO", docno}});
     const bool found = header.next();
     auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
     TxtDocno->setText(orders::displayPlain(field("docno")));

@@ -43,7 +43,8 @@ TSOForm::TSOForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     GridPO->addColumn(QStringLiteral("รหัสลูกหนี้"), QStringLiteral("ordertoarcode"));
     GridPO->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("mydescription"));
     GridPO->addColumn(QStringLiteral("SO (ลูกค้า Pelvato)"), QStringLiteral("sorefno"));
-    GridPO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
+    GridPO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"),
+                      QString::fromLatin1(kAmountFormat));
     GridPO->setFooterSum(QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
     ActCancelSO = new QAction(QStringLiteral("ยกเลิกการยืนยัน SO"), this);
     ActCancelSO->setObjectName(QStringLiteral("ActCancelSO"));
@@ -58,7 +59,8 @@ TSOForm::TSOForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
     // The detail tab shows the lines of the PO chosen in the list.
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl->widget(index) == GridLines) showCurrentLines();
+        if (PageControl->widget(index) == GridLines)
+            showCurrentLines();
     });
 
     auto* tools = new QGroupBox(QStringLiteral("เครื่องมือ"), this);
@@ -86,7 +88,8 @@ TSOForm::TSOForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void TSOForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_) return;
+    if (shown_)
+        return;
     shown_ = true;
     FormShow();
 }
@@ -109,7 +112,8 @@ void TSOForm::Load_data() {
                              "where DocDate between :D1 and :D2 order by docdate desc",
                              {{":D1", DateBar->rangeStart()}, {":D2", DateBar->rangeEnd()}});
         GridPO->model()->loadFrom(q);
-        if (PageControl->currentWidget() == GridLines) showCurrentLines();
+        if (PageControl->currentWidget() == GridLines)
+            showCurrentLines();
     } catch (const std::exception& e) {
         orders::rollbackReportTransaction();
         BusyPointer::reset();
@@ -120,9 +124,10 @@ void TSOForm::Load_data() {
 void TSOForm::showCurrentLines() {
     const QString docno = GridPO->value(QStringLiteral("docno")).toString();
     try {
-        QSqlQuery q = runSql(DBModule->ZelmoranConn,
-                             "select * from plv_purchaseordersub where DocNo = :DocNO order by docdate desc",
-                             {{":DocNO", docno}});
+        QSqlQuery q =
+            runSql(DBModule->ZelmoranConn,
+                   "select * from plv_purchaseordersub where DocNo = :DocNO order by docdate desc",
+                   {{":DocNO", docno}});
         GridLines->model()->loadFrom(q);
     } catch (const std::exception& e) {
         BusyPointer::reset();
@@ -156,14 +161,16 @@ void TSOForm::Confirm_order() {
 }
 
 void TSOForm::Cancel_order() {
-    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0) return;
+    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
+        return;
     const QString so = GridPO->value(QStringLiteral("zm_saleorder")).toString();
     const QString po = GridPO->value(QStringLiteral("docno")).toString();
     if (so.isEmpty()) {
         Dialogs::current().message(MsgKind::Warning, QStringLiteral("ต้องระบุso ก่อน"), Yes | No);
         return;
     }
-    if (Dialogs::current().message(MsgKind::Warning, QStringLiteral("ยืนยันการยกเลิก"), Yes | No) != Yes)
+    if (Dialogs::current().message(MsgKind::Warning, QStringLiteral("ยืนยันการยกเลิก"), Yes | No) !=
+        Yes)
         return;
     try {
         DBModule->Access_log(QStringLiteral("ยกเลิก Sale Order"));

@@ -24,11 +24,16 @@ TZMPODetailForm::TZMPODetailForm(QWidget* parent) : QDialog(parent) {
 
     auto* details = new QGroupBox(QStringLiteral("รายละเอียด"), this);
     auto* form = new QFormLayout(details);
-    TxtDocno = orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtDocno"));
-    TxtArcode = orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
-    TxtDocdate = orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
-    TxtTotalAmount = orders::addReadOnlyField(form, QStringLiteral("มูลค่า"), QStringLiteral("TxtTotalAmount"));
-    TxtRemark = orders::addReadOnlyField(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
+    TxtDocno =
+        orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtDocno"));
+    TxtArcode =
+        orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
+    TxtDocdate =
+        orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
+    TxtTotalAmount =
+        orders::addReadOnlyField(form, QStringLiteral("มูลค่า"), QStringLiteral("TxtTotalAmount"));
+    TxtRemark =
+        orders::addReadOnlyField(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
     TxtZMSaleOrder = orders::addReadOnlyField(form, QStringLiteral("เลขที่ เซลโมราน SO"),
                                               QStringLiteral("TxtZMSaleOrder"));
     BtnView = new QPushButton(QStringLiteral("เรียกดู"), details);
@@ -58,12 +63,14 @@ TZMPODetailForm::TZMPODetailForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TZMPODetailForm::Open(const QString& docno) {
-    QSqlQuery header = runSql(DBModule->ZelmoranConn,
-                              "select * from zm_purchaseorder where DocNo = :Docno order by docdate desc",
-                              {{":Docno", docno}});
-    QSqlQuery lines = runSql(DBModule->ZelmoranConn,
-                             "select * from zm_purchaseordersub where DocNo=:DocNO order by docdate desc",
-                             {{":DocNO", docno}});
+    QSqlQuery header =
+        runSql(DBModule->ZelmoranConn,
+               "select * from zm_purchaseorder where DocNo = :Docno order by docdate desc",
+               {{":Docno", docno}});
+    QSqlQuery lines =
+        runSql(DBModule->ZelmoranConn,
+               "select * from zm_purchaseordersub where DocNo=:DocNO order by docdate desc",
+               {{":DocNO", docno}});
     const bool found = header.next();
     auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
     TxtDocno->setText(orders::displayPlain(field("docno")));
@@ -77,7 +84,8 @@ void TZMPODetailForm::Open(const QString& docno) {
 
 void TZMPODetailForm::BtnViewClick() {
     const QString so = TxtZMSaleOrder->text();
-    if (so.isEmpty()) return;
+    if (so.isEmpty())
+        return;
     TPLVDetailForm view(this);
     try {
         view.Open(so);

@@ -40,7 +40,8 @@ TZelmoranPOForm::TZelmoranPOForm(QWidget* parent) : QDialog(parent) {
     GridPO->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("docdate"));
     GridPO->addColumn(QStringLiteral("รหัสลูกหนี้"), QStringLiteral("ordertoarcode"));
     GridPO->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("mydescription"));
-    GridPO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
+    GridPO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"),
+                      QString::fromLatin1(kAmountFormat));
     // The net amounts add up under the total column.
     GridPO->setFooterSum(QStringLiteral("netamount"), QString::fromLatin1(kAmountFormat),
                          QStringLiteral("totalamount"));
@@ -60,7 +61,8 @@ TZelmoranPOForm::TZelmoranPOForm(QWidget* parent) : QDialog(parent) {
     PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
     // The detail tab shows the lines of the copy chosen in the list.
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl->widget(index) == GridLines) showCurrentLines();
+        if (PageControl->widget(index) == GridLines)
+            showCurrentLines();
     });
 
     auto* tools = new QFrame(this);
@@ -113,7 +115,8 @@ void TZelmoranPOForm::Load_data() {
                              "order by docdate desc",
                              {{":D1", DateBar->rangeStart()}, {":D2", DateBar->rangeEnd()}});
         GridPO->model()->loadFrom(q);
-        if (PageControl->currentWidget() == GridLines) showCurrentLines();
+        if (PageControl->currentWidget() == GridLines)
+            showCurrentLines();
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));
@@ -124,12 +127,14 @@ void TZelmoranPOForm::Load_data() {
 void TZelmoranPOForm::BtnAddClick() {
     BusyPointer::set();
     TFindPOOrderForm finder(this);
-    if (runModal(finder) == QDialog::Accepted) Load_data();
+    if (runModal(finder) == QDialog::Accepted)
+        Load_data();
     BusyPointer::reset();
 }
 
 void TZelmoranPOForm::BtnViewClick() {
-    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0) return;
+    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
+        return;
     TZMPODetailForm detail(this);
     try {
         detail.Open(GridPO->value(QStringLiteral("docno")).toString());
@@ -142,9 +147,10 @@ void TZelmoranPOForm::BtnViewClick() {
 }
 
 int TZelmoranPOForm::loadLines(const QString& docno) {
-    QSqlQuery q = runSql(DBModule->ZelmoranConn,
-                         "select * from zm_purchaseordersub where docno = :docno order by docdate desc",
-                         {{":docno", docno}});
+    QSqlQuery q =
+        runSql(DBModule->ZelmoranConn,
+               "select * from zm_purchaseordersub where docno = :docno order by docdate desc",
+               {{":docno", docno}});
     return GridLines->model()->loadFrom(q);
 }
 
@@ -158,8 +164,10 @@ void TZelmoranPOForm::showCurrentLines() {
 }
 
 void TZelmoranPOForm::BtnDeleteClick() {
-    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0) return;
-    if (!askYesNo(QStringLiteral("ยืนยันการลบ"))) return;
+    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
+        return;
+    if (!askYesNo(QStringLiteral("ยืนยันการลบ")))
+        return;
     const int row = GridPO->currentRow();
     const QVariant id = GridPO->model()->value(row, QStringLiteral("id"));
     const QString docno = GridPO->model()->value(row, QStringLiteral("docno")).toString();
@@ -171,13 +179,16 @@ void TZelmoranPOForm::BtnDeleteClick() {
             return;
         }
         QStringList lineIds;
-        for (const QVariant& v : GridLines->model()->columnValues(QStringLiteral("id"))) lineIds << v.toString();
+        for (const QVariant& v : GridLines->model()->columnValues(QStringLiteral("id")))
+            lineIds << v.toString();
         ScopedTransaction transaction(DBModule->ZelmoranConn);
-        runSql(DBModule->ZelmoranConn, "delete from zm_purchaseorder where id = :id", {{":id", id}});
+        runSql(DBModule->ZelmoranConn, "delete from zm_purchaseorder where id = :id",
+               {{":id", id}});
         SqlParams params{{":docno", docno}};
-        const QString inList = keyListCondition(QStringLiteral("id"), QStringLiteral("k"), lineIds, params);
-        runSql(DBModule->ZelmoranConn, "delete from zm_purchaseordersub where docno = :docno and " + inList,
-               params);
+        const QString inList =
+            keyListCondition(QStringLiteral("id"), QStringLiteral("k"), lineIds, params);
+        runSql(DBModule->ZelmoranConn,
+               "delete from zm_purchaseordersub where docno = :docno and " + inList, params);
         transaction.commit();
     } catch (const std::exception& e) {
         orders::rollbackReportTransaction();
@@ -190,9 +201,11 @@ void TZelmoranPOForm::BtnDeleteClick() {
 }
 
 void TZelmoranPOForm::ResendLine() {
-    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0) return;
+    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
+        return;
     try {
-        DBModule->LineSendNotify(orders::poAddedLineText(GridPO->value(QStringLiteral("docno")).toString()));
+        DBModule->LineSendNotify(
+            orders::poAddedLineText(GridPO->value(QStringLiteral("docno")).toString()));
     } catch (const ChatError& e) {
         BusyPointer::reset();
         showError(e.text());
@@ -203,9 +216,11 @@ void TZelmoranPOForm::ResendLine() {
 }
 
 void TZelmoranPOForm::ResendSlack() {
-    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0) return;
+    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
+        return;
     try {
-        DBModule->SlackSendNotify(orders::poAddedSlackText(GridPO->value(QStringLiteral("docno")).toString()));
+        DBModule->SlackSendNotify(
+            orders::poAddedSlackText(GridPO->value(QStringLiteral("docno")).toString()));
     } catch (const ChatError& e) {
         BusyPointer::reset();
         showError(e.text());

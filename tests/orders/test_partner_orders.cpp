@@ -1,0 +1,538 @@
+// Partner order confirmation as the office meets it: the list of partner
+// POs, the PO detail, the ERP sale-order finder that confirms, and the
+// cancellation; checked in the report database and in what reached LINE and
+// Slack.
+#include "orders/OrdersFixture.h"
+
+#include "orders/FindSaleOrderU.h"
+#include "orders/PODetailU.h"
+#include "orders/SOU.h"
+#include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+#include <future>
+#include <thread>
+
+using namespace zmtest;
+using zm::MsgKind;
+
+namespace {
+
+const QString kPartner = QString::fromUtf8("09-พว0001");
+
+class PartnerOrders : public OrdersTest {
+protected:
+    void addPartnerPO(const QString& docno, const QString& date, const QVariant& so = {},
+                      double total = 24930) {
+        dbs().exec(
+            Db::Report,
+            "insert into plv_purchaseorder (docno, docdate, ordertoarcode, mydescription, "
+            "postatus, "
+            "totalamount, discountamount, netamount, sorefno, status, zm_saleorder, zm_user) "
+            "values (?, ?, ?, ?, 0, ?, 0, ?, ?, 1, ?, ?)",
+            {docno, date, kPartner, "สั่งคอนกรีต " + docno, total, total, "PLV-" + docno, so,
+             so.isNull() ? QVariant() : QVariant("earlier")});
+    }
+    void addErpSaleOrder(const QString& docno, const QString& date, const QString& remark,
+                         const QString& arcode = kPartner, int cancelled = 0) {
+        dbs().exec(
+            Db::Erp,
+            "insert into BCSaleOrder (DocNo, DocDate, ArCode, DueDate, SaleCode, MyDescription, "
+            "SOStatus, SumOfItemAmount, AfterDiscount, BeforeTaxAmount, TaxAmount, TotalAmount, "
+            "NetAmount, IsCancel) values (?, ?, ?, ?, 'S01', ?, 1, 24930.5, 24930.5, 23299.5327, "
+            "1630.9673, 24930.5, 24930.25, ?)",
+            {docno, date + " 10:30:00", arcode, QDate::currentDate().addDays(30), remark,
+             cancelled});
+    }
+    void addErpLine(const QString& docno, const QString& item, const QString& name,
+                    const QString& qty, const QString& price, const QString& unit = "3") {
+        dbs().exec(Db::Erp,
+                   "insert into BCSaleOrderSub (DocNo, DocDate, ArCode, MyDescription, ItemCode, "
+                   "ItemName, "
+                   "Qty, Price, DiscountAmount, Amount, NetAmount, UnitCode, SOStatus, IsCancel) "
+                   "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ? * ?, ? * ?, ?, 1, 0)",
+                   {docno, today() + " 10:30:00", kPartner, "ขายตาม PO", item, name, qty, price,
+                    qty, price, qty, price, unit});
+    }
+
+    // Opens the list; the opening shows nothing.
+    std::unique_ptr<zm::TSOForm> openList() {
+        auto form = std::make_unique<zm::TSOForm>();
+        form->show();
+        return form;
+    }
+
+    // Drives the finder: search (rows expected), choose so, "เลือก", and the
+    // answer to the confirmation question.
+    int chooseInFinder(QDialog& d, const QString& so, const QString& po, zm::Button answer,
+                       int found = 1) {
+        auto& finder = dynamic_cast<zm::TFindSaleOrderForm&>(d);
+        EXPECT_EQ(finder.Select_PO, po);
+        dialogs->expect(MsgKind::Information, QString("พบ %1 แถว").arg(found));
+        finder.DateBar->searchButton()->click();
+        const int row = finder.GridSO->model()->columnValues("docno").indexOf(so);
+        EXPECT_GE(row, 0);
+        finder.GridSO->setCurrentRow(row);
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก " + so + " ให้กับ PO '" + po + "'",
+                        answer);
+        if (answer == zm::No)
+            dialogs->expect(MsgKind::Information, "ยกเลิก");
+        finder.BtnOK->click();
+        return finder.result();
+    }
+
+    // Confirm_order on the list's row of po, through the detail's "ค้นหา SO",
+    // with finderAction acting on the finder. Returns what the detail showed
+    // as the confirmed SO when the finder had closed.
+    QString confirmThroughScreens(zm::TSOForm& list, const QString& po,
+                                  std::function<int(QDialog&)> finderAction,
+                                  int* finderResult = nullptr) {
+        QString shownSo;
+        zm::setModalHandler([&](QDialog& d) -> int {
+            if (d.objectName() == "PODetailForm") {
+                auto& detail = dynamic_cast<zm::TPODetailForm&>(d);
+                EXPECT_EQ(detail.TxtDocno->text(), po);
+                detail.BtnFindSO->click();
+                shownSo = detail.TxtZMSaleOrder->text();
+                return d.result();
+            }
+            if (d.objectName() == "FindSaleOrderForm") {
+                const int r = finderAction(d);
+                if (finderResult)
+                    *finderResult = r;
+                return r;
+            }
+            ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
+            return 0;
+        });
+        list.GridPO->setCurrentRow(list.GridPO->model()->columnValues("docno").indexOf(po));
+        list.BtnConfirmSO->click();
+        zm::setModalHandler(nullptr);
+        return shownSo;
+    }
+
+    int count(Db db, const QString& sql, const QVariantList& v = {}) {
+        return dbs().scalar(db, sql, v).toInt();
+    }
+};
+
+TEST_F(PartnerOrders, ListShowsThePartnerPOsOfTheRangeAndLogsTheOpening) {
+    addPartnerPO("PO6912-0561", today(), {}, 1000.25);
+    addPartnerPO("PO6912-0562", daysAgo(1), "SO6912-0001", 2000.5);
+    addPartnerPO("PO6912-0563", daysAgo(2), {}, 4000);
+    auto list = openList();
+    dialogs->expectDone();
+    EXPECT_EQ(list->DateBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(list->DateBar->secondDate(), QDate::currentDate());
+    EXPECT_EQ(list->GridPO->model()->columnValues("docno"), QVariantList{"PO6912-0561"});
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select username, module_name, app_version, project_log from access_log"),
+              (QList<QVariantList>{
+                  {"somchai", "ยืนยัน Sale Order", "ZM Build 1.0.0.0", "ZelMoran WinApp"}}));
+    EXPECT_EQ(
+        count(Db::Plant, "select count(*) from access_log where log_module = 'ยืนยัน Sale Order'"),
+        1);
+
+    // Both days of the range count in full, newest first.
+    list->DateBar->setDates(QDate::currentDate().addDays(-1), QDate::currentDate());
+    list->DateBar->searchButton()->click();
+    EXPECT_EQ(list->GridPO->model()->columnValues("docno"),
+              (QVariantList{"PO6912-0561", "PO6912-0562"}));
+    EXPECT_EQ(list->GridPO->footerText("totalamount"), "3,000.75");
+
+    QStringList captions;
+    for (int i = 0; i < list->GridPO->columnCount(); ++i)
+        captions << list->GridPO->column(i).caption;
+    EXPECT_EQ(captions, (QStringList{"เซลโมราน (SO)", "เลขที่เอกสาร", "วันที่เอกสาร", "รหัสลูกหนี้",
+                                     "คำอธิบาย", "SO (ลูกค้า Pelvato)", "ยอดรวม"}));
+    const zm::GridColumn& so = list->GridPO->column(0);
+    EXPECT_EQ(so.field, "zm_saleorder");
+    EXPECT_EQ(so.textColor, QColor(Qt::red));
+    EXPECT_TRUE(so.bold && so.boldHeader);
+    EXPECT_EQ(so.backColor.red(), so.backColor.blue()); // grey
+    EXPECT_EQ(list->GridPO->cellText(1, "zm_saleorder"), "SO6912-0001");
+    EXPECT_EQ(list->GridPO->cellText(0, "totalamount"), "1,000.25");
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(PartnerOrders, AConfirmedPOIsNotOpenedAgain) {
+    addPartnerPO("PO6912-0562", today(), "SO6912-0001");
+    auto list = openList();
+    zm::setModalHandler([](QDialog& d) {
+        ADD_FAILURE() << "opened " << d.objectName().toStdString();
+        return 0;
+    });
+    dialogs->expect(MsgKind::Warning, "PO นี้ถูกเลือก so แล้ว หากต้องการยกเลิกให้คลิกขวาแล้วกด ยกเลิกก่อน ");
+    list->BtnConfirmSO->click();
+    dialogs->expect(MsgKind::Warning, "PO นี้ถูกเลือก so แล้ว หากต้องการยกเลิกให้คลิกขวาแล้วกด ยกเลิกก่อน ");
+    emit list->GridPO->rowDoubleClicked(0);
+    dialogs->expectDone();
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(PartnerOrders, ConfirmationStampsCopiesLogsAndAnnounces) {
+    addPartnerPO("PO6912-0561", today());
+    dbs().exec(
+        Db::Report,
+        "insert into plv_purchaseordersub (docno, docdate, itemcode, itemname, qty, price, "
+        "discountamount, amount, apcode) values ('PO6912-0561', ?, 'C240', 'คอนกรีต', 12, 1890, 0, "
+        "22680, 'PLV01')",
+        {today()});
+    addErpSaleOrder("SO6912-0011", today(), "ขายตาม PO 'ด่วน'");
+    addErpSaleOrder("SO6912-0099", today(), "อื่น", "09-กข0001");       // another customer
+    addErpSaleOrder("SO6912-0098", today(), "ยกเลิกแล้ว", kPartner, 1); // cancelled
+    addErpLine("SO6912-0011", "2220000000240", "คอนกรีต 240 ksc 'พิเศษ'", "12", "1890.1250");
+    addErpLine("SO6912-0011", "1110000000001", "กิ๊ฟล๊อกลวดหนาม", "500", "4.5", "5");
+
+    auto list = openList();
+    dialogs->clear();
+    dbs().exec(Db::Report, "delete from access_log");
+    dbs().exec(Db::Plant, "delete from access_log");
+
+    // The list's detail tab shows the chosen PO's lines.
+    list->PageControl->setCurrentWidget(list->GridLines);
+    EXPECT_EQ(list->GridLines->model()->columnValues("itemcode"), QVariantList{"C240"});
+    EXPECT_EQ(list->GridLines->cellText(0, "apcode"), "PLV01");
+    list->PageControl->setCurrentWidget(list->GridPO);
+
+    int finderResult = -1;
+    int finderLines = -1;
+    const QString shown = confirmThroughScreens(
+        *list, "PO6912-0561",
+        [&](QDialog& d) {
+            auto& finder = dynamic_cast<zm::TFindSaleOrderForm&>(d);
+            // The finder's detail tab shows the lines of the SO under the cursor.
+            dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+            finder.DateBar->searchButton()->click();
+            finder.PageControl->setCurrentWidget(finder.GridLines);
+            finderLines = finder.GridLines->rowCount();
+            finder.PageControl->setCurrentWidget(finder.GridSO);
+            return chooseInFinder(d, "SO6912-0011", "PO6912-0561", zm::Yes);
+        },
+        &finderResult);
+    EXPECT_EQ(finderLines, 2);
+    dialogs->expectDone();
+    EXPECT_EQ(finderResult, QDialog::Accepted);
+    EXPECT_EQ(shown, "SO6912-0011"); // the detail read the PO again
+    EXPECT_EQ(module->Selected_SO, "SO6912-0011");
+    // The list was read again after the detail closed.
+    EXPECT_EQ(list->GridPO->cellText(0, "zm_saleorder"), "SO6912-0011");
+
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select zm_saleorder, zm_user, zm_update is not null, "
+                         "zm_update >= now() - interval 1 minute from plv_purchaseorder"),
+              (QList<QVariantList>{{"SO6912-0011", "somchai", 1, 1}}));
+    EXPECT_EQ(dbs().rows(Db::Report, "select username, module_name from access_log"),
+              (QList<QVariantList>{{"somchai", "Update SO'SO6912-0011' => PO 'PO6912-0561'"}}));
+    EXPECT_EQ(count(Db::Plant, "select count(*) from access_log where log_module = ?",
+                    {"Update SO'SO6912-0011' => PO 'PO6912-0561'"}),
+              1);
+
+    const QString due = QDate::currentDate().addDays(30).toString("yyyy-MM-dd");
+    EXPECT_EQ(
+        dbs().rows(
+            Db::Report,
+            "select docno, cast(docdate as char), arcode, cast(duedate as char), salecode, "
+            "mydescription, sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, "
+            "totalamount, netamount from zm_saleorder"),
+        (QList<QVariantList>{{"SO6912-0011", today(), kPartner, due, "S01", "ขายตาม PO 'ด่วน'", 1,
+                              24930.5, 24930.5, 23299.5327, 1630.9673, 24930.5, 24930.25}}));
+    EXPECT_EQ(
+        dbs().rows(
+            Db::Report,
+            "select docno, cast(docdate as char), arcode, itemcode, itemname, qty, price, amount, "
+            "netamount, unitcode, sostatus from zm_saleordersub order by itemcode"),
+        (QList<QVariantList>{{"SO6912-0011", today(), kPartner, "1110000000001", "กิ๊ฟล๊อกลวดหนาม",
+                              500.0, 4.5, 2250.0, 2250.0, 5, 1},
+                             {"SO6912-0011", today(), kPartner, "2220000000240",
+                              "คอนกรีต 240 ksc 'พิเศษ'", 12.0, 1890.125, 22681.5, 22681.5, 3, 1}}));
+
+    EXPECT_EQ(lineTexts(),
+              QStringList{"ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว"});
+    EXPECT_EQ(slackTexts(),
+              QStringList{"ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว"});
+    ASSERT_EQ(chat.requests().size(), 2);
+    EXPECT_EQ(chat.requests()[0].target, "/api/notify"); // LINE first
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(PartnerOrders, AnSOInUseIsRefusedAndNoWritesNothing) {
+    addPartnerPO("PO6912-0561", today());
+    addPartnerPO("PO6912-0560", daysAgo(3), "SO6912-0011");
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    addErpSaleOrder("SO6912-0015", today(), "ขาย");
+    addErpLine("SO6912-0015", "C280", "คอนกรีต 280", "20", "2050");
+    auto list = openList();
+    dialogs->clear();
+    dbs().exec(Db::Report, "delete from access_log");
+
+    int result = -1;
+    confirmThroughScreens(*list, "PO6912-0561", [&](QDialog& d) {
+        auto& finder = dynamic_cast<zm::TFindSaleOrderForm&>(d);
+        dialogs->expect(MsgKind::Information, "พบ 2 แถว");
+        finder.DateBar->searchButton()->click();
+        finder.GridSO->setCurrentRow(
+            finder.GridSO->model()->columnValues("docno").indexOf("SO6912-0011"));
+        dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
+        finder.BtnOK->click();
+        // The other one, answered No.
+        finder.GridSO->setCurrentRow(
+            finder.GridSO->model()->columnValues("docno").indexOf("SO6912-0015"));
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0015 ให้กับ PO 'PO6912-0561'",
+                        zm::No);
+        dialogs->expect(MsgKind::Information, "ยกเลิก");
+        emit finder.GridSO->rowDoubleClicked(finder.GridSO->currentRow());
+        EXPECT_TRUE(finder.isVisible()); // still open
+        result = finder.result();
+        return result;
+    });
+    dialogs->expectDone();
+    EXPECT_NE(result, QDialog::Accepted);
+    EXPECT_EQ(
+        count(Db::Report, "select count(*) from plv_purchaseorder where zm_saleorder is not null"),
+        1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleordersub"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    EXPECT_TRUE(chat.requests().isEmpty());
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(PartnerOrders, CancellationClearsTheStampOnlyAfterYes) {
+    addPartnerPO("PO6912-0561", today());
+    addPartnerPO("PO6912-0562", today(), "SO6912-0015");
+    dbs().exec(Db::Report, "update plv_purchaseorder set zm_update = now(), plv_user = 'plv', "
+                           "plv_update = now() where docno = 'PO6912-0562'");
+    dbs().exec(Db::Report, "insert into zm_saleorder (docno) values ('SO6912-0015')");
+    auto list = openList();
+    dialogs->clear();
+    dbs().exec(Db::Report, "delete from access_log");
+    const int unconfirmed = list->GridPO->model()->columnValues("docno").indexOf("PO6912-0561");
+    const int confirmed = list->GridPO->model()->columnValues("docno").indexOf("PO6912-0562");
+
+    list->GridPO->setCurrentRow(unconfirmed);
+    dialogs->expect(MsgKind::Warning, "ต้องระบุso ก่อน", zm::No);
+    list->ActCancelSO->trigger();
+    EXPECT_EQ(dialogs->shown().last().buttons, zm::Yes | zm::No);
+
+    list->GridPO->setCurrentRow(confirmed);
+    dialogs->expect(MsgKind::Warning, "ยืนยันการยกเลิก", zm::No);
+    list->ActCancelSO->trigger();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report,
+                    "select count(*) from plv_purchaseorder where zm_saleorder = 'SO6912-0015' "
+                    "and plv_user = 'plv'"),
+              1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    EXPECT_TRUE(chat.requests().isEmpty());
+
+    dialogs->expect(MsgKind::Warning, "ยืนยันการยกเลิก", zm::Yes);
+    list->ActCancelSO->trigger();
+    dialogs->expectDone();
+    EXPECT_EQ(dbs().rows(
+                  Db::Report,
+                  "select zm_saleorder is null, zm_update is null, plv_user is null, "
+                  "plv_update is null, zm_user from plv_purchaseorder where docno = 'PO6912-0562'"),
+              (QList<QVariantList>{{1, 1, 1, 1, "earlier"}}));
+    EXPECT_EQ(dbs().rows(Db::Report, "select module_name from access_log"),
+              (QList<QVariantList>{{"ยกเลิก Sale Order"}}));
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 1); // the copy stays
+    EXPECT_EQ(lineTexts(),
+              QStringList{"ZM ยกเลิกSO : 'SO6912-0015' สำหรับ PO: 'PO6912-0562' เรียบร้อยแล้ว"});
+    EXPECT_EQ(slackTexts(),
+              QStringList{"ZM ยกเลิก SO: SO6912-0015 สำหรับ PO: PO6912-0562 เรียบร้อยแล้ว"});
+    // Not read again: the row shows the SO until the next search.
+    EXPECT_EQ(list->GridPO->cellText(confirmed, "zm_saleorder"), "SO6912-0015");
+}
+
+TEST_F(PartnerOrders, AFailureInsideTheTransactionLeavesNothingBehind) {
+    addPartnerPO("PO6912-0561", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    addErpLine("SO6912-0011", "C240", "คอนกรีต", "12", "1890");
+    dbs().exec(Db::Report, "alter table zm_saleordersub rename to zm_saleordersub_away");
+    QSqlQuery probe(dbs().connection(Db::Report));
+    probe.exec("select * from zm_saleordersub");
+    const QString message = probe.lastError().databaseText();
+    ASSERT_FALSE(message.isEmpty());
+
+    zm::TFindSaleOrderForm finder;
+    finder.Select_PO = "PO6912-0561";
+    finder.show();
+    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+    finder.DateBar->searchButton()->click();
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
+                    zm::Yes);
+    dialogs->expect(MsgKind::Error, message);
+    finder.BtnOK->click();
+    dialogs->expectDone();
+    dbs().exec(Db::Report, "alter table zm_saleordersub_away rename to zm_saleordersub");
+
+    EXPECT_TRUE(finder.isVisible());
+    EXPECT_NE(finder.result(), QDialog::Accepted);
+    EXPECT_EQ(count(Db::Report,
+                    "select count(*) from plv_purchaseorder where zm_saleorder is not null "
+                    "or zm_user is not null or zm_update is not null"),
+              0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 0);
+    // The plant-side log row is outside the report transaction.
+    EXPECT_EQ(count(Db::Plant, "select count(*) from access_log"), 1);
+    EXPECT_TRUE(chat.requests().isEmpty());
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+    // The connection is usable afterwards, outside any transaction.
+    EXPECT_TRUE(module->Exceute_ZMReport_SQL("update plv_purchaseorder set status = 7"));
+    EXPECT_EQ(count(Db::Report, "select count(*) from plv_purchaseorder where status = 7"), 1);
+}
+
+TEST_F(PartnerOrders,
+       ConfirmingAgainAfterACancellationUpdatesTheCopiesInPlaceAndCopiesAThousandLines) {
+    addPartnerPO("PO6912-0561", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    QStringList values;
+    for (int i = 1; i <= 1001; ++i)
+        values << QString("('SO6912-0011', now(), 'x', 'I%1', 'line', %1, 10, %2, %2, '3', 0)")
+                      .arg(i)
+                      .arg(i * 10);
+    dbs().exec(
+        Db::Erp,
+        "insert into BCSaleOrderSub (DocNo, DocDate, ArCode, ItemCode, ItemName, Qty, Price, "
+        "Amount, NetAmount, UnitCode, IsCancel) values " +
+            values.join(','));
+    auto confirm = [&] {
+        zm::TFindSaleOrderForm finder;
+        finder.Select_PO = "PO6912-0561";
+        finder.show();
+        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+        finder.DateBar->searchButton()->click();
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
+                        zm::Yes);
+        finder.BtnOK->click();
+        dialogs->expectDone();
+        EXPECT_EQ(finder.result(), QDialog::Accepted);
+    };
+    confirm();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleordersub"), 1000);
+
+    // Cancelled from the list, then the ERP order changes and is confirmed again.
+    {
+        auto list = openList();
+        dialogs->expect(MsgKind::Warning, "ยืนยันการยกเลิก", zm::Yes);
+        list->ActCancelSO->trigger();
+        dialogs->expectDone();
+    }
+    dbs().exec(Db::Erp, "update BCSaleOrderSub set Price = 11, ItemName = 'ราคาใหม่'");
+    dbs().exec(Db::Erp, "update BCSaleOrder set MyDescription = 'แก้ไขแล้ว'");
+    confirm();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 1);
+    EXPECT_EQ(dbs().scalar(Db::Report, "select mydescription from zm_saleorder").toString(),
+              "แก้ไขแล้ว");
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleordersub"), 1000);
+    EXPECT_EQ(
+        count(Db::Report,
+              "select count(*) from zm_saleordersub where price = 11 and itemname = 'ราคาใหม่'"),
+        1000);
+    EXPECT_EQ(dbs().scalar(Db::Report, "select zm_saleorder from plv_purchaseorder").toString(),
+              "SO6912-0011");
+}
+
+TEST_F(PartnerOrders, AFailingAnnouncementIsReportedAndTheConfirmationStays) {
+    addPartnerPO("PO6912-0561", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    chat.answerWith(401);
+    zm::TFindSaleOrderForm finder;
+    finder.Select_PO = "PO6912-0561";
+    finder.show();
+    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+    finder.DateBar->searchButton()->click();
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
+                    zm::Yes);
+    dialogs->expectPrefix(MsgKind::Error, "LINE Notify: HTTP 401");
+    finder.BtnOK->click();
+    dialogs->expectDone();
+    EXPECT_FALSE(dialogs->shown().last().text.contains("line-token-of-tests"));
+    EXPECT_FALSE(dialogs->shown().last().text.contains(chat.baseUrl()));
+    EXPECT_EQ(finder.result(), QDialog::Accepted);
+    EXPECT_EQ(dbs().scalar(Db::Report, "select zm_saleorder from plv_purchaseorder").toString(),
+              "SO6912-0011");
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
+    EXPECT_EQ(slackTexts(), QStringList{}); // not sent after LINE failed
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
+    addPartnerPO("PO6912-0561", today());
+    addPartnerPO("PO6912-0562", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+
+    zm::TFindSaleOrderForm finder;
+    finder.Select_PO = "PO6912-0561";
+    finder.show();
+    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+    finder.DateBar->searchButton()->click();
+
+    // The other workstation is in the middle of confirming the same SO for
+    // another PO: it holds the confirmation lock and stamps its PO a moment
+    // after our first check has passed.
+    const int port = dbs().port();
+    const QString user = dbs().user(), password = dbs().password(), name = dbs().name(Db::Report);
+    const QString lock = zm::TFindSaleOrderForm::confirmationLockName("SO6912-0011");
+    std::promise<void> locked;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "other_workstation");
+            db.setHostName("127.0.0.1");
+            db.setPort(port);
+            db.setUserName(user);
+            db.setPassword(password);
+            db.setDatabaseName(name);
+            db.open();
+            QSqlQuery q(db);
+            q.prepare("select get_lock(?, 10)");
+            q.addBindValue(lock);
+            q.exec();
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            q.exec("update plv_purchaseorder set zm_saleorder = 'SO6912-0011' where docno = "
+                   "'PO6912-0562'");
+            q.prepare("select release_lock(?)");
+            q.addBindValue(lock);
+            q.exec();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("other_workstation");
+    });
+    locked.get_future().wait();
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
+                    zm::Yes);
+    dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
+    finder.BtnOK->click();
+    other.join();
+    dialogs->expectDone();
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select docno from plv_purchaseorder where zm_saleorder = 'SO6912-0011'"),
+              (QList<QVariantList>{{"PO6912-0562"}}));
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    EXPECT_TRUE(chat.requests().isEmpty());
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(PartnerOrders, TheLinesStatementTakesTheFirstThousandInEitherDialect) {
+    module->VaskelConn.setProvider(zm::Provider::SQLServer);
+    const QString tsql = zm::TFindSaleOrderForm::linesStatement();
+    EXPECT_TRUE(tsql.startsWith("select TOP (1000) roworder, docno,"));
+    EXPECT_TRUE(tsql.endsWith("order by docdate desc"));
+    module->VaskelConn.setProvider(zm::Provider::MySQL);
+    const QString mysql = zm::TFindSaleOrderForm::linesStatement();
+    EXPECT_TRUE(mysql.startsWith("select roworder, docno,"));
+    EXPECT_TRUE(mysql.endsWith("order by docdate desc LIMIT 1000"));
+    for (const QString& sql : {tsql, mysql})
+        EXPECT_TRUE(sql.contains(" from BCSaleOrderSub where IsCancel = 0 "));
+}
+
+} // namespace

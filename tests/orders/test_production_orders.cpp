@@ -1,0 +1,343 @@
+// Production order intake: the list of copied purchase orders, the ERP PO
+// finder that copies one for the partner, the delete, the detail and the
+// partner's sale order behind it; checked in the report database and in what
+// reached LINE and Slack.
+#include "orders/OrdersFixture.h"
+
+#include "orders/FindPOOrderU.h"
+#include "orders/PLVSOU.h"
+#include "orders/ZMPODetailU.h"
+#include "orders/ZelmoranPOU.h"
+#include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+using namespace zmtest;
+using zm::MsgKind;
+
+namespace {
+
+const QString kSupplier = QString::fromUtf8("01-พว0001");
+const QString kLongCode = "12345678901234567890"; // wider than the copy's item code column
+
+class ProductionOrders : public OrdersTest {
+protected:
+    void addErpPO(const QString& docno, const QString& date, const QString& remark,
+                  const QString& supplier = kSupplier, int cancelled = 0) {
+        dbs().exec(
+            Db::Erp,
+            "insert into BCPurchaseOrder (DocNo, DocDate, ApCode, OrderToArCode, MyDescription, "
+            "PoStatus, SOREFNO, TotalAmount, DiscountAmount, NetAmount, IsCancel) "
+            "values (?, ?, ?, '09-พว0001', ?, 1, 'REF-1', 57400.5, 400.25, 57000.25, ?)",
+            {docno, date + " 09:15:00", supplier, remark, cancelled});
+    }
+    void addErpPOLine(const QString& docno, const QString& item, const QString& qty,
+                      const QString& date) {
+        dbs().exec(
+            Db::Erp,
+            "insert into BCPurchaseOrderSub (DocNo, DocDate, ApCode, ItemCode, ItemName, "
+            "MyDescription, "
+            "Qty, Price, DiscountAmount, Amount, SOREFNO, IsCancel) "
+            "values (?, ?, ?, ?, 'เหล็กเส้น \"DB12\"', 'สั่งผลิต', ?, 125.5, 0, ? * 125.5, 'REF-1', 0)",
+            {docno, date + " 00:00:00", kSupplier, item, qty, qty});
+    }
+    QVariant erpRoworder(const QString& table, const QString& where) {
+        return dbs().scalar(Db::Erp, "select roworder from " + table + " where " + where);
+    }
+
+    // Opens the finder from the list's "เพิ่ม", copies docno and returns the
+    // finder's result.
+    int copyThroughList(zm::TZelmoranPOForm& list, const QString& docno, int found = 1,
+                        const QString& errorPrefix = {}) {
+        int result = -1;
+        zm::setModalHandler([&](QDialog& d) -> int {
+            auto& finder = dynamic_cast<zm::TFindPOOrderForm&>(d);
+            dialogs->expect(MsgKind::Information, QString("พบ %1 แถว").arg(found));
+            finder.DateBar->searchButton()->click();
+            finder.GridPO->setCurrentRow(
+                finder.GridPO->model()->columnValues("DocNO").indexOf(docno));
+            dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก", zm::Yes);
+            if (!errorPrefix.isEmpty())
+                dialogs->expectPrefix(MsgKind::Error, errorPrefix);
+            finder.BtnOK->click();
+            result = finder.result();
+            return result;
+        });
+        list.BtnAdd->click();
+        zm::setModalHandler(nullptr);
+        return result;
+    }
+
+    int count(Db db, const QString& sql) { return dbs().scalar(db, sql).toInt(); }
+};
+
+TEST_F(ProductionOrders, TheListIsEmptyUntilSearchAndTheToolHeaderOpensTheFinder) {
+    dbs().exec(
+        Db::Report,
+        "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
+        "totalamount, discountamount, netamount, status) values "
+        "('PO6912-0201', ?, 'x', 'a', 0, 1000, 0, 900.5, 0), ('PO6912-0202', ?, 'x', 'b', 0, 500, "
+        "0, 400, 0)",
+        {today(), today()});
+    zm::TZelmoranPOForm list;
+    list.show();
+    EXPECT_EQ(list.GridPO->rowCount(), 0);
+    list.DateBar->searchButton()->click();
+    EXPECT_EQ(list.GridPO->rowCount(), 2);
+    EXPECT_EQ(list.GridPO->footerText("netamount"), "1,300.50");
+    QStringList captions;
+    for (int i = 0; i < list.GridPO->columnCount(); ++i)
+        captions << list.GridPO->column(i).caption;
+    EXPECT_EQ(captions, (QStringList{"เซลโมราน (SO)", "PO Ref", "เลขที่เอกสาร", "วันที่เอกสาร",
+                                     "รหัสลูกหนี้", "คำอธิบาย", "ยอดรวม"}));
+    EXPECT_TRUE(list.GridPO->column(0).bold);
+
+    QStringList opened;
+    zm::setModalHandler([&](QDialog& d) -> int {
+        opened << d.objectName();
+        auto& finder = dynamic_cast<zm::TFindPOOrderForm&>(d);
+        finder.BtnOK->click(); // nothing listed: nothing asked
+        finder.BtnCancel->click();
+        return d.result();
+    });
+    list.GrpToolsHeader->click();
+    EXPECT_EQ(opened, QStringList{"FindPOOrderForm"});
+    list.BtnAdd->click();
+    EXPECT_EQ(opened.size(), 2);
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(ProductionOrders, ACopyStoresHeaderAndLinesAndAsksThePartnerForItsSO) {
+    addErpPO("PO6912-0201", today(), "สั่งวัสดุ 'เสารั้ว'");
+    addErpPO("PO6912-0003", today(), "ทราย", "01-ทร0001");
+    addErpPO("PO6912-0209", today(), "ยกเลิก", kSupplier, 1);
+    addErpPOLine("PO6912-0201", "2220000000240", "10", daysAgo(5));
+    addErpPOLine("PO6912-0201", kLongCode, "20", daysAgo(5));
+    addErpPOLine("PO6912-0201", "1110000000002", "30", daysAgo(5));
+    zm::TZelmoranPOForm list;
+    list.show();
+    EXPECT_EQ(copyThroughList(list, "PO6912-0201"), QDialog::Accepted);
+    dialogs->expectDone();
+    EXPECT_EQ(module->TPONo, "PO6912-0201");
+    EXPECT_EQ(list.GridPO->model()->columnValues("docno"),
+              QVariantList{"PO6912-0201"}); // read again
+
+    const QVariant roworder = erpRoworder("BCPurchaseOrder", "DocNo = 'PO6912-0201'");
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select roworder, docno, cast(docdate as char), ordertoarcode, "
+                         "mydescription, postatus, "
+                         "totalamount, discountamount, netamount, sorefno, status, zm_saleorder is "
+                         "null, zm_user, "
+                         "zm_update >= now() - interval 1 minute from zm_purchaseorder"),
+              (QList<QVariantList>{{roworder, "PO6912-0201", today(), "09-พว0001", "สั่งวัสดุ 'เสารั้ว'",
+                                    1, 57400.5, 400.25, 57000.25, "REF-1", 0, 1, "somchai", 1}}));
+    // Every line arrived, dated with the header's date; the too-long code as
+    // far as the column holds it.
+    EXPECT_EQ(
+        dbs().rows(Db::Report,
+                   "select docno, cast(docdate as char), itemcode, itemname, qty, amount, apcode, "
+                   "sorefno from zm_purchaseordersub order by qty"),
+        (QList<QVariantList>{{"PO6912-0201", today(), "2220000000240", "เหล็กเส้น \"DB12\"", 10.0,
+                              1255.0, kSupplier, "REF-1"},
+                             {"PO6912-0201", today(), kLongCode.left(15), "เหล็กเส้น \"DB12\"", 20.0,
+                              2510.0, kSupplier, "REF-1"},
+                             {"PO6912-0201", today(), "1110000000002", "เหล็กเส้น \"DB12\"", 30.0,
+                              3765.0, kSupplier, "REF-1"}}));
+    EXPECT_EQ(dbs().scalar(Db::Report,
+                           "select group_concat(roworder order by qty) from zm_purchaseordersub"),
+              dbs().scalar(Db::Erp,
+                           "select group_concat(roworder order by qty) from BCPurchaseOrderSub"));
+
+    const QString lineText = "ZM ได้เพิ่ม 'PO6912-0201' เข้าในระบบแล้ว กรุณาระบุ SO\"";
+    const QString slackText = "ZM ได้เพิ่ม PO6912-0201 เข้าในระบบแล้ว กรุณาระบุ SO";
+    EXPECT_EQ(lineTexts(), QStringList{lineText});
+    EXPECT_EQ(slackTexts(), QStringList{slackText});
+    EXPECT_TRUE(lineTexts().value(0).endsWith('"'));
+    EXPECT_FALSE(slackTexts().value(0).endsWith('"'));
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+
+    // The context menu sends the announcement again.
+    chat.clear();
+    list.GridPO->setCurrentRow(0);
+    list.ActSendLine->trigger();
+    list.ActSendSlack->trigger();
+    EXPECT_EQ(lineTexts(), QStringList{lineText});
+    EXPECT_EQ(slackTexts(), QStringList{slackText});
+    dialogs->expectDone();
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(ProductionOrders, CopyingAgainUpdatesInPlaceAndKeepsStatusAndTheSO) {
+    addErpPO("PO6912-0201", today(), "ครั้งแรก");
+    addErpPOLine("PO6912-0201", "A1", "10", today());
+    addErpPOLine("PO6912-0201", "A2", "20", today());
+    zm::TZelmoranPOForm list;
+    list.show();
+    EXPECT_EQ(copyThroughList(list, "PO6912-0201"), QDialog::Accepted);
+    const auto idsBefore =
+        dbs().rows(Db::Report, "select id, roworder from zm_purchaseordersub order by id");
+    const QVariant headerId = dbs().scalar(Db::Report, "select id from zm_purchaseorder");
+    // The partner answers; the ERP order changes.
+    dbs().exec(Db::Report, "update zm_purchaseorder set status = 2, zm_saleorder = 'SP6912-0007', "
+                           "zm_update = now() - interval 1 day, zm_user = 'old'");
+    dbs().exec(Db::Erp, "update BCPurchaseOrder set MyDescription = 'แก้ไข', NetAmount = 60000");
+    dbs().exec(Db::Erp, "update BCPurchaseOrderSub set Qty = Qty + 1, ItemName = 'ใหม่'");
+    addErpPOLine("PO6912-0201", "A3", "30", today());
+    chat.clear();
+
+    EXPECT_EQ(copyThroughList(list, "PO6912-0201"), QDialog::Accepted);
+    dialogs->expectDone();
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select id, status, zm_saleorder, mydescription, netamount, zm_user, "
+                         "zm_update >= now() - interval 1 minute from zm_purchaseorder"),
+              (QList<QVariantList>{{headerId, 2, "SP6912-0007", "แก้ไข", 60000.0, "somchai", 1}}));
+    const auto lines = dbs().rows(
+        Db::Report, "select id, roworder, qty, itemname from zm_purchaseordersub order by id");
+    ASSERT_EQ(lines.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(lines[i][0], idsBefore[i][0]); // the same rows, updated
+        EXPECT_EQ(lines[i][1], idsBefore[i][1]);
+        EXPECT_EQ(lines[i][3].toString(), "ใหม่");
+    }
+    EXPECT_EQ(lines[0][2].toDouble(), 11.0);
+    EXPECT_EQ(lines[2][2].toDouble(), 30.0);
+    EXPECT_EQ(lineTexts().size(), 1);
+}
+
+TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndTheFinderStillCloses) {
+    addErpPO("PO6912-0201", today(), "สั่ง");
+    addErpPOLine("PO6912-0201", "A1", "10", today());
+    dbs().exec(Db::Report, "alter table zm_purchaseordersub rename to zm_purchaseordersub_away");
+    QSqlQuery probe(dbs().connection(Db::Report));
+    probe.exec("select * from zm_purchaseordersub");
+    const QString message = probe.lastError().databaseText();
+    ASSERT_FALSE(message.isEmpty());
+    zm::TZelmoranPOForm list;
+    list.show();
+    const int result = copyThroughList(list, "PO6912-0201", 1, message);
+    dbs().exec(Db::Report, "alter table zm_purchaseordersub_away rename to zm_purchaseordersub");
+    dialogs->expectDone();
+    EXPECT_EQ(dialogs->shown().last().text, message);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseorder"), 0);
+    EXPECT_TRUE(chat.requests().isEmpty());
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(ProductionOrders, DeleteTakesHeaderAndLinesTogetherAndLeavesACopyWithoutLines) {
+    dbs().exec(
+        Db::Report,
+        "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
+        "totalamount, discountamount, netamount, status) values "
+        "('PO-WITH', ?, 'x', 'a', 0, 1, 0, 1, 0), ('PO-BARE', ?, 'x', 'b', 0, 1, 0, 1, 0)",
+        {today(), daysAgo(1)});
+    dbs().exec(Db::Report,
+               "insert into zm_purchaseordersub (docno, itemcode, qty, roworder) values "
+               "('PO-WITH', 'A', 1, 1), ('PO-WITH', 'B', 2, 2), ('PO-OTHER', 'C', 3, 3)");
+    zm::TZelmoranPOForm list;
+    list.show();
+    list.DateBar->setDates(QDate::currentDate().addDays(-1), QDate::currentDate());
+    list.DateBar->searchButton()->click();
+    ASSERT_EQ(list.GridPO->model()->columnValues("docno"), (QVariantList{"PO-WITH", "PO-BARE"}));
+
+    list.GridPO->setCurrentRow(1);
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
+    list.BtnDelete->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseorder"), 2);
+    EXPECT_EQ(list.GridPO->rowCount(), 2);
+
+    list.GridPO->setCurrentRow(0);
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::No);
+    list.BtnDelete->click();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseordersub"), 3);
+
+    // A copy added meanwhile elsewhere does not appear: the list is not read again.
+    dbs().exec(
+        Db::Report,
+        "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
+        "totalamount, discountamount, netamount) values ('PO-NEW', ?, 'x', 'c', 0, 1, 0, 1)",
+        {today()});
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
+    list.BtnDelete->click();
+    dialogs->expectDone();
+    EXPECT_EQ(dbs().rows(Db::Report, "select docno from zm_purchaseorder order by docno"),
+              (QList<QVariantList>{{"PO-BARE"}, {"PO-NEW"}}));
+    EXPECT_EQ(dbs().rows(Db::Report, "select docno from zm_purchaseordersub"),
+              (QList<QVariantList>{{"PO-OTHER"}}));
+    EXPECT_EQ(list.GridPO->model()->columnValues("docno"), QVariantList{"PO-BARE"});
+    EXPECT_TRUE(chat.requests().isEmpty());
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(ProductionOrders, TheDetailShowsTheCopyAndOpensThePartnersSaleOrder) {
+    dbs().exec(
+        Db::Report,
+        "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
+        "totalamount, discountamount, netamount, status, zm_saleorder) values "
+        "('PO6912-0201', ?, '09-พว0001', 'สั่งวัสดุ', 0, 57400.5, 0, 57400.5, 0, 'SP6912-0007'), "
+        "('PO6912-0202', ?, '09-พว0001', 'รอ', 0, 10, 0, 10, 0, null)",
+        {today(), today()});
+    dbs().exec(
+        Db::Report,
+        "insert into zm_purchaseordersub (docno, docdate, itemcode, itemname, qty, price, amount, "
+        "apcode, roworder) values ('PO6912-0201', ?, 'A1', 'เหล็ก', 2, 10, 20, 'AP', 1)",
+        {today()});
+    dbs().exec(
+        Db::Report,
+        "insert into plv_saleorder (docno, docdate, arcode, mydescription, totalamount) values "
+        "('SP6912-0007', ?, '09-ZM0001', 'ขายให้ ZM', 1234.5)",
+        {today()});
+    dbs().exec(
+        Db::Report,
+        "insert into plv_saleordersub (docno, docdate, arcode, itemcode, itemname, qty, price, "
+        "amount, netamount) values ('SP6912-0007', ?, '09-ZM0001', 'A1', 'เหล็ก', 2, 10, 20, 19.5), "
+        "('SP6912-0007', ?, '09-ZM0001', 'A2', 'ลวด', 1, 5, 5, 5)",
+        {today(), today()});
+    zm::TZelmoranPOForm list;
+    list.show();
+    list.DateBar->searchButton()->click();
+
+    QStringList opened;
+    QStringList fields;
+    zm::setModalHandler([&](QDialog& d) -> int {
+        opened << d.objectName();
+        if (auto* detail = dynamic_cast<zm::TZMPODetailForm*>(&d)) {
+            fields << detail->TxtDocno->text() << detail->TxtArcode->text()
+                   << detail->TxtDocdate->text() << detail->TxtTotalAmount->text()
+                   << detail->TxtRemark->text() << detail->TxtZMSaleOrder->text()
+                   << QString::number(detail->GridLines->rowCount());
+            detail->BtnView->click();
+        } else if (auto* plv = dynamic_cast<zm::TPLVDetailForm*>(&d)) {
+            fields << plv->TxtPONo->text() << plv->TxtDocno->text() << plv->TxtArcode->text()
+                   << plv->TxtTotalAmount->text() << plv->TxtRemark->text()
+                   << QString::number(plv->GridLines->rowCount())
+                   << plv->GridLines->footerText("netamount");
+        }
+        return d.result();
+    });
+    list.GridPO->setCurrentRow(list.GridPO->model()->columnValues("docno").indexOf("PO6912-0201"));
+    list.BtnView->click();
+    const QString date = QDate::currentDate().toString("dd/MM/yyyy");
+    EXPECT_EQ(opened, (QStringList{"ZMPODetailForm", "PLVDetailForm"}));
+    EXPECT_EQ(fields, (QStringList{"PO6912-0201", "09-พว0001", date, "57,400.50", "สั่งวัสดุ",
+                                   "SP6912-0007", "1", "SP6912-0007", "SP6912-0007", "09-ZM0001",
+                                   "1,234.50", "ขายให้ ZM", "2", "24.50"}));
+
+    // Without the partner's SO, "เรียกดู" in the detail opens nothing.
+    opened.clear();
+    list.GridPO->setCurrentRow(list.GridPO->model()->columnValues("docno").indexOf("PO6912-0202"));
+    list.BtnView->click();
+    EXPECT_EQ(opened, QStringList{"ZMPODetailForm"});
+    dialogs->expectDone();
+}
+
+} // namespace
