@@ -499,6 +499,8 @@ void DataGrid::setModel(GridModel* model) {
 int DataGrid::addColumn(const GridColumn& column) {
     const int index = viewModel_->addColumn(column);
     applyColumn(index);
+    if (proxy_->isFiltering())
+        proxy_->refilter();
     sumsChanged();
     return index;
 }
@@ -555,7 +557,7 @@ void DataGrid::setColumnVisible(const QString& field, bool visible) {
     viewModel_->updateColumn(i, c);
     view_->setColumnHidden(viewColumn(i), !visible);
     if (proxy_->isFiltering())
-        proxy_->invalidate();
+        proxy_->refilter();
 }
 
 void DataGrid::setColumnEditable(const QString& field, bool editable) {
@@ -565,6 +567,8 @@ void DataGrid::setColumnEditable(const QString& field, bool editable) {
     GridColumn c = column(i);
     c.editable = editable;
     viewModel_->updateColumn(i, c);
+    if (proxy_->isFiltering())
+        proxy_->refilter();
 }
 
 void DataGrid::setColumnLookup(const QString& field, const GridLookup& lookup) {
@@ -574,6 +578,8 @@ void DataGrid::setColumnLookup(const QString& field, const GridLookup& lookup) {
     GridColumn c = column(i);
     c.lookup = lookup;
     viewModel_->updateColumn(i, c);
+    if (proxy_->isFiltering())
+        proxy_->refilter();
 }
 
 void DataGrid::setColumnFormat(const QString& field, const QString& format) {
@@ -583,6 +589,8 @@ void DataGrid::setColumnFormat(const QString& field, const QString& format) {
     GridColumn c = column(i);
     c.format = format;
     viewModel_->updateColumn(i, c);
+    if (proxy_->isFiltering())
+        proxy_->refilter();
 }
 
 QString DataGrid::cellText(int row, const QString& field) const {

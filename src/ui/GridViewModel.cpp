@@ -114,6 +114,23 @@ void GridViewModel::resolve(Column& c) const {
         c.number.emplace(patternIsNumber ? c.def.format : QString());
     else
         c.number.reset();
+    c.alphabet.clear();
+    const int type = source_ && c.sourceColumn >= 0 ? source_->fieldType(c.sourceColumn).id() : 0;
+    if (c.numeric) {
+        c.alphabet = QStringLiteral("0123456789,.- ") + c.def.format;
+    } else if (c.def.lookup.isEmpty() && isDateType(type)) {
+        const QString& f = c.def.format;
+        const bool names = f.contains(QLatin1String("MMM")) || f.contains(QLatin1String("ddd")) ||
+                           f.contains(QLatin1Char('A'), Qt::CaseInsensitive) ||
+                           f.contains(QLatin1Char('t'));
+        if (!names) {
+            c.alphabet = QStringLiteral("0123456789/:. -");
+            for (QChar ch : f) {
+                if (!ch.isLetter())
+                    c.alphabet += ch;
+            }
+        }
+    }
     c.names.clear();
     for (const auto& item : c.def.lookup.items) {
         if (!c.names.contains(item.first))
@@ -222,6 +239,17 @@ QString GridViewModel::text(int row, int index) const {
     if (!source_ || c.sourceColumn < 0)
         return {};
     return format(source_->value(row, c.sourceColumn), c);
+}
+
+bool GridViewModel::mayContain(int index, const QString& needle) const {
+    const QString& alphabet = columns_.at(index).alphabet;
+    if (alphabet.isEmpty())
+        return true;
+    for (QChar ch : needle) {
+        if (!alphabet.contains(ch, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
 }
 
 QVariant GridViewModel::exportValue(int row, int index) const {
@@ -539,15 +567,28 @@ void GridFilterProxy::setFindText(const QString& text) {
     if (t == text_)
         return;
     text_ = t;
-    invalidateRowsFilter();
+    refilter();
+}
+
+void GridFilterProxy::chooseColumns() {
+    searched_.clear();
+    for (int i = 0; i < grid_->gridColumnCount(); ++i) {
+        if (grid_->gridColumn(i).visible && grid_->mayContain(i, text_))
+            searched_.append(i);
+    }
+}
+
+void GridFilterProxy::refilter() {
+    chooseColumns();
+    // One layout change for the whole list: removing the hidden rows range by
+    // range would make the view rework its rows once per range.
+    invalidate();
 }
 
 bool GridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     if (text_.isEmpty())
         return true;
-    for (int i = 0; i < grid_->gridColumnCount(); ++i) {
-        if (!grid_->gridColumn(i).visible)
-            continue;
+    for (int i : std::as_const(searched_)) {
         if (grid_->text(sourceRow, i).contains(text_, Qt::CaseInsensitive))
             return true;
     }

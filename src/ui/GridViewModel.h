@@ -47,6 +47,10 @@ public:
 
     // The text a cell shows.
     QString text(int row, int index) const;
+    // False when no cell of the column can show needle: numbers and dates
+    // show only digits and a few signs, so a search for "C240" need not
+    // format them.
+    bool mayContain(int index, const QString& needle) const;
     // A cell's value for the spreadsheet: numbers as numbers, dates as
     // dates, looked-up columns as their names.
     QVariant exportValue(int row, int index) const;
@@ -78,6 +82,7 @@ private:
         bool numeric = false; // decimal text and numbers format as numbers
         std::optional<NumberFormat> number;
         QHash<QString, QString> names; // lookup code -> name
+        QString alphabet;              // every character a cell can show; empty: any
     };
     void resolve(Column& c) const;
     void resolveAll();
@@ -109,6 +114,8 @@ class GridFilterProxy : public QSortFilterProxyModel {
 public:
     explicit GridFilterProxy(GridViewModel* source, QObject* parent = nullptr);
     void setFindText(const QString& text);
+    // Filters again (after a column was shown or hidden).
+    void refilter();
     const QString& findText() const { return text_; }
     bool isFiltering() const { return !text_.isEmpty(); }
 
@@ -116,8 +123,11 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
+    void chooseColumns();
+
     GridViewModel* grid_;
     QString text_;
+    QList<int> searched_; // the columns that can hold the text
 };
 
 } // namespace zm

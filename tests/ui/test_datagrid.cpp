@@ -291,6 +291,37 @@ TEST_F(GridTest, FindBoxFiltersOnVisibleColumnsAndTheCurrentRowIsTheModelRow) {
     EXPECT_EQ(grid->currentRow(), 3);
 }
 
+TEST_F(GridTest, FindBoxSearchesTheTextsAsShown) {
+    GridModel* m = grid->model();
+    m->setFields({"DocketNum", "Batch_Date", "Amount", "UnitCode"},
+                 {QMetaType(), QMetaType::fromType<QDateTime>(), QMetaType::fromType<double>(),
+                  QMetaType()});
+    m->appendRow({"SN1", QDateTime(QDate(2021, 8, 4), QTime(0, 0)), "1234.5000", "U7"});
+    m->appendRow({"SN2", QDateTime(QDate(2021, 9, 4), QTime(0, 0)), "-99.1000", "U8"});
+    m->appendRow({"SN3", QDateTime(QDate(2022, 1, 2), QTime(0, 0)), "5", "U7"});
+    zm::GridLookup units;
+    units.add("U7", "คิว");
+    units.add("U8", "ตัน");
+    grid->addColumn("เลขที่", "DocketNum");
+    grid->addColumn("วันที่", "Batch_Date");
+    grid->addColumn("ยอด", "Amount", ",0.00;-,0.00");
+    grid->addColumn(GridColumn{.caption = "หน่วย", .field = "UnitCode", .lookup = units});
+    struct Case {
+        QString text;
+        QList<int> rows;
+    };
+    const QList<Case> cases = {
+        {"1,234.5", {0}}, {"-99.10", {1}}, {"08/2021", {0}}, {"/2021", {0, 1}}, {"ตัน", {1}},
+        {"คิว", {0, 2}},   {"sn3", {2}},    {"/01/", {2}},    {"U8", {}}, // the code of a looked-up
+                                                                         // column is not shown
+        {"C240", {}},
+    };
+    for (const Case& c : cases) {
+        grid->setFindText(c.text);
+        EXPECT_EQ(grid->shownRows(), c.rows) << c.text.toStdString();
+    }
+}
+
 TEST_F(GridTest, TheFirstRowIsCurrentOnceRowsArriveAndNoneWithout) {
     addDocketColumns(*grid);
     show();
