@@ -161,6 +161,7 @@ void TReceiptForm::writeWorkingSets(Posting& posting) {
         QString sql;
         runStep(posting, ReceiptStep::WorkingSet, t, &sql, [&] {
             posting::RowInserter insert(posting.workingDatabase(), config_.workingTable, columns);
+            insert.setStatementSink(&sql);
             for (int r = 0; r < lines->rowCount(); ++r) {
                 QVariantList values;
                 for (const QString& f : fields) {
@@ -173,10 +174,8 @@ void TReceiptForm::writeWorkingSets(Posting& posting) {
                         values << text(v);
                 }
                 insert.addRow(values);
-                sql = insert.lastStatement();
             }
             insert.flush();
-            sql = insert.lastStatement();
         });
     }
 }
@@ -208,6 +207,7 @@ void TReceiptForm::Save_GR(Posting& posting) {
         QString sql;
         runStep(posting, ReceiptStep::InvoiceHeader, t, &sql, [&] {
             posting::RowInserter insert(posting.erpDatabase(), "BCAPINVOICE", columns);
+            insert.setStatementSink(&sql);
             insert.addRow({docNo,
                            docDate,
                            1,
@@ -229,7 +229,6 @@ void TReceiptForm::Save_GR(Posting& posting) {
                            1,
                            1,
                            1});
-            sql = insert.lastStatement();
             insert.flush();
         });
     }
@@ -285,6 +284,7 @@ void TReceiptForm::Save_GR_Sub(Posting& posting) {
         QString sql;
         runStep(posting, ReceiptStep::InvoiceLines, t, &sql, [&] {
             posting::RowInserter insert(posting.erpDatabase(), "BCAPINVOICESUB", columns);
+            insert.setStatementSink(&sql);
             for (int r = 0; r < lines->rowCount(); ++r) {
                 const QVariant qty = decimal(lines, r, "Qty");
                 const QVariant price = decimal(lines, r, "Price");
@@ -324,10 +324,8 @@ void TReceiptForm::Save_GR_Sub(Posting& posting) {
                                text(lines->value(r, "DiscountWord")),
                                decimal(lines, r, "DiscountAmount"),
                                kRobot});
-                sql = insert.lastStatement();
             }
             insert.flush();
-            sql = insert.lastStatement();
         });
     }
 }
@@ -357,11 +355,11 @@ void TReceiptForm::Save_BCTran(Posting& posting) {
                     return;
             }
             posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns);
+            insert.setStatementSink(&sql);
             insert.addRow({kBookCode, tab->docNo(), formatSqlDate(tab->docDate()), v.toVariant(),
                            v.toVariant(), 1, 2, 1, 0,
                            QStringLiteral("รับสินค้าจากการซื้อ  ") + tab->apName(), 0, 0, 0, 0, 0, 0,
                            kRobot});
-            sql = insert.lastStatement();
             insert.flush();
         });
     }
@@ -409,10 +407,10 @@ void TReceiptForm::Save_BCTranSub(Posting& posting) {
             QString sql;
             runStep(posting, step, t, &sql, [&] {
                 posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns);
+                insert.setStatementSink(&sql);
                 insert.addRow({QString::fromLatin1(line), kBookCode, docDate, tab->docNo(), account,
                                debit.toVariant(), credit.toVariant(), debit.toVariant(),
                                credit.toVariant(), 2, 0, 0, 0, 0, tab->apCode(), tab->apName()});
-                sql = insert.lastStatement();
                 insert.flush();
             });
         };
@@ -432,13 +430,12 @@ void TReceiptForm::Save_ProcessStock(Posting& posting) {
         QString sql;
         runStep(posting, ReceiptStep::StockRequests, t, &sql, [&] {
             posting::RowInserter insert(posting.erpDatabase(), "processstock", columns);
+            insert.setStatementSink(&sql);
             for (int r = 0; r < lines->rowCount(); ++r) {
                 insert.addRow({lines->value(r, "ItemCode").toString(),
                                dateTimeText(lines->value(r, "DocDate")), 1, 1, 0, 0, 0});
-                sql = insert.lastStatement();
             }
             insert.flush();
-            sql = insert.lastStatement();
         });
     }
 }

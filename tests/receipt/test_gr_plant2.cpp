@@ -3,6 +3,7 @@
 // and the save posts them all or nothing.
 #include "ReceiptFixture.h"
 
+#include "core/DocNumbers.h"
 #include "core/KeyList.h"
 #include "data/SelectionGlobals.h"
 #include "receipt/FindApcodeU.h"
@@ -11,6 +12,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace rt;
 using zm::SandTab;
@@ -267,4 +270,346 @@ TEST_F(Plant2Receipt, CompleteSaveWritesTheWorkedExamplesIntoEveryTable) {
     EXPECT_EQ(remain(kStonePO, "5550000003003"), "9500.0000");
     EXPECT_EQ(remain(kStonePO, "5550000003002"), "10000.0000");
     EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(Plant2Receipt, OverPoRefusalsKeepTheLinesBeforeAndBuildNoStoneLineAfterARefusedSand) {
+    // Two dockets of the same quantities, so the order of the pull does not matter.
+    workedDocket("DV0000001", "SN0000001");
+    workedDocket("DV0000002", "SN0000002");
+    const QString sandWarning = u("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)");
+    const QString stoneWarning = u("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)");
+    const QString stone2Warning = u("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/8)");
+    struct Case {
+        const char* sand;
+        const char* stone;
+        const char* stone2;
+        QStringList warnings;
+        int sandLines, stoneLines, stone2Lines;
+        const char* sandLeft;
+    } cases[] = {
+        // One more than remains: the second sand line is refused, no stone line at all.
+        {"2399", "10000", "10000", {sandWarning}, 1, 0, 0, "1,199.00"},
+        // A refused stone 3/4 line still lets the stone 3/8 tab be built.
+        {"2400", "3999", "10000", {stoneWarning}, 2, 1, 2, "0.00"},
+        {"2400", "10000", "999", {stone2Warning}, 2, 2, 1, "0.00"},
+        // Equal to what remains: accepted, 0 left (saved last, as it marks the dockets).
+        {"2400", "10000", "10000", {}, 2, 2, 2, "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sand) + "/" + c.stone + "/" + c.stone2);
+        setRemain(kSandPO, "5550000003000", c.sand);
+        setRemain(kStonePO, "5550000003001", c.stone);
+        setRemain(kStonePO, "5550000003003", c.stone2);
+        auto* form = open();
+        for (const QString& w : c.warnings)
+            dialogs->expect(zm::MsgKind::Warning, w);
+        pull(form, {"DV0000001", "DV0000002"});
+        dialogs->expectDone();
+        EXPECT_EQ(form->tab(SandTab)->lineCount(), c.sandLines);
+        EXPECT_EQ(form->tab(StoneTab)->lineCount(), c.stoneLines);
+        EXPECT_EQ(form->tab(Stone2Tab)->lineCount(), c.stone2Lines);
+        EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), c.sandLeft);
+        if (c.warnings.isEmpty()) {
+            save(form);
+            EXPECT_EQ(remain(kSandPO, "5550000003000"), "0.0000");
+        }
+        form->close();
+    }
+}
+
+TEST_F(Plant2Receipt, StoneNumbersFollowTheSandNumberAndTheRefreshButtonsRecomputeOne) {
+    const QString head = sandNumber().left(7);
+    dbs().exec(Db::Erp, "insert into BCAPINVOICE (DocNo) values (?)", {head + "9998"});
+    auto* form = open();
+    EXPECT_EQ(form->tab(SandTab)->docNo(), head + "9999");
+    EXPECT_EQ(form->tab(StoneTab)->docNo(), head + "10000");
+    EXPECT_EQ(form->tab(Stone2Tab)->docNo(), head + "10001");
+
+    auto* sand = child<QLineEdit>(form, "TxtSandDocno");
+    QString conversionError;
+    EXPECT_FALSE(zm::followingDocNo("GR6701-00A1", 1, &conversionError));
+    struct Case {
+        QString sand;
+        const char* button;
+        QString stone, stone2; // expected afterwards
+        QString error;
+    } cases[] = {
+        {"GR6701-0099", "BtnStoneRefreshDocno", "GR6701-0100", head + "10001", {}},
+        {"GR6701-0099", "BtnStone2RefreshDocno", "GR6701-0100", "GR6701-0101", {}},
+        // Not a number at characters 8 to 11: the conversion error, the field kept.
+        {"GR6701-00A1", "BtnStoneRefreshDocno", "GR6701-0100", "GR6701-0101", conversionError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        sand->setText(c.sand);
+        if (!c.error.isEmpty())
+            dialogs->expect(zm::MsgKind::Error, c.error);
+        click(child(form, c.button));
+        dialogs->expectDone();
+        EXPECT_EQ(form->tab(StoneTab)->docNo(), c.stone);
+        EXPECT_EQ(form->tab(Stone2Tab)->docNo(), c.stone2);
+    }
+    // The sand button asks the ERP again.
+    click(child(form, "BtnSandRefreshDocno"));
+    EXPECT_EQ(sand->text(), head + "9999");
+    dialogs->expectDone();
+}
+
+TEST_F(Plant2Receipt,
+       JournalAccountsComeFromAccCodeOrTheFixedOnesAndAnExistingJournalIsPassedOver) {
+    struct Case {
+        bool accRow;
+        const char* debit;
+        const char* credit;
+    } cases[] = {{false, "510100", "212002"}, {true, "5101-99", "2120-99"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.debit);
+        clearTables();
+        seedErp();
+        workedDocket();
+        if (c.accRow)
+            dbs().exec(Db::Report,
+                       "insert into acc_code (debit_gr_acc_code, credit_gr_acc_code) values (?, ?)",
+                       {c.debit, c.credit});
+        const QString sandDoc = sandNumber();
+        const QString stoneDoc = sandDoc.left(7) + "0002";
+        // The ERP already holds the first stone document's journal.
+        dbs().exec(Db::Erp,
+                   "insert into bctrans (BookCode, DocNo, Source, MyDescription) "
+                   "values ('01', ?, 2, 'kept')",
+                   {stoneDoc});
+        dbs().exec(Db::Erp,
+                   "insert into bctranssub (BookCode, DocNo, Source, LineNumber, "
+                   "AccountCode) values ('01', ?, 2, 0, 'X'), ('01', ?, 2, 1, 'Y')",
+                   {stoneDoc, stoneDoc});
+        auto* form = open();
+        pull(form, {"DV0000001"});
+        save(form);
+        EXPECT_EQ(count(Db::Erp, "bctrans", "DocNo = ?", {stoneDoc}), 1);
+        EXPECT_EQ(count(Db::Erp, "bctrans", "DocNo = ? and MyDescription = 'kept'", {stoneDoc}), 1);
+        EXPECT_EQ(count(Db::Erp, "bctranssub", "DocNo = ?", {stoneDoc}), 2);
+        EXPECT_EQ(count(Db::Erp, "bctrans"), 3);
+        EXPECT_EQ(count(Db::Erp, "bctranssub"), 6);
+        EXPECT_EQ(dbs()
+                      .scalar(Db::Erp,
+                              "select AccountCode from bctranssub where DocNo = ? and "
+                              "LineNumber = 0",
+                              {sandDoc})
+                      .toString(),
+                  c.debit);
+        EXPECT_EQ(dbs()
+                      .scalar(Db::Erp,
+                              "select AccountCode from bctranssub where DocNo = ? and "
+                              "LineNumber = 1",
+                              {sandDoc})
+                      .toString(),
+                  c.credit);
+        // The stone invoice is posted as usual.
+        EXPECT_EQ(count(Db::Erp, "BCAPINVOICE", "DocNo = ?", {stoneDoc}), 1);
+    }
+}
+
+namespace {
+
+// The server's own message for a statement that fails the way a save step will.
+QString failureText(Db db, const QString& probe, const QVariantList& values = {}) {
+    QSqlQuery q(dbs().connection(db));
+    q.prepare(probe);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    EXPECT_FALSE(q.exec()) << probe.toStdString();
+    return q.lastError().databaseText();
+}
+
+} // namespace
+
+TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenWithItsLines) {
+    workedDocket();
+    const QString sandDoc = sandNumber();
+    const QString stoneDoc = sandDoc.left(7) + "0002";
+    const QString stone2Doc = sandDoc.left(7) + "0003";
+    struct Case {
+        Db db;
+        QString breakIt, repair, probe;
+        QVariantList probeValues;
+        QString before, after; // the text shown: before + the server's message + after
+    } cases[] = {
+        {Db::Plant,
+         "rename table GRItems to GRItems_off",
+         "rename table GRItems_off to GRItems",
+         "select 1 from GRItems",
+         {},
+         "",
+         ""},
+        {Db::Erp,
+         "alter table BCAPINVOICE add constraint zm_fail check (DocNo <> '" + stoneDoc + "')",
+         "alter table BCAPINVOICE drop constraint zm_fail",
+         "insert into BCAPINVOICE (DocNo) values (?)",
+         {stoneDoc},
+         "",
+         ""},
+        {Db::Erp,
+         "rename table BCAPINVOICESUB to BCAPINVOICESUB_off",
+         "rename table BCAPINVOICESUB_off to BCAPINVOICESUB",
+         "select 1 from BCAPINVOICESUB",
+         {},
+         "",
+         ""},
+        {Db::Erp,
+         "alter table bctrans add constraint zm_fail check (DocNo <> '" + stone2Doc + "')",
+         "alter table bctrans drop constraint zm_fail",
+         "insert into bctrans (DocNo) values (?)",
+         {stone2Doc},
+         "",
+         u(" SQL หิน 3/8 : insert into bctrans (BookCode,DocNo,")},
+        {Db::Erp,
+         "alter table bctranssub add constraint zm_fail check (LineNumber <> 1)",
+         "alter table bctranssub drop constraint zm_fail",
+         "insert into bctranssub (DocNo, LineNumber) values ('x', 1)",
+         {},
+         "",
+         u(" Credit SQL ทราย : insert into bctranssub (LineNumber,")},
+        {Db::Report,
+         "rename table acc_code to acc_code_off",
+         "rename table acc_code_off to acc_code",
+         "select 1 from acc_code",
+         {},
+         "",
+         ""},
+        {Db::Erp,
+         "alter table processstock add constraint zm_fail check (ItemCode <> '5550000003001')",
+         "alter table processstock drop constraint zm_fail",
+         "insert into processstock (ItemCode) values ('5550000003001')",
+         {},
+         "Stone ",
+         ""},
+        {Db::Erp,
+         "alter table BCPurchaseOrderSub add constraint zm_fail check (RemainQty <> 9500)",
+         "alter table BCPurchaseOrderSub drop constraint zm_fail",
+         "insert into BCPurchaseOrderSub (DocNo, RemainQty) values ('x', 9500)",
+         {},
+         "",
+         ""},
+    };
+    auto* form = open();
+    pull(form, {"DV0000001"});
+    QPointer<zm::TGRForm> alive(form);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.breakIt.toStdString());
+        dbs().exec(c.db, c.breakIt);
+        const QString message = failureText(c.db, c.probe, c.probeValues);
+        ASSERT_FALSE(message.isEmpty());
+        if (c.after.isEmpty())
+            save(form, zm::MsgKind::Error, c.before + message);
+        else
+            save(form, zm::MsgKind::Error, c.before + message + c.after, true);
+        dbs().exec(c.db, c.repair);
+
+        expectNothingPosted("GRItems", Db::Plant);
+        EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave is not null"), 0);
+        EXPECT_EQ(remain(kSandPO, "5550000003000"), "5000.0000");
+        EXPECT_EQ(remain(kStonePO, "5550000003001"), "10000.0000");
+        EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->tab(SandTab)->lineCount(), 1);
+        EXPECT_EQ(form->tab(StoneTab)->lineCount(), 1);
+        EXPECT_EQ(form->tab(Stone2Tab)->lineCount(), 1);
+        EXPECT_FALSE(zm::BusyPointer::isBusy());
+    }
+    // Repaired, the same lines save.
+    save(form);
+    EXPECT_EQ(count(Db::Plant, "GRItems"), 3);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICE"), 3);
+    EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 2);
+}
+
+TEST_F(Plant2Receipt, OfTwoScreensPullingTheSameDocketOnlyTheFirstSavePosts) {
+    workedDocket();
+    auto* first = open();
+    auto* second = open();
+    pull(first, {"DV0000001"});
+    pull(second, {"DV0000001"});
+    save(first);
+    QPointer<zm::TGRForm> alive(second);
+    save(second, zm::MsgKind::Warning,
+         u("งวดงาน DV0000001 ถูกบันทึกรับวัตถุดิบไปแล้วจากเครื่องอื่น ไม่ได้บันทึกรายการใด"));
+    EXPECT_EQ(count(Db::Plant, "GRItems"), 3);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICE"), 3);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB"), 3);
+    EXPECT_EQ(count(Db::Erp, "processstock"), 3);
+    EXPECT_EQ(remain(kSandPO, "5550000003000"), "3800.0000");
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(second->tab(SandTab)->lineCount(), 1);
+}
+
+TEST_F(Plant2Receipt, TheRemainingQuantityIsReducedFromWhatTheErpHoldsAtTheSave) {
+    struct Case {
+        const char* meanwhile; // RemainQty another receipt left between pull and save
+        bool saved;
+        const char* after;
+    } cases[] = {{"4500", true, "3300.0000"}, {"1000", false, "1000.0000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        clearTables();
+        seedErp();
+        workedDocket();
+        auto* form = open();
+        pull(form, {"DV0000001"});
+        setRemain(kSandPO, "5550000003000", c.meanwhile);
+        if (c.saved) {
+            save(form);
+        } else {
+            save(form, zm::MsgKind::Warning, u("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"));
+            expectNothingPosted("GRItems", Db::Plant);
+            EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave is not null"), 0);
+            EXPECT_EQ(remain(kStonePO, "5550000003001"), "10000.0000");
+        }
+        EXPECT_EQ(remain(kSandPO, "5550000003000"), c.after);
+    }
+}
+
+TEST_F(Plant2Receipt, SeveralPullsMakeOneReceiptAndAnEmptyStone38TabPostsNothing) {
+    // No 3/8 stone in either docket; the first has no 3/4 stone either. The
+    // second docket's key carries a quote.
+    addBatch("DV0000001", "SN0000001", 0, 1000, 200, 0);
+    const QString quoted = "DV'000002";
+    addBatch(quoted, "SN0000002", 0, 500, 0, 300);
+    auto* form = open();
+    pull(form, {"DV0000001"});
+    EXPECT_EQ(form->tab(SandTab)->lineCount(), 1);
+    ASSERT_EQ(form->tab(StoneTab)->lineCount(), 1);
+    EXPECT_EQ(form->tab(Stone2Tab)->lineCount(), 0);
+    EXPECT_EQ(lineValue(form, StoneTab, 0, "Qty"), "0.0000");
+    EXPECT_EQ(lineValue(form, StoneTab, 0, "Amount"), "0.0000");
+
+    // The second pull leaves out the docket the receipt holds, also when
+    // searched twice.
+    pull(form, {quoted}, [&](zm::TBatchPickerForm& picker) {
+        EXPECT_EQ(picker.ExceptStr, "'DV0000001'");
+        EXPECT_EQ(listedKeys(picker, "DocketID"), QStringList{quoted});
+        click(child(&picker, "BtnFind"));
+        EXPECT_EQ(listedKeys(picker, "DocketID"), QStringList{quoted});
+    });
+    dialogs->expectDone();
+    EXPECT_EQ(form->tab(SandTab)->lineCount(), 2);
+    EXPECT_EQ(form->tab(StoneTab)->lineCount(), 2);
+    EXPECT_EQ(form->tab(SandTab)->remark(), zm::quoteKeys({"DV0000001", quoted}));
+    EXPECT_EQ(form->receiptDockets(), (QStringList{"DV0000001", quoted}));
+
+    const QString stone2Doc = form->tab(Stone2Tab)->docNo();
+    save(form);
+    EXPECT_EQ(count(Db::Plant, "GRItems"), 4);
+    EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 2);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICE"), 2);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB"), 4);
+    EXPECT_EQ(count(Db::Erp, "bctrans"), 2);
+    EXPECT_EQ(count(Db::Erp, "bctranssub"), 4);
+    EXPECT_EQ(count(Db::Erp, "processstock"), 4);
+    for (const char* t : {"BCAPINVOICE", "BCAPINVOICESUB", "bctrans", "bctranssub"})
+        EXPECT_EQ(count(Db::Erp, t, "DocNo = ?", {stone2Doc}), 0) << t;
+    EXPECT_EQ(count(Db::Erp, "processstock", "ItemCode = '5550000003003'"), 0);
+    EXPECT_EQ(remain(kSandPO, "5550000003000"), "3300.0000");
+    EXPECT_EQ(remain(kStonePO, "5550000003001"), "9700.0000");
+    EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
 }

@@ -47,6 +47,8 @@ void RowInserter::flush() {
         sql += (r ? ",\n(" : "(") + cells.join(',') + ')';
     }
     lastSql_ = sql;
+    if (sink_)
+        *sink_ = sql;
     const int rows = int(pending_.size());
     pending_.clear();
     if (params.isEmpty())

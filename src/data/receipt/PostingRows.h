@@ -62,6 +62,9 @@ public:
     // The text of the statement sent last (or about to be sent when it
     // failed), with its placeholders: shown after some step error texts.
     const QString& lastStatement() const { return lastSql_; }
+    // Also copies each statement's text into *sink before sending it, for a
+    // caller that reports a failure after the inserter is gone.
+    void setStatementSink(QString* sink) { sink_ = sink; }
 
 private:
     QSqlDatabase db_;
@@ -71,6 +74,7 @@ private:
     int chunk_;
     QList<QVariantList> pending_;
     QString lastSql_;
+    QString* sink_ = nullptr;
     int statements_ = 0;
     int rowsSent_ = 0;
 };
