@@ -1,0 +1,561 @@
+// The plan entry screen on the private MariaDB: adding lines through the two
+// pickers and the quantities dialog, editing them in the grid and in place,
+// saving (one transaction with the plan-number counter) and deleting.
+
+#include "PlanningFixture.h"
+
+#include "data/SelectionGlobals.h"
+
+#include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QThread>
+#include <QToolButton>
+
+#include <atomic>
+#include <thread>
+
+using namespace plantest;
+using zm::MsgKind;
+
+namespace {
+
+class PlanEntryTest : public PlanningTest {
+protected:
+    // A new plan as "เพิ่ม" of the list prepares it, shown.
+    std::unique_ptr<zm::TMenufacPlanEntryForm> newEntry() {
+        auto entry = std::make_unique<zm::TMenufacPlanEntryForm>();
+        entry->OpenNew(module->Get_Serial(1));
+        entry->show();
+        return entry;
+    }
+    std::unique_ptr<zm::TMenufacPlanEntryForm> existingEntry(const QString& docNo) {
+        auto entry = std::make_unique<zm::TMenufacPlanEntryForm>();
+        entry->OpenExisting(docNo);
+        entry->show();
+        return entry;
+    }
+
+    void expectSaved() {
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+        dialogs->expect(MsgKind::Information, "บันทึกสำเร็จ");
+    }
+
+    // Types text into a cell of the grid the way a user does: focus the cell,
+    // open its editor, type, press Enter.
+    static void typeIntoCell(zm::DataGrid* grid, int row, const QString& field,
+                             const QString& text) {
+        QTableView* view = grid->view();
+        const QModelIndex idx = view->model()->index(row, grid->columnIndex(field) + 1);
+        view->setCurrentIndex(idx);
+        view->edit(idx);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(idx));
+        ASSERT_NE(editor, nullptr) << "no editor on " << field.toStdString();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    static QList<QVariantList> storedLines(const QString& docNo) {
+        return dbs().rows(Db::Report,
+                          "select item_code, arcode, item_order_qty, item_stock_qty, "
+                          "item_deliver_qty, item_remain_qty, item_duedate, item_status, plan_id "
+                          "from zm_plan_detail where doc_no = ? order by plan_detail_id",
+                          {docNo});
+    }
+};
+
+TEST_F(PlanEntryTest, NoLinesIsRefusedAndOneLineSaves) {
+    auto entry = newEntry();
+    EXPECT_EQ(entry->TxtDocNo->text(), planNumber(1));
+    EXPECT_FALSE(entry->BtnDelete->isEnabled());
+
+    dialogs->expect(MsgKind::Warning, "รายการต้องมากกว่า 1 ");
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
+    EXPECT_EQ(serialLastNo(), 0);
+    EXPECT_EQ(entry->result(), 0);
+
+    {
+        ModalScript script;
+        scriptLine(script, "1110000000009", "09-กข0001",
+                   {.order = 500,
+                    .inStock = 20,
+                    .send = 30,
+                    .menuFac = 450,
+                    .due = QDate::currentDate().addDays(5),
+                    .status = 2});
+        entry->BtnAdd->click();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(entry->lines()->rowCount(), 1);
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_name"), "กิ๊ฟล๊อกลวดหนาม");
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_unit"), "ม้วน");
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "arcode_name"), "บริษัท ก่อสร้างไทยเจริญ จำกัด");
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_order_qty"), "500.00");
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_status"), "กำลังผลิต");
+
+    expectSaved();
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    EXPECT_EQ(entry->result(), QDialog::Accepted);
+
+    const auto header = dbs().rows(
+        Db::Report,
+        "select doc_no, plan_date, plan_due_date, plan_complete_date, plan_status, plan_type, "
+        "piority, created_user, last_updated_user, plan_id from zm_plan");
+    ASSERT_EQ(header.size(), 1);
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(header[0][0].toString(), planNumber(1));
+    EXPECT_EQ(header[0][1].toDate(), today);
+    EXPECT_EQ(header[0][2].toDate(), today);
+    EXPECT_EQ(header[0][3].toDate(), today);
+    EXPECT_EQ(header[0][4].toInt(), 1);
+    EXPECT_EQ(header[0][5].toInt(), 1);
+    EXPECT_EQ(header[0][6].toInt(), 1);
+    EXPECT_EQ(header[0][7].toString(), "planner");
+    EXPECT_EQ(header[0][8].toString(), "planner");
+
+    const auto lines = storedLines(planNumber(1));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0][0].toString(), "1110000000009");
+    EXPECT_EQ(lines[0][1].toString(), "09-กข0001");
+    EXPECT_EQ(lines[0][2].toDouble(), 500);
+    EXPECT_EQ(lines[0][3].toDouble(), 20);
+    EXPECT_EQ(lines[0][4].toDouble(), 30);
+    EXPECT_EQ(lines[0][5].toDouble(), 450);
+    EXPECT_EQ(lines[0][6].toDate(), today.addDays(5));
+    EXPECT_EQ(lines[0][7].toInt(), 2);
+    EXPECT_EQ(lines[0][8].toInt(), header[0][9].toInt()) << "the line carries its plan's id";
+    EXPECT_EQ(serialLastNo(), 1);
+}
+
+TEST_F(PlanEntryTest, SavingAnUnchangedStoredPlanStillAdvancesTheCounter) {
+    setSerialLastNo(7);
+    storePlan(planNumber(7), QDate::currentDate(), {StoredLine{}, StoredLine{.order = "12.5"}});
+    auto entry = existingEntry(planNumber(7));
+    EXPECT_TRUE(entry->BtnDelete->isEnabled());
+    ASSERT_EQ(entry->lines()->rowCount(), 2);
+    EXPECT_EQ(entry->cxGrid1->cellText(1, "item_order_qty"), "12.50");
+    const auto before = storedLines(planNumber(7));
+
+    expectSaved();
+    entry->BtnSave->click();
+    dialogs->expectDone();
+
+    EXPECT_EQ(serialLastNo(), 8);
+    EXPECT_EQ(module->Get_Serial(1), planNumber(9));
+    EXPECT_EQ(storedLines(planNumber(7)), before);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 1);
+    EXPECT_EQ(dbs().scalar(Db::Report, "select last_updated_user from zm_plan").toString(),
+              "planner");
+    EXPECT_EQ(dbs().scalar(Db::Report, "select created_user from zm_plan").toString(), "somchai");
+}
+
+TEST_F(PlanEntryTest, ALinesDueDateIsTheDialogsNotThePlans) {
+    auto entry = newEntry();
+    const QDate planDue = QDate::currentDate().addDays(30);
+    const QDate lineDue = QDate::currentDate().addDays(3);
+    entry->DtpDueDate->setDate(planDue);
+    {
+        ModalScript script;
+        scriptLine(script, "1110000000001", "09-พว0001", {.order = 10, .due = lineDue});
+        entry->BtnAdd->click();
+    }
+    ASSERT_EQ(entry->lines()->rowCount(), 1);
+    EXPECT_EQ(entry->lines()->value(0, "item_duedate").toDate(), lineDue);
+    EXPECT_EQ(zm::PlanDueDate.date(), lineDue);
+
+    expectSaved();
+    entry->BtnSave->click();
+    EXPECT_EQ(dbs().scalar(Db::Report, "select plan_due_date from zm_plan").toDate(), planDue);
+    EXPECT_EQ(dbs().scalar(Db::Report, "select item_duedate from zm_plan_detail").toDate(),
+              lineDue);
+}
+
+TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
+    auto entry = newEntry();
+    {
+        ModalScript script;
+        script.then("FindBCItemsForm", pickCode("1110000000001"))
+            .then("FindBCARCodeForm", pickCode("09-พว0001"))
+            .then("MenufacPlanDetailItemForm", [](QDialog& d) {
+                // What a planner types: a decimal point has no place in the field.
+                auto* order = child<QSpinBox>(&d, "SpOrderQty");
+                order->clear();
+                QTest::keyClicks(order, "12.7");
+                order->interpretText();
+                EXPECT_EQ(order->value(), 127);
+                child<QSpinBox>(&d, "SpSendQty")->setValue(3);
+                child<QPushButton>(&d, "BtnSave")->click();
+                return d.result();
+            });
+        entry->BtnAdd->click();
+    }
+    ASSERT_EQ(entry->lines()->rowCount(), 1);
+    EXPECT_EQ(zm::PlanOrderQty, 127);
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_order_qty"), "127.00");
+
+    typeIntoCell(entry->cxGrid1, 0, "item_stock_qty", "12.75");
+    typeIntoCell(entry->cxGrid1, 0, "item_remain_qty", "1,250.5");
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_stock_qty"), "12.75");
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_remain_qty"), "1,250.50");
+
+    expectSaved();
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    const auto lines = storedLines(planNumber(1));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0][2].toDouble(), 127);
+    EXPECT_EQ(lines[0][3].toDouble(), 12.75);
+    EXPECT_EQ(lines[0][4].toDouble(), 3);
+    EXPECT_EQ(lines[0][5].toDouble(), 1250.5);
+}
+
+TEST_F(PlanEntryTest, TheQuantitiesDialogsEnterChainSkipsInStock) {
+    zm::TMenufacPlanDetailItemForm d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(waitFor([&] { return d.SpOrderQty->hasFocus(); }));
+    EXPECT_EQ(d.DtpDueDate->date(), QDate::currentDate());
+    EXPECT_EQ(d.CboStatus->currentData().toInt(), 1) << "the first status row";
+    const struct {
+        QWidget* from;
+        QWidget* to;
+    } chain[] = {
+        {d.SpOrderQty, d.SpSendQty}, {d.SpSendQty, d.SpMenuFacQty}, {d.SpMenuFacQty, d.DtpDueDate}};
+    for (const auto& step : chain) {
+        step.from->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(step.to->hasFocus()) << step.to->objectName().toStdString();
+        EXPECT_TRUE(d.isVisible()) << "Enter must not close the dialog";
+    }
+}
+
+TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
+    // At each step in turn; the steps after a stopped one never open.
+    const struct {
+        const char* name;
+        int steps;
+    } cases[] = {{"product picker", 1}, {"customer picker", 2}, {"quantities dialog", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entry = newEntry();
+        zm::MFArCode = "before";
+        ModalScript script;
+        const QString forms[] = {"FindBCItemsForm", "FindBCARCodeForm",
+                                 "MenufacPlanDetailItemForm"};
+        for (int i = 0; i < c.steps - 1; ++i)
+            script.then(forms[i], i == 0 ? pickCode("1110000000001") : pickCode("09-พว0001"));
+        script.then(forms[c.steps - 1], cancelDialog());
+        entry->BtnAdd->click();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(script.seen().size(), c.steps);
+        EXPECT_EQ(entry->lines()->rowCount(), 0);
+        if (c.steps == 2)
+            EXPECT_EQ(zm::MFArCode, "before") << "a cancelled customer picker hands nothing over";
+    }
+}
+
+TEST_F(PlanEntryTest, ChoosingFromAnEmptyPickerAddsNoLine) {
+    writeInstallation({"PlanItemNameFilter=ไม่มีสินค้านี้"});
+    auto entry = newEntry();
+    zm::MFItecmCode = "1110000000002";
+    ModalScript script;
+    script.then("FindBCItemsForm", [](QDialog& d) {
+        QTest::qWait(1300); // the one-second load has run and found nothing
+        EXPECT_EQ(child<zm::DataGrid>(&d, "cxGrid1")->rowCount(), 0);
+        child<QPushButton>(&d, "BtnOK")->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << "\"เลือก\" always closes with OK";
+        return d.result();
+    });
+    entry->BtnAdd->click();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(zm::MFItecmCode, "1110000000002");
+    EXPECT_EQ(entry->lines()->rowCount(), 0) << "no line from an earlier pick's leftovers";
+}
+
+TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
+    auto listed = [](zm::TPlanPickerForm& picker) {
+        picker.show();
+        QTest::qWait(600);
+        EXPECT_EQ(picker.cxGrid1->rowCount(), 0) << "the query waits a second";
+        EXPECT_TRUE(waitFor([&] { return picker.cxGrid1->rowCount() > 0; }));
+        QStringList codes;
+        for (const QVariant& v : picker.cxGrid1->model()->columnValues("code"))
+            codes << v.toString();
+        return codes;
+    };
+    {
+        zm::TFindBCItemsForm items;
+        EXPECT_EQ(items.Header->title(), "ค้นหารหัสสินค้า");
+        EXPECT_TRUE(items.cxGrid1->isFindPanelVisible());
+        EXPECT_EQ(items.cxGrid1->findBox()->placeholderText(), "ใส่รหัส");
+        EXPECT_EQ(listed(items), QStringList({"1110000000001", "1110000000009"}));
+        items.cxGrid1->setCurrentRow(1);
+        items.BtnOK->click();
+        EXPECT_EQ(zm::MFItecmCode, "1110000000009");
+        EXPECT_EQ(zm::MFItemName, "กิ๊ฟล๊อกลวดหนาม");
+        EXPECT_EQ(zm::MFUnit, "ม้วน");
+    }
+    {
+        // An installation that widens the product name lists every 111 product.
+        writeInstallation({"PlanItemNameFilter="});
+        zm::TFindBCItemsForm items;
+        EXPECT_EQ(listed(items), QStringList({"1110000000001", "1110000000009", "1110000000002"}));
+    }
+    {
+        zm::TFindBCARCodeForm customers;
+        EXPECT_EQ(customers.Header->title(), "ค้นหารหัสลูกหนี้");
+        EXPECT_TRUE(customers.cxGrid1->isFindPanelVisible());
+        EXPECT_EQ(listed(customers), QStringList({"09-กข0001", "09-พว0001"}));
+        customers.cxGrid1->setFindText("เพลวันโต");
+        ASSERT_EQ(customers.cxGrid1->shownRowCount(), 1);
+        customers.cxGrid1->setCurrentRow(customers.cxGrid1->shownRows().first());
+        // A double-click on a row chooses it.
+        doubleClick(customers.cxGrid1, 0, 1);
+        EXPECT_EQ(customers.result(), QDialog::Accepted);
+        EXPECT_EQ(zm::MFArCode, "09-พว0001");
+        EXPECT_EQ(zm::MFArName, "บริษัท เพลวันโต จำกัด");
+    }
+}
+
+TEST_F(PlanEntryTest, LinesAreAddedChangedInPlaceAndRemovedInOneSave) {
+    setSerialLastNo(3);
+    storePlan(planNumber(3), QDate::currentDate(),
+              {StoredLine{.order = "100", .stock = "10.25"},
+               StoredLine{.item = "1110000000009", .arcode = "09-กข0001", .order = "7"}});
+    const auto ids =
+        dbs().rows(Db::Report, "select plan_detail_id from zm_plan_detail order by plan_detail_id");
+    auto entry = existingEntry(planNumber(3));
+    ASSERT_EQ(entry->lines()->rowCount(), 2);
+
+    // A double-click on the first line runs the three steps over it, each
+    // starting from the line's own values.
+    {
+        ModalScript script;
+        script
+            .then("FindBCItemsForm",
+                  [](QDialog& d) {
+                      auto* grid = child<zm::DataGrid>(&d, "cxGrid1");
+                      EXPECT_TRUE(waitFor([&] { return grid->rowCount() > 0; }));
+                      EXPECT_EQ(grid->value("code").toString(), "1110000000001");
+                      return pickCode("1110000000009")(d);
+                  })
+            .then("FindBCARCodeForm",
+                  [](QDialog& d) {
+                      auto* grid = child<zm::DataGrid>(&d, "cxGrid1");
+                      EXPECT_TRUE(waitFor([&] { return grid->rowCount() > 0; }));
+                      EXPECT_EQ(grid->value("code").toString(), "09-พว0001");
+                      child<QPushButton>(&d, "BtnOK")->click();
+                      return d.result();
+                  })
+            .then("MenufacPlanDetailItemForm", [](QDialog& d) {
+                auto* order = child<QSpinBox>(&d, "SpOrderQty");
+                EXPECT_EQ(order->value(), 100);
+                EXPECT_EQ(child<QSpinBox>(&d, "SpInStockQty")->value(), 10);
+                EXPECT_EQ(child<QSpinBox>(&d, "SpMenuFacQty")->value(), 90);
+                order->setValue(150);
+                child<QPushButton>(&d, "BtnSave")->click();
+                return d.result();
+            });
+        doubleClick(entry->cxGrid1, 0, 1);
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(entry->lines()->rowCount(), 2) << "edited in place, not added";
+    EXPECT_EQ(entry->lines()->value(0, "item_code").toString(), "1110000000009");
+
+    // The navigator removes the second line; "เพิ่ม" adds a third.
+    entry->cxGrid1->setCurrentRow(1);
+    entry->NavDelete->click();
+    {
+        ModalScript script;
+        scriptLine(script, "1110000000001", "09-กข0001", {.order = 40});
+        entry->BtnAdd->click();
+    }
+    ASSERT_EQ(entry->lines()->rowCount(), 2);
+
+    expectSaved();
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    const auto stored =
+        dbs().rows(Db::Report,
+                   "select plan_detail_id, item_code, arcode, item_order_qty, item_stock_qty from "
+                   "zm_plan_detail where doc_no = ? order by plan_detail_id",
+                   {planNumber(3)});
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0][0], ids[0][0]) << "the first line was changed, not replaced";
+    EXPECT_EQ(stored[0][1].toString(), "1110000000009");
+    EXPECT_EQ(stored[0][3].toDouble(), 150);
+    EXPECT_EQ(stored[0][4].toDouble(), 10) << "the dialog's whole number";
+    EXPECT_NE(stored[1][0], ids[1][0]) << "the second line is gone";
+    EXPECT_EQ(stored[1][1].toString(), "1110000000001");
+    EXPECT_EQ(stored[1][2].toString(), "09-กข0001");
+    EXPECT_EQ(stored[1][3].toDouble(), 40);
+}
+
+TEST_F(PlanEntryTest, AFailedSaveStoresNothingAndKeepsTheScreen) {
+    refuse("zm_plan_detail", "INSERT", "no lines today");
+    auto entry = newEntry();
+    {
+        ModalScript script;
+        scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
+        entry->BtnAdd->click();
+    }
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error, "no lines today");
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_NE(entry->result(), QDialog::Accepted);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0) << "the header was rolled back";
+    EXPECT_EQ(serialLastNo(), 0);
+    EXPECT_EQ(entry->lines()->rowCount(), 1);
+
+    // Once the database takes lines again the same screen saves.
+    dropTriggers();
+    expectSaved();
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 1);
+    EXPECT_EQ(serialLastNo(), 1);
+}
+
+TEST_F(PlanEntryTest, AFailedCounterRollsTheSaveBack) {
+    // The counter's own table refuses: the shared runner's "Error" form.
+    refuse("serials", "UPDATE", "serial locked by admin");
+    auto entry = newEntry();
+    {
+        ModalScript script;
+        scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
+        entry->BtnAdd->click();
+    }
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error, "Errorserial locked by admin");
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 0);
+}
+
+TEST_F(PlanEntryTest, AFailedDeleteKeepsTheWholePlan) {
+    storePlan("MP-DEL", QDate::currentDate(), {StoredLine{}, StoredLine{}});
+    refuse("zm_plan", "DELETE", "plans are kept");
+    auto entry = existingEntry("MP-DEL");
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
+    dialogs->expect(MsgKind::Error, "plans are kept");
+    entry->BtnDelete->click();
+    dialogs->expectDone();
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = 'MP-DEL'"), 2)
+        << "the lines' deletion was rolled back with the header's";
+
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::No);
+    dropTriggers();
+    entry->BtnDelete->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 1);
+}
+
+TEST_F(PlanEntryTest, TwoNewPlansOfferedOneNumberAreSavedUnderTwo) {
+    auto first = newEntry();
+    auto second = newEntry();
+    EXPECT_EQ(first->TxtDocNo->text(), planNumber(1));
+    EXPECT_EQ(second->TxtDocNo->text(), planNumber(1));
+    for (auto* entry : {first.get(), second.get()}) {
+        ModalScript script;
+        scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
+        entry->BtnAdd->click();
+    }
+    expectSaved();
+    first->BtnSave->click();
+    expectSaved();
+    second->BtnSave->click();
+    dialogs->expectDone();
+
+    EXPECT_EQ(first->TxtDocNo->text(), planNumber(1));
+    EXPECT_EQ(second->TxtDocNo->text(), planNumber(2)) << "the screen shows the number it got";
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select P.doc_no, count(D.plan_detail_id) from zm_plan P join "
+                         "zm_plan_detail D on D.plan_id = P.plan_id group by P.doc_no order by "
+                         "P.doc_no"),
+              QList<QVariantList>({{planNumber(1), 1}, {planNumber(2), 1}}));
+    EXPECT_EQ(serialLastNo(), 2);
+}
+
+TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
+    auto entry = newEntry();
+    {
+        ModalScript script;
+        scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
+        entry->BtnAdd->click();
+    }
+    ASSERT_EQ(entry->TxtDocNo->text(), planNumber(1));
+
+    // Another workstation saves a plan: it holds the counter's row while it
+    // writes, for a second and a half, and takes the number shown here.
+    std::atomic<bool> locked{false};
+    QString otherNumber, otherError;
+    std::thread other([&] {
+        const QString name = "other_workstation";
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
+            db.setHostName("127.0.0.1");
+            db.setPort(dbs().port());
+            db.setUserName(dbs().user());
+            db.setPassword(dbs().password());
+            db.setDatabaseName(dbs().name(Db::Report));
+            auto fail = [&](const QSqlError& e) {
+                otherError = e.text();
+                locked = true;
+            };
+            if (!db.open())
+                return fail(db.lastError());
+            QSqlQuery q(db);
+            q.exec("SET NAMES utf8mb4");
+            db.transaction();
+            if (!q.exec("select last_no from serials where serial_kind = 1 for update"))
+                return fail(q.lastError());
+            locked = true;
+            QThread::msleep(1500);
+            q.exec("select get_serial(1)");
+            q.next();
+            otherNumber = q.value(0).toString();
+            q.prepare("insert into zm_plan (doc_no, plan_date, plan_due_date, plan_complete_date, "
+                      "plan_status, plan_type, piority, created_user, created_datetime, "
+                      "last_updated_user, last_updated_datetime) values (?, current_date, "
+                      "current_date, current_date, 1, 1, 1, 'other', now(), 'other', now())");
+            q.addBindValue(otherNumber);
+            if (!q.exec() || !q.exec("call set_serial(1)") || !db.commit())
+                otherError = q.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!locked)
+        QThread::msleep(10);
+
+    QElapsedTimer waited;
+    waited.start();
+    expectSaved();
+    entry->BtnSave->click();
+    const qint64 ms = waited.elapsed();
+    other.join();
+    dialogs->expectDone();
+
+    ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_GE(ms, 1000) << "the save waited for the counter's lock";
+    EXPECT_EQ(otherNumber, planNumber(1));
+    EXPECT_EQ(entry->TxtDocNo->text(), planNumber(2));
+    EXPECT_EQ(dbs().rows(Db::Report, "select doc_no, created_user from zm_plan order by doc_no"),
+              QList<QVariantList>({{planNumber(1), "other"}, {planNumber(2), "planner"}}));
+    EXPECT_EQ(
+        count(Db::Report, "select count(*) from zm_plan_detail where doc_no = ?", {planNumber(2)}),
+        1);
+    EXPECT_EQ(serialLastNo(), 2);
+}
+
+} // namespace
