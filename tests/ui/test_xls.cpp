@@ -864,12 +864,23 @@ TEST_F(XlsTest, ModelExportWritesEveryRowOfTheChosenColumns) {
     EXPECT_FALSE(QFile::exists(path("bad.xls")));
 }
 
-TEST_F(XlsTest, UnwritablePathIsReportedAndLeavesNoFile) {
+TEST_F(XlsTest, ProblemsAreReportedAndLeaveNoFile) {
     XlsWriter w;
     QString error;
     EXPECT_FALSE(w.open(path("no/such/dir/out.xls"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(w.close(&error));
+
+    // More columns than the format holds would lose data: refused.
+    {
+        XlsWriter wide;
+        ASSERT_TRUE(wide.open(path("wide.xls"), &error));
+        wide.setColumns(QList<XlsColumn>(257, XlsColumn{"c", ""}));
+        wide.addRow({1});
+        EXPECT_FALSE(wide.close(&error));
+        EXPECT_EQ(error, QStringLiteral("ไฟล์ Excel 97-2003 มีได้ไม่เกิน 256 คอลัมน์"));
+        EXPECT_FALSE(QFile::exists(path("wide.xls")));
+    }
 
     // An export abandoned before close leaves no half-written file.
     {

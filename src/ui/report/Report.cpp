@@ -430,8 +430,6 @@ QList<QImage> Report::renderToImages(double dpi) const {
 }
 
 bool Report::printOn(QPrinter& printer, int copies, const QSizeF& pageMm, QString* error) const {
-    // Copies are the whole set again, however the printer's driver counts them.
-    printer.setCopyCount(1);
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -469,6 +467,8 @@ bool Report::print(QPrinter& printer, int copies, QString* error) const {
     printer.setPageSize(layout.pageSize());
     printer.setPageOrientation(layout.orientation());
     printer.setDocName(documentName_);
+    // Copies are the whole set again, however the printer's driver counts them.
+    printer.setCopyCount(1);
     return printOn(printer, copies, page_.pageSizeMm(), error);
 }
 

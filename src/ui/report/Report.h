@@ -13,7 +13,9 @@
 //
 // Band heights are fixed; a band that does not fit on the page goes to the
 // next one. Pages are laid out before they are painted, so every page knows
-// the page count ("หน้า 2/5").
+// the page count ("หน้า 2/5"). Text and paint functions run whenever a page
+// is painted (also while the preview is open): what they use must live as
+// long as the report is shown or printed.
 
 #include <QDateTime>
 #include <QImage>

@@ -27,7 +27,8 @@ int Report::showPreview(QWidget* parent) const {
     dialog.setObjectName(QStringLiteral("ReportPreview"));
     if (!documentName_.isEmpty())
         dialog.setWindowTitle(documentName_);
-    // The paper chosen in the page setup is the one laid out and printed.
+    // The paper chosen in the page setup is the one laid out and printed;
+    // copies are left to the print dialog and the printer.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) {
         const QSizeF pageMm = p->pageLayout().fullRect(QPageLayout::Millimeter).size();
         QString error;

@@ -221,6 +221,7 @@ struct XlsWriter::Impl {
 
     QList<XlsColumn> columns;
     bool columnsSet = false;
+    bool tooManyColumns = false;
     std::vector<ColumnXfs> columnXfs;
     std::vector<int> widthChars;
     quint16 captionXf = 0;
@@ -576,6 +577,7 @@ void XlsWriter::setColumns(const QList<XlsColumn>& columns) {
     if (d->columnsSet)
         return;
     d->columnsSet = true;
+    d->tooManyColumns = columns.size() > kMaxColumns;
     d->columns = columns.mid(0, kMaxColumns);
     d->captionXf = d->xf(kBoldFont, 0);
     for (const XlsColumn& c : d->columns) {
@@ -623,6 +625,15 @@ bool XlsWriter::close(QString* error) {
     if (!d->opened) {
         if (error)
             *error = QStringLiteral("the workbook is not open");
+        return false;
+    }
+    if (d->tooManyColumns) {
+        // Columns beyond the format's last one would be lost without a word.
+        d->file.close();
+        d->file.remove();
+        d->opened = false;
+        if (error)
+            *error = QStringLiteral("ไฟล์ Excel 97-2003 มีได้ไม่เกิน %1 คอลัมน์").arg(kMaxColumns);
         return false;
     }
     if (!d->columnsSet)

@@ -55,7 +55,8 @@ public:
     // The name of the first sheet (default "Sheet1"); further sheets get the
     // name followed by " (2)", " (3)", ...; with the default "Sheet2", ...
     void setSheetName(const QString& name);
-    // The columns and their captions; call once, before the first row.
+    // The columns and their captions; call once, before the first row. More
+    // than kMaxColumns make close() fail: the format has no room for them.
     void setColumns(const QList<XlsColumn>& columns);
     // One data row; values beyond the columns are ignored, missing ones empty.
     void addRow(const QVariantList& values);
