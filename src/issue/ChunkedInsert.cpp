@@ -13,7 +13,8 @@ namespace {
 // would send an empty QString as NULL, which the working tables refuse.
 // NULL goes out only for values that carry no text (an unset id or date).
 QVariant bound(const QVariant& v) {
-    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QStringLiteral("");
     return v;
 }
 

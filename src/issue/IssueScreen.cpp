@@ -406,7 +406,8 @@ void IssueScreen::Insert_ICItem() {
 
 void IssueScreen::commitPendingEdit() {
     QTableView* view = LinesGrid->view();
-    if (QWidget* editor = view->indexWidget(view->currentIndex())) {
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    if (editor && editor->isVisible()) {
         emit view->itemDelegate()->commitData(editor);
         emit view->itemDelegate()->closeEditor(editor);
     }

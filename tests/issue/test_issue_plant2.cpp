@@ -55,17 +55,24 @@ protected:
 };
 
 TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition) {
-    setStock("5550000003000", "3", "1000");    // sand: A 1000, S 3
-    setStock("5550000003001", "3", "1000");    // stone 3/4: the same numbers
+    setStock("5550000003000", "3", "1000");     // sand: A 1000, S 3
+    setStock("5550000003001", "3", "1000");     // stone 3/4: the same numbers
     setStock("5550000001001", "0", "100.0000"); // hybrid cement: S 0 -> last price
     // stone 3/8 and the accelerator have no stock at all (A 0).
-    addBatch(Plant2Batch{.docketId = "DV0004947", .docketNum = "SN0009130",
-                         .date = QDate(2021, 8, 15), .agg1 = 5, .agg2 = 3, .agg4 = 3,
-                         .cemt1 = 10, .addmix2 = 1000});
-    addBatch(Plant2Batch{.docketId = "DV0004947", .docketNum = "SN0009130",
-                         .date = QDate(2021, 8, 15), .addmix2 = 1500});
-    addBatch(Plant2Batch{.docketId = "DV0004952", .docketNum = "SN0009135",
-                         .date = QDate(2024, 2, 29), .agg2 = 7});
+    addBatch(Plant2Batch{.docketId = "DV0004947",
+                         .docketNum = "SN0009130",
+                         .date = QDate(2021, 8, 15),
+                         .agg1 = 5,
+                         .agg2 = 3,
+                         .agg4 = 3,
+                         .cemt1 = 10,
+                         .addmix2 = 1000});
+    addBatch(Plant2Batch{.docketId = "DV0004947",
+                         .docketNum = "SN0009130",
+                         .date = QDate(2021, 8, 15),
+                         .addmix2 = 1500});
+    addBatch(Plant2Batch{
+        .docketId = "DV0004952", .docketNum = "SN0009135", .date = QDate(2024, 2, 29), .agg2 = 7});
 
     QPointer<TICForm> form = open();
     EXPECT_EQ(form->objectName(), "ICForm");
@@ -92,10 +99,10 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
     saveExpectingSuccess(form);
 
     // The working set: header ...
-    const auto header = textRows(Db::Report,
-                                 "select docno, docdate, departcode, mydescription, arcode, "
-                                 "creatorcode, personcode, glformat, glstartposting, iscompletesave, "
-                                 "doc_refno, product_id, id from icitems");
+    const auto header =
+        textRows(Db::Report, "select docno, docdate, departcode, mydescription, arcode, "
+                             "creatorcode, personcode, glformat, glstartposting, iscompletesave, "
+                             "doc_refno, product_id, id from icitems");
     ASSERT_EQ(header.size(), 1);
     EXPECT_EQ(header[0].mid(0, 12),
               (QStringList{docno, QDate::currentDate().toString(Qt::ISODate), "312",
@@ -118,16 +125,23 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
         const char* lot;
     };
     const QList<Line> expected = {
-        {"5550000003000", "3", "999.9999", "1000", "3", "0.42", "1.26", "312", "2220000000240", "SN0009130", "15/08/2564"},
-        {"5550000003001", "3", "1000", "1000", "3", "0.48", "1.44", "312", "2220000000240", "SN0009130", "15/08/2564"},
-        {"5550000003003", "5", "2.6", "0.52", "5", "0.52", "2.6", "312", "2220000000240", "SN0009130", "15/08/2564"},
-        {"5550000001001", "10", "22", "2.2", "10", "2.2", "22", "312", "2220000000240", "SN0009130", "15/08/2564"},
-        {"5550000004000", "2.5", "95", "38", "2.5", "38", "95", "311", "คอนกรีตผสมเสร็จ 240 ksc", "DV0004947", "15/08/2564"},
-        {"5550000003000", "7", "2333.3331", "1000", "3", "0.42", "2.94", "312", "2220000000240", "SN0009135", "29/02/2567"},
+        {"5550000003000", "3", "999.9999", "1000", "3", "0.42", "1.26", "312", "2220000000240",
+         "SN0009130", "15/08/2564"},
+        {"5550000003001", "3", "1000", "1000", "3", "0.48", "1.44", "312", "2220000000240",
+         "SN0009130", "15/08/2564"},
+        {"5550000003003", "5", "2.6", "0.52", "5", "0.52", "2.6", "312", "2220000000240",
+         "SN0009130", "15/08/2564"},
+        {"5550000001001", "10", "22", "2.2", "10", "2.2", "22", "312", "2220000000240", "SN0009130",
+         "15/08/2564"},
+        {"5550000004000", "2.5", "95", "38", "2.5", "38", "95", "311", "คอนกรีตผสมเสร็จ 240 ksc",
+         "DV0004947", "15/08/2564"},
+        {"5550000003000", "7", "2333.3331", "1000", "3", "0.42", "2.94", "312", "2220000000240",
+         "SN0009135", "29/02/2567"},
     };
     const auto lines = dbs().rows(
         Db::Report,
-        "select itemcode, qty, retqty, sumofcost, item_cost, item_cost_amount, item_cost_qty, price, "
+        "select itemcode, qty, retqty, sumofcost, item_cost, item_cost_amount, item_cost_qty, "
+        "price, "
         "amount, departcode, formularname, docketno, lot_no, item_id, docno, refno, whcode, "
         "shelfcode, unitcode, categorycode, itemname, mydescription, last_update, linenumber, "
         "transstate, packingrate1 from icitems_detail order by id");
@@ -163,31 +177,49 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
         EXPECT_EQ(l[24].toInt(), 0);
         EXPECT_EQ(l[25].toInt(), 1);
     }
-    EXPECT_EQ(count(Db::Report, "select count(*) from icitems_detail where itemcode = '5550000004001'"),
-              0)
+    EXPECT_EQ(
+        count(Db::Report, "select count(*) from icitems_detail where itemcode = '5550000004001'"),
+        0)
         << "Plant 2 never issues the retarder";
 
     // The ERP requisition: the header ...
-    const auto erpHead = textRows(Db::Erp,
-                                  "select DocNo, cast(DocDate as char), DepartCode, DayOfUse, "
-                                  "MyDescription, PersonCode, cast(SumOfAmount as char), IsConfirm, IsCancel, GLStartPosting, "
-                                  "BillStatus, IsPostGL, IsProcessOK, IsCompleteSave, GLTransData, "
-                                  "CreatorCode, PrintCount, IsImport, ISEXPORT, "
-                                  "CreateDateTime is not null from BCStkIssue2");
+    const auto erpHead =
+        textRows(Db::Erp, "select DocNo, cast(DocDate as char), DepartCode, DayOfUse, "
+                          "MyDescription, PersonCode, cast(SumOfAmount as char), IsConfirm, "
+                          "IsCancel, GLStartPosting, "
+                          "BillStatus, IsPostGL, IsProcessOK, IsCompleteSave, GLTransData, "
+                          "CreatorCode, PrintCount, IsImport, ISEXPORT, "
+                          "CreateDateTime is not null from BCStkIssue2");
     ASSERT_EQ(erpHead.size(), 1);
-    EXPECT_EQ(erpHead[0], (QStringList{docno, QDate::currentDate().toString(Qt::ISODate) + " 00:00:00",
-                                       "312", "0", kPrefix + "SN0009130 - SN0009135", "ZM-0001",
-                                       "0.0000", "0", "0", "0", "0", "0", "0", "1", "0", "Robot",
-                                       "0", "0", "0", "1"}));
+    EXPECT_EQ(erpHead[0], (QStringList{docno,
+                                       QDate::currentDate().toString(Qt::ISODate) + " 00:00:00",
+                                       "312",
+                                       "0",
+                                       kPrefix + "SN0009130 - SN0009135",
+                                       "ZM-0001",
+                                       "0.0000",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "1",
+                                       "0",
+                                       "Robot",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "1"}));
     // ... and one line per item, summed over the dockets, numbered from 0.
-    const auto erpLines = textRows(Db::Erp,
-                                   "select LineNumber, ItemCode, cast(Qty as char), cast(RemainQty as "
-                                   "char), cast(IssQty as char), cast(Price as char), cast(Amount as "
-                                   "char), MyDescription, DepartCode, WHCode, ShelfCode, UnitCode, "
-                                   "CategoryCode, GroupCode, TypeCode, FormatCode, ITEMNAME, "
-                                   "cast(SumOfCost as char), cast(OppositeQty as char), TransState, "
-                                   "IsCancel, ISEXPORT, cast(SUMOFCOST2 as char), Personcode "
-                                   "from BCStkIssueSub2 order by LineNumber");
+    const auto erpLines =
+        textRows(Db::Erp, "select LineNumber, ItemCode, cast(Qty as char), cast(RemainQty as "
+                          "char), cast(IssQty as char), cast(Price as char), cast(Amount as "
+                          "char), MyDescription, DepartCode, WHCode, ShelfCode, UnitCode, "
+                          "CategoryCode, GroupCode, TypeCode, FormatCode, ITEMNAME, "
+                          "cast(SumOfCost as char), cast(OppositeQty as char), TransState, "
+                          "IsCancel, ISEXPORT, cast(SUMOFCOST2 as char), Personcode "
+                          "from BCStkIssueSub2 order by LineNumber");
     const QList<QStringList> expectedErp = {
         {"0", "5550000003000", "10.0000", "10.0000", "0.0000", "0.4200", "4.2000", "15/08/2564"},
         {"1", "5550000003001", "3.0000", "3.0000", "0.0000", "0.4800", "1.4400", "15/08/2564"},
@@ -209,13 +241,23 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
 }
 
 TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedLotIsStored) {
-    addBatch(Plant2Batch{.docketId = "DV0005001", .docketNum = "SN0009201",
-                         .date = QDate(2026, 12, 3), .agg2 = 10000, .agg4 = 400, .cemt1 = 300});
-    addBatch(Plant2Batch{.docketId = "DV0005002", .docketNum = "SN0009202",
-                         .date = QDate(2026, 12, 3), .agg2 = 12000, .agg4 = 500});
+    addBatch(Plant2Batch{.docketId = "DV0005001",
+                         .docketNum = "SN0009201",
+                         .date = QDate(2026, 12, 3),
+                         .agg2 = 10000,
+                         .agg4 = 400,
+                         .cemt1 = 300});
+    addBatch(Plant2Batch{.docketId = "DV0005002",
+                         .docketNum = "SN0009202",
+                         .date = QDate(2026, 12, 3),
+                         .agg2 = 12000,
+                         .agg4 = 500});
     // Not picked: listed, but no part of this requisition.
-    addBatch(Plant2Batch{.docketId = "DV0005003", .docketNum = "SN0009203",
-                         .date = QDate(2026, 12, 3), .agg2 = 9000, .cemt2 = 50});
+    addBatch(Plant2Batch{.docketId = "DV0005003",
+                         .docketNum = "SN0009203",
+                         .date = QDate(2026, 12, 3),
+                         .agg2 = 9000,
+                         .cemt2 = 50});
 
     QPointer<TICForm> form = open();
     pull(form, QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009202", "SN0009201"});
@@ -235,59 +277,56 @@ TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedL
     editor->setText("LOT-77");
     QTest::keyClick(editor, Qt::Key_Return);
     // Other columns stay as computed.
-    const QModelIndex qtyCell = view->model()->index(hybrid, form->LinesGrid->columnIndex("qty") + 1);
+    const QModelIndex qtyCell =
+        view->model()->index(hybrid, form->LinesGrid->columnIndex("qty") + 1);
     EXPECT_FALSE(view->model()->flags(qtyCell) & Qt::ItemIsEditable);
 
     saveExpectingSuccess(form);
 
-    EXPECT_EQ(textRows(Db::Report, "select itemcode, docketno, lot_no from icitems_detail order by id"),
-              (QList<QStringList>{{"5550000003000", "SN0009201", "03/12/2569"},
-                                  {"5550000003001", "SN0009201", "03/12/2569"},
-                                  {"5550000001001", "SN0009201", "LOT-77"},
-                                  {"5550000003000", "SN0009202", "03/12/2569"},
-                                  {"5550000003001", "SN0009202", "03/12/2569"}}));
+    EXPECT_EQ(
+        textRows(Db::Report, "select itemcode, docketno, lot_no from icitems_detail order by id"),
+        (QList<QStringList>{{"5550000003000", "SN0009201", "03/12/2569"},
+                            {"5550000003001", "SN0009201", "03/12/2569"},
+                            {"5550000001001", "SN0009201", "LOT-77"},
+                            {"5550000003000", "SN0009202", "03/12/2569"},
+                            {"5550000003001", "SN0009202", "03/12/2569"}}));
     EXPECT_EQ(textRows(Db::Report, "select product_id from icitems"), (QList<QStringList>{{""}}))
         << "no finished product chosen: empty product_id";
-    EXPECT_EQ(textRows(Db::Erp, "select LineNumber, ItemCode, cast(Qty as char), cast(Amount as char), MyDescription "
-                                "from BCStkIssueSub2 order by LineNumber"),
-              (QList<QStringList>{{"0", "5550000003000", "22000.0000", "9240.0000", "03/12/2569"},
-                                  {"1", "5550000003001", "900.0000", "432.0000", "03/12/2569"},
-                                  {"2", "5550000001001", "300.0000", "660.0000", "LOT-77"}}))
+    EXPECT_EQ(
+        textRows(
+            Db::Erp,
+            "select LineNumber, ItemCode, cast(Qty as char), cast(Amount as char), MyDescription "
+            "from BCStkIssueSub2 order by LineNumber"),
+        (QList<QStringList>{{"0", "5550000003000", "22000.0000", "9240.0000", "03/12/2569"},
+                            {"1", "5550000003001", "900.0000", "432.0000", "03/12/2569"},
+                            {"2", "5550000001001", "300.0000", "660.0000", "LOT-77"}}))
         << "no P1 cement line, and the numbers stay contiguous";
 }
 
 TEST_F(Plant2Issue, APullNeverTouchesTheStoredWorkingSetAndOnlyTheNextSaveReplacesIt) {
-    addBatch(Plant2Batch{.docketId = "DV0005101", .docketNum = "SN0009301",
-                         .date = QDate(2026, 12, 4), .agg1 = 200, .agg2 = 800});
+    addBatch(Plant2Batch{.docketId = "DV0005101",
+                         .docketNum = "SN0009301",
+                         .date = QDate(2026, 12, 4),
+                         .agg1 = 200,
+                         .agg2 = 800});
 
     QPointer<TICForm> first = open();
     const QString docno = first->TxtDocno2->text();
     // A working set stored earlier under the same requisition number (its
     // ERP posting never committed, so the number is still free there).
-    dbs().exec(Db::Report,
-               "insert into icitems (docno, docdate, departcode, mydescription, arcode, creatorcode, "
-               "createdatetime, personcode, doc_refno) values (?, '2026-12-01', '312', 'earlier', '', "
-               "'ROBOT', now(), 'ZM-0001', ?)",
-               {docno, docno});
-    const int oldId = dbs().scalar(Db::Report, "select id from icitems").toInt();
-    for (int i = 0; i < 2; ++i)
-        dbs().exec(Db::Report,
-                   "insert into icitems_detail (item_id, linenumber, reflinenumber, docno, itemcode, "
-                   "itemname, docdate, departcode, mydescription, personcode, arcode, whcode, "
-                   "shelfcode, refno, qty, retqty, sumofcost, price, amount, unitcode, categorycode, "
-                   "groupcode, typecode, formatcode, transstate, iscancel, averagecost, packingrate1, "
-                   "packingrate2) values (?, 0, 0, ?, '5550000003000', 'x', '2026-12-01', '312', '', "
-                   "'ZM-0001', '', '007', '007', ?, 1, 1, 1, 1, 1, '1', '', '', '', '', 0, 0, 0, 1, 1)",
-                   {oldId, docno, docno});
-    const auto stored = textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id");
+    const int oldId = storeEarlierWorkingSet(docno);
+    const auto stored =
+        textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id");
 
     pull(first, QDate(2026, 12, 4), QDate(2026, 12, 4), {"SN0009301"});
     ASSERT_EQ(first->QryGridICDetail().rowCount(), 2);
-    EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"), stored);
+    EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),
+              stored);
     first->cxButton7->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "closing frees the Plant 2 screen";
-    EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"), stored);
+    EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),
+              stored);
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems where id = ?", {oldId}), 1);
 
     QPointer<TICForm> second = open();
@@ -302,9 +341,10 @@ TEST_F(Plant2Issue, APullNeverTouchesTheStoredWorkingSetAndOnlyTheNextSaveReplac
                                   {header[0][0].toString(), "5550000003003"}}));
 }
 
-TEST_F(Plant2Issue, DocketsWithoutQuantitiesBuildOnlyTheHeaderAndDocketsWithoutRecordsChangeNothing) {
-    addBatch(Plant2Batch{.docketId = "DV0005201", .docketNum = "SN0009401",
-                         .date = QDate(2026, 12, 5)});
+TEST_F(Plant2Issue,
+       DocketsWithoutQuantitiesBuildOnlyTheHeaderAndDocketsWithoutRecordsChangeNothing) {
+    addBatch(
+        Plant2Batch{.docketId = "DV0005201", .docketNum = "SN0009401", .date = QDate(2026, 12, 5)});
     QPointer<TICForm> form = open();
     pull(form, QDate(2026, 12, 5), QDate(2026, 12, 5), {"SN0009401"});
     EXPECT_EQ(form->QryGridIC().rowCount(), 1);

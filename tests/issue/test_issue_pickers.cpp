@@ -1,0 +1,160 @@
+// The issue pickers as the screens open them: what they list, the order of
+// the chosen keys, their messages, and that the screen pulls only on OK.
+#include "IssueTestFixture.h"
+
+#include "data/SelectionGlobals.h"
+#include "issue/FindPlant1BatchU.h"
+#include "issue/FindPlant2BatchU.h"
+#include "issue/ICPlantU.h"
+#include "issue/ICU.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include <memory>
+
+using namespace issuetest;
+using zm::MsgKind;
+
+namespace {
+
+class IssuePickers : public IssueTest {
+protected:
+    void SetUp() override {
+        IssueTest::SetUp();
+        for (const char* docket : {"SN0009130", "SN0009135", "SN0009140"})
+            addBatch(Plant2Batch{.docketId = QString("DV") + (docket + 2),
+                                 .docketNum = docket,
+                                 .date = QDate(2026, 12, 3),
+                                 .agg2 = 400,
+                                 .agg4 = 300});
+        addBatch(Plant1Batch{
+            .dono = "044788", .mixdate = QDateTime(QDate(2026, 12, 3), QTime(8, 0)), .agg3 = 500});
+        addBatch(Plant1Batch{.dono = "044789",
+                             .mixdate = QDateTime(QDate(2026, 12, 3), QTime(9, 0)),
+                             .agg3 = 600,
+                             .icSave = 1});
+        addBatch(Plant1Batch{.dono = "044790",
+                             .mixdate = QDateTime(QDate(2026, 12, 3), QTime(23, 59, 59)),
+                             .agg3 = 700});
+    }
+
+    static QStringList listed(zm::issue::IssueBatchPicker& p, const char* key) {
+        QStringList k;
+        for (int r = 0; r < p.grid()->rowCount(); ++r)
+            k << p.grid()->model()->value(r, key).toString();
+        return k;
+    }
+};
+
+TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesInTickOrder) {
+    zm::TFindPlant2BatchForm picker;
+    EXPECT_EQ(picker.windowTitle(), "FindPlant2BatchForm");
+    zm::Selected_Batch = "'unchanged'";
+    int rounds = 0;
+    zm::setModalHandler([&](QDialog& d) {
+        EXPECT_EQ(child<QDateEdit>(&d, "Dtp1")->date(), QDate::currentDate());
+        // A second date before the first lists nothing.
+        search(d, QDate(2026, 12, 4), QDate(2026, 12, 3));
+        EXPECT_EQ(picker.grid()->rowCount(), 0);
+        search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
+        EXPECT_EQ(listed(picker, "DocketNum"),
+                  (QStringList{"SN0009130", "SN0009135", "SN0009140"}));
+        EXPECT_TRUE(picker.grid()->isFindPanelVisible());
+
+        // Rows but no tick: the message, and the picker stays as it was.
+        dialogs->expect(MsgKind::Plain, "กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน");
+        child<QPushButton>(&d, "BtnOK")->click();
+        dialogs->expectDone();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(picker.grid()->rowCount(), 3);
+        EXPECT_EQ(child<QDateEdit>(&d, "Dtp2")->date(), QDate(2026, 12, 3));
+
+        clickTick(picker.grid(), 1);
+        clickTick(picker.grid(), 0);
+        child<QPushButton>(&d, "BtnOK")->click();
+        ++rounds;
+        return d.result();
+    });
+    EXPECT_EQ(zm::runModal(picker), QDialog::Accepted);
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(zm::Selected_Batch, "'SN0009135','SN0009130'");
+
+    // Issued dockets are offered again: nothing marks them.
+    auto form = std::make_unique<zm::TICForm>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->show();
+    zm::setModalHandler(pick(QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009130"}, "DocketNum"));
+    form->BtnFind->click();
+    dialogs->expect(MsgKind::Information,
+                    "บันทึก ใบขอเบิก เลขที่" + form->TxtDocno2->text() + " เรียบร้อย");
+    form->BtnOK->click();
+    dialogs->expectDone();
+    zm::TFindPlant2BatchForm again;
+    zm::setModalHandler([&](QDialog& d) {
+        search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
+        EXPECT_EQ(listed(again, "DocketNum"), (QStringList{"SN0009130", "SN0009135", "SN0009140"}));
+        return int(QDialog::Rejected);
+    });
+    zm::runModal(again);
+}
+
+TEST_F(IssuePickers, Plant1ListsOnlyBatchesNotMarkedAsIssuedAndRemindsOnAClickWithoutATick) {
+    zm::TFindPlant1BatchForm picker;
+    EXPECT_EQ(picker.windowTitle(), "FindPlant1BatchForm");
+    zm::setModalHandler([&](QDialog& d) {
+        search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
+        EXPECT_EQ(listed(picker, "dono"), (QStringList{"044788", "044790"}))
+            << "ic_save 1 is never listed; the day's last second is";
+
+        // A click on a cell that leaves no row ticked: the reminder.
+        QTableView* view = picker.grid()->view();
+        const QRect cell = view->visualRect(view->model()->index(0, 2));
+        dialogs->expect(MsgKind::Plain, "กรุณาเลือกงวดงานอย่างน้อย 1  record");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        dialogs->expectDone();
+        // Ticking a row is a click too, and leaves a tick: no reminder.
+        clickTick(picker.grid(), 1);
+        dialogs->expectDone();
+        child<QPushButton>(&d, "BtnOK")->click();
+        return d.result();
+    });
+    EXPECT_EQ(zm::runModal(picker), QDialog::Accepted);
+    EXPECT_EQ(zm::Selected_Batch, "'044790'");
+}
+
+TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
+    for (int plant : {2, 1}) {
+        SCOPED_TRACE(plant);
+        std::unique_ptr<zm::issue::IssueScreen> form;
+        if (plant == 2) {
+            form = std::make_unique<zm::TICForm>();
+            form->setAttribute(Qt::WA_DeleteOnClose, false);
+        } else {
+            form = std::make_unique<zm::TICPlantForm>();
+        }
+        form->show();
+        zm::Selected_Batch = "'kept'";
+        form->TxtDVRef->setText("typed");
+        zm::setModalHandler([&](QDialog& d) {
+            search(d, QDate(2020, 1, 1), QDate(2020, 1, 31));
+            child<QPushButton>(&d, "BtnOK")->click();
+            return d.result();
+        });
+        form->PullButton->click();
+        zm::setModalHandler([&](QDialog& d) {
+            search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
+            child<QPushButton>(&d, "cxButton1")->click();
+            return d.result();
+        });
+        form->PullButton->click();
+        dialogs->expectDone();
+        EXPECT_EQ(zm::Selected_Batch, "'kept'");
+        EXPECT_EQ(form->TxtDVRef->text(), "typed");
+        EXPECT_EQ(form->QryGridIC().rowCount(), 0);
+        EXPECT_EQ(form->QryGridICDetail().rowCount(), 0);
+    }
+}
+
+} // namespace
