@@ -1,17 +1,45 @@
 #include "app/ZM.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include "app/MainU.h"
+#include "data/DBM.h"
+#include "ui/Application.h"
+#include "ui/report/Report.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <memory>
 
 namespace zm {
 
 int runProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("ZM");
-    QMainWindow w;
-    w.setWindowTitle("ZM");
-    w.showMaximized();
-    return app.exec();
+    Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZM"));
+    // Screens and reports ask for the Windows Thai fonts by name.
+    report::installThaiFontFallbacks();
+
+    auto mainForm = std::make_unique<TMainForm>();
+    MainForm = mainForm.get();
+    // Without a window manager (a bare X server) "maximised" is only a wish;
+    // the screen's working area makes it so anyway.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm->setGeometry(screen->availableGeometry());
+    mainForm->showMaximized();
+    QObject::connect(mainForm.get(), &TMainForm::endProgramRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    auto dataModule = std::make_unique<TDBModule>();
+    DBModule = dataModule.get();
+    dataModule->DataModuleCreate();
+
+    app.exec();
+
+    // Screens go before the connections their queries run on.
+    MainForm = nullptr;
+    mainForm.reset();
+    DBModule = nullptr;
+    dataModule.reset();
+    return 0;
 }
 
 } // namespace zm

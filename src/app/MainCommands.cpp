@@ -1,0 +1,98 @@
+#include "app/MainCommands.h"
+
+#include "data/DbError.h"
+#include "ui/Dialogs.h"
+#include "ui/ModalRunner.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <memory>
+
+// The screens of the ribbon. To wire a screen: include its header here and put
+// screen<TheClass> in place of nullptr in its row below.
+#include "session/UserU.h"
+
+namespace zm {
+
+using enum MainCommandId;
+using enum RibbonPicture;
+using enum ScreenMode;
+
+const QList<MainCommand>& mainCommands() {
+    // clang-format off
+    static const QList<MainCommand> table = {
+        // id                name                    caption                     picture        mode      guarded maximized factory
+        {ProductList,      "BtnProduct",          "รายการ สินค้า",          Products,      Modal,    false, false, nullptr},            // TProductForm, masterdata/ProductU.h
+        {UserList,         "BtnUser",             "ข้อมูล ผู้ใช้งาน",        Users,         Modal,    false, false, screen<TUserForm>},  // session/UserU.h
+        {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, nullptr},            // TSandForm, receipt/SandU.h
+        {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, nullptr},            // TStoneForm, receipt/StoneU.h
+        {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, nullptr},            // TSikaForm, masterdata/SikaU.h
+        {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, false, nullptr},            // TMenufacPlanForm, planning/MenufacPlanU.h
+        {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, nullptr},            // TQRCodeForm, masterdata/QRCodeU.h
+        {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, nullptr},            // Plant 2 docket browser, plant/
+        {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, nullptr},            // TZelmoranPOForm, orders/ZelmoranPOU.h
+        {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, false, nullptr},            // TSOForm, orders/SOU.h
+        {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, nullptr},            // TGRForm, receipt/GRU.h
+        {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, nullptr},            // TPlant1Form, plant/Plant1U.h
+        {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, nullptr},            // Plant 1 issue, issue/ICPlant1U.h
+        {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, nullptr},            // TGR2Form, receipt/GR2U.h
+        {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, nullptr},            // TPlant2Form, plant/Plant2U.h
+        {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, nullptr},            // TICForm, issue/ICU.h
+    };
+    // clang-format on
+    return table;
+}
+
+const MainCommand& mainCommand(MainCommandId id) {
+    for (const MainCommand& c : mainCommands())
+        if (c.id == id)
+            return c;
+    // Every id has its row; the first row keeps the compiler content.
+    return mainCommands().first();
+}
+
+namespace {
+
+void show(const MainCommand& command, QWidget* owner) {
+    std::unique_ptr<QWidget> created(command.factory(owner));
+    if (!created)
+        return;
+    if (command.mode == Modal) {
+        auto* dialog = qobject_cast<QDialog*>(created.get());
+        if (dialog) {
+            if (command.maximized)
+                dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+            // The closed screen stays with the main window until exit.
+            created.release();
+            runModal(*dialog);
+            return;
+        }
+        // A screen that is not a dialog still blocks the rest of the program.
+        created->setWindowModality(Qt::ApplicationModal);
+    }
+    QWidget* w = created.get();
+    w->setWindowFlag(Qt::Window, true);
+    if (command.maximized)
+        w->showMaximized();
+    else
+        w->show();
+    created.release();
+}
+
+} // namespace
+
+void openScreen(const MainCommand& command, QWidget* owner) {
+    if (!command.factory)
+        return;
+    try {
+        show(command, owner);
+    } catch (const std::exception& e) {
+        if (command.guarded)
+            showError(errorText(e));
+        else
+            showDefaultError(errorText(e));
+    }
+}
+
+} // namespace zm

@@ -1,0 +1,327 @@
+#include "session/LoginU.h"
+
+#include "data/DBM.h"
+#include "data/DbError.h"
+#include "data/Settings.h"
+#include "session/ConnectDialog.h"
+#include "session/PasswordField.h"
+#include "session/PasswordHash.h"
+#include "ui/BusyPointer.h"
+#include "ui/Dialogs.h"
+#include "ui/HeaderStrip.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zm {
+namespace {
+
+const QString kCannotLogin = QStringLiteral("ไม่สามารถ Login ได้ ");
+const QString kCannotOpenUpdatePage = QStringLiteral("ไม่สามารถเปิดหน้า Update ได้ ");
+
+// The built-in picture of the side panel: a ready-mixed concrete truck.
+QPixmap truckPicture(int width) {
+    const qreal s = width / 160.0;
+    QPixmap pm(QSize(width, int(110 * s)));
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(s, s);
+    p.setPen(QPen(QColor(0x33, 0x33, 0x33), 2));
+    // Chassis.
+    p.setBrush(QColor(0x55, 0x5f, 0x6b));
+    p.drawRect(QRectF(12, 72, 136, 10));
+    // Drum, tilted like the real thing.
+    p.save();
+    p.translate(62, 50);
+    p.rotate(-12);
+    QLinearGradient drum(QPointF(0, -26), QPointF(0, 26));
+    drum.setColorAt(0, QColor(0xff, 0xc8, 0x57));
+    drum.setColorAt(1, QColor(0xe0, 0x8a, 0x00));
+    p.setBrush(drum);
+    QPainterPath path;
+    path.moveTo(-48, -14);
+    path.lineTo(30, -26);
+    path.quadTo(52, 0, 30, 26);
+    path.lineTo(-48, 14);
+    path.closeSubpath();
+    p.drawPath(path);
+    p.setPen(QPen(QColor(0x8a, 0x55, 0x00), 2));
+    for (int x = -30; x <= 18; x += 16)
+        p.drawLine(QPointF(x, -20 + x * -0.12), QPointF(x + 10, 22));
+    p.restore();
+    // Cab.
+    p.setPen(QPen(QColor(0x33, 0x33, 0x33), 2));
+    p.setBrush(QColor(0x1f, 0x6f, 0xb2));
+    QPainterPath cab;
+    cab.moveTo(112, 72);
+    cab.lineTo(112, 34);
+    cab.lineTo(134, 34);
+    cab.lineTo(148, 54);
+    cab.lineTo(148, 72);
+    cab.closeSubpath();
+    p.drawPath(cab);
+    p.setBrush(QColor(0xcf, 0xe8, 0xff));
+    QPainterPath window;
+    window.moveTo(118, 40);
+    window.lineTo(132, 40);
+    window.lineTo(142, 54);
+    window.lineTo(118, 54);
+    window.closeSubpath();
+    p.drawPath(window);
+    // Wheels.
+    p.setBrush(QColor(0x22, 0x22, 0x22));
+    for (qreal x : {34.0, 56.0, 128.0})
+        p.drawEllipse(QPointF(x, 86), 11, 11);
+    p.setBrush(QColor(0xbb, 0xbb, 0xbb));
+    for (qreal x : {34.0, 56.0, 128.0})
+        p.drawEllipse(QPointF(x, 86), 4, 4);
+    return pm;
+}
+
+QPixmap sidePanelPicture(int width) {
+    const QString logo = Installation::load().companyLogo;
+    if (!logo.isEmpty()) {
+        QPixmap pm(logo);
+        if (!pm.isNull())
+            return pm.scaledToWidth(width, Qt::SmoothTransformation);
+    }
+    return truckPicture(width);
+}
+
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    // Enter belongs to the two fields (Username moves on, Password logs
+    // in); no button may take it as the dialog's default.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
+
+const QString& TLoginForm::wrongLoginText() {
+    static const QString text =
+        QStringLiteral("ไม่สามารถเข้าสู่ระบบได้ กรณาตรวจสอบ Username หรือ Password");
+    return text;
+}
+
+TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("LoginForm"));
+    setWindowTitle(QStringLiteral("เข้าสู่ระบบ"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+
+    // Without a title bar the dialog draws its own edge.
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("LoginFrame"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+
+    Header = new HeaderStrip(QStringLiteral("เข้าสู่ระบบ"), frame);
+
+    TxtUsername = new QLineEdit(frame);
+    TxtUsername->setObjectName(QStringLiteral("TxtUsername"));
+    TxtUsername->setMaxLength(50);
+    TxtPassword = new QLineEdit(frame);
+    TxtPassword->setObjectName(QStringLiteral("TxtPassword"));
+    makePasswordField(TxtPassword);
+
+    BtnLogin = makeButton(QStringLiteral("BtnLogin"), QStringLiteral("เข้าสู่ระบบ"), frame);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), frame);
+    BtnLogin->setMinimumWidth(110);
+    BtnClose->setMinimumWidth(80);
+
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(12);
+    fields->setVerticalSpacing(10);
+    auto* lblUser = new QLabel(QStringLiteral("Username"), frame);
+    lblUser->setObjectName(QStringLiteral("LblUsername"));
+    auto* lblPassword = new QLabel(QStringLiteral("Password"), frame);
+    lblPassword->setObjectName(QStringLiteral("LblPassword"));
+    fields->addWidget(lblUser, 0, 0);
+    fields->addWidget(TxtUsername, 0, 1);
+    fields->addWidget(lblPassword, 1, 0);
+    fields->addWidget(TxtPassword, 1, 1);
+    TxtUsername->setMinimumWidth(220);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtnLogin);
+    buttons->addWidget(BtnClose);
+
+    auto* main = new QVBoxLayout;
+    main->setContentsMargins(20, 18, 20, 16);
+    main->addLayout(fields);
+    main->addStretch(1);
+    main->addLayout(buttons);
+
+    // The white side panel: picture, version, and the three small buttons.
+    auto* side = new QFrame(frame);
+    side->setObjectName(QStringLiteral("SidePanel"));
+    side->setAutoFillBackground(true);
+    QPalette white = side->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    side->setPalette(white);
+    ImgLogo = new QLabel(side);
+    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
+    ImgLogo->setAlignment(Qt::AlignCenter);
+    ImgLogo->setPixmap(sidePanelPicture(150));
+    LblVersion = new QLabel(DBModule ? DBModule->app_version : QString(), side);
+    LblVersion->setObjectName(QStringLiteral("LblVersion"));
+    LblVersion->setAlignment(Qt::AlignCenter);
+    BtnUpdate = makeButton(QStringLiteral("BtnUpdate"), QStringLiteral("Update"), side);
+    BtnSettting = makeButton(QStringLiteral("BtnSettting"), QStringLiteral("DB"), side);
+    BtnVaskelDBSetting =
+        makeButton(QStringLiteral("BtnVaskelDBSetting"), QStringLiteral("Vaskel"), side);
+    auto* small = new QHBoxLayout;
+    small->setSpacing(4);
+    for (QPushButton* b : {BtnUpdate, BtnSettting, BtnVaskelDBSetting}) {
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        b->setFont(f);
+        small->addWidget(b);
+    }
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(10, 10, 10, 8);
+    sideLayout->addWidget(ImgLogo);
+    sideLayout->addWidget(LblVersion);
+    sideLayout->addStretch(1);
+    sideLayout->addLayout(small);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addLayout(main, 1);
+    body->addWidget(side);
+
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(Header);
+    frameLayout->addLayout(body, 1);
+
+    connect(TxtUsername, &QLineEdit::returnPressed, this, [this] { TxtPassword->setFocus(); });
+    connect(TxtPassword, &QLineEdit::returnPressed, this, [this] { BtnLoginClick(); });
+    connect(BtnLogin, &QPushButton::clicked, this, [this] { BtnLoginClick(); });
+    connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
+    connect(BtnUpdate, &QPushButton::clicked, this, [this] { BtnUpdateClick(); });
+    connect(BtnSettting, &QPushButton::clicked, this, [this] { BtnSetttingClick(); });
+    connect(BtnVaskelDBSetting, &QPushButton::clicked, this, [this] { BtnVaskelDBSettingClick(); });
+
+    resize(560, 300);
+}
+
+void TLoginForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    TxtUsername->setFocus();
+}
+
+void TLoginForm::reject() {}
+
+bool TLoginForm::findUser(const QString& userName, const QString& password, FoundUser* found) {
+    // Both values are bound. A legacy plain password is compared by the
+    // database itself (its collation decides, as it always did); a hashed
+    // one is verified here. The plain comparison never counts for a hashed
+    // row, so typing the stored hash text does not log in.
+    QSqlQuery q = runSql(DBModule->PlantConn,
+                         "select user_name, password, fullname, "
+                         "case when password = :typed then 1 else 0 end as plain_match "
+                         "from users where user_name = :user_name",
+                         {{":typed", password}, {":user_name", userName}});
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        const bool ok = PasswordHash::isHash(stored) ? PasswordHash::verify(stored, password)
+                                                     : q.value(3).toInt() == 1;
+        if (ok) {
+            found->userName = q.value(0).toString();
+            found->fullName = q.value(2).toString();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TLoginForm::BtnLoginClick() {
+    TDBModule& dm = *DBModule;
+    BusyPointer::set();
+    try {
+        dm.Read_INIFile();
+        dm.Read_VaskelINIFile();
+        BusyPointer::set();
+        FoundUser user;
+        if (!findUser(TxtUsername->text(), TxtPassword->text(), &user)) {
+            BusyPointer::reset();
+            showError(wrongLoginText());
+            return;
+        }
+        dm.username = user.userName;
+        dm.fullname = user.fullName;
+        dm.Access_log(QStringLiteral("Login"));
+        accept();
+        BusyPointer::reset();
+    } catch (const std::exception& e) {
+        BusyPointer::reset();
+        showError(kCannotLogin + errorText(e));
+    }
+}
+
+void TLoginForm::BtnCloseClick() {
+    done(EndProgram);
+}
+
+void TLoginForm::BtnUpdateClick() {
+    // The address comes from a settings file: only a web page may be opened
+    // from it, never a local file or another program.
+    const QString address = Installation::load().updatePageUrl.trimmed();
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+        showError(kCannotOpenUpdatePage + QStringLiteral("(UpdatePageUrl of ZM.ini is not an "
+                                                         "http or https address: '%1')")
+                                              .arg(address));
+        return;
+    }
+    try {
+        // Before the first login attempt the plant connection carries no
+        // settings yet; without them its half of the access log is lost.
+        DBModule->Read_INIFile();
+        DBModule->Access_log(QStringLiteral("Update ระบบ"));
+    } catch (const std::exception& e) {
+        showDefaultError(errorText(e));
+        return;
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        showError(kCannotOpenUpdatePage + url.toString());
+        return;
+    }
+    done(EndProgram);
+}
+
+void TLoginForm::BtnSetttingClick() {
+    editConnectionSettings(*DBModule, SettingsTarget::Plant, this);
+}
+
+void TLoginForm::BtnVaskelDBSettingClick() {
+    editConnectionSettings(*DBModule, SettingsTarget::Erp, this);
+}
+
+} // namespace zm

@@ -1,0 +1,74 @@
+#pragma once
+// The login dialog (LoginForm): shown once, modally, right after start-up.
+// It checks a user name and password against the plant database's users,
+// records the user in the session fields and the access log, and is where
+// the two database settings files are edited. It closes as accepted only on
+// a successful login; "ปิด" and "Update" close it with EndProgram, which the
+// start-up turns into the end of the program.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zm {
+
+class HeaderStrip;
+
+class TLoginForm : public QDialog {
+    Q_OBJECT
+public:
+    // The dialog result that ends the program ("ปิด", "Update").
+    static constexpr int EndProgram = 2;
+
+    explicit TLoginForm(QWidget* parent = nullptr);
+
+    HeaderStrip* Header;
+    QLineEdit* TxtUsername;
+    QLineEdit* TxtPassword;
+    QPushButton* BtnLogin;
+    QPushButton* BtnClose;
+    QLabel* ImgLogo;
+    QLabel* LblVersion;
+    QPushButton* BtnUpdate;
+    QPushButton* BtnSettting;
+    QPushButton* BtnVaskelDBSetting;
+
+    // The login: reads both settings files, looks the user up and checks
+    // the password. Closes the dialog as accepted on success; otherwise
+    // reports why and stays open with both fields as typed.
+    void BtnLoginClick();
+    // Ends the program at once.
+    void BtnCloseClick();
+    // Logs "Update ระบบ", opens the update page of ZM.ini (UpdatePageUrl) in
+    // the default browser and ends the program.
+    void BtnUpdateClick();
+    // The settings-editing sequences of the plant and the ERP database.
+    void BtnSetttingClick();
+    void BtnVaskelDBSettingClick();
+
+    // Whether the dialog ended the program (as opposed to a login).
+    bool endedProgram() const { return result() == EndProgram; }
+
+    // The "cannot log in" message of a wrong user name or password.
+    static const QString& wrongLoginText();
+
+public slots:
+    // The dialog is left only by a login or by ending the program, so
+    // Escape (and the window manager's close) do nothing.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct FoundUser {
+        QString userName;
+        QString fullName;
+    };
+    // The first row of users that the typed name and password qualify.
+    bool findUser(const QString& userName, const QString& password, FoundUser* found);
+};
+
+} // namespace zm

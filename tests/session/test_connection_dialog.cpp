@@ -1,0 +1,265 @@
+// The login dialog's "DB" and "Vaskel" buttons: the connection dialog is
+// pre-filled from the settings file, a failed Connect keeps it open with the
+// reason, and the file is written (password protected) only after a
+// successful Connect.
+#include "support/DataModuleFixture.h"
+
+#include "data/IniFile.h"
+#include "data/PasswordProtection.h"
+#include "data/Settings.h"
+#include "session/ConnectDialog.h"
+#include "session/LoginU.h"
+#include "ui/BusyPointer.h"
+#include "ui/ModalRunner.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace zmtest;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Target {
+    const char* what;
+    const char* file;
+    const char* dialogName;
+    Db db;
+    zm::Connection& (*connection)(zm::TDBModule&);
+    QPushButton* (*button)(zm::TLoginForm&);
+};
+
+const Target kTargets[] = {
+    {"plant", "Zelmoran.ini", "PlantConnectDialog1", Db::Plant,
+     [](zm::TDBModule& m) -> zm::Connection& { return m.PlantConn; },
+     [](zm::TLoginForm& f) { return f.BtnSettting; }},
+    {"ERP", "Vaskel.ini", "VaskelConnectDialog1", Db::Erp,
+     [](zm::TDBModule& m) -> zm::Connection& { return m.VaskelConn; },
+     [](zm::TLoginForm& f) { return f.BtnVaskelDBSetting; }},
+};
+
+class ConnectionDialog : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        module->DataModuleCreate();
+        form = std::make_unique<zm::TLoginForm>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void TearDown() override {
+        zm::setModalHandler(nullptr);
+        form.reset();
+        DataModuleTest::TearDown();
+    }
+
+    static zm::TConnectDialog& asConnect(QDialog& d) {
+        auto* c = qobject_cast<zm::TConnectDialog*>(&d);
+        EXPECT_NE(c, nullptr) << d.objectName().toStdString();
+        return *c;
+    }
+
+    std::unique_ptr<zm::TLoginForm> form;
+};
+
+} // namespace
+
+TEST_F(ConnectionDialog, IsPrefilledFromTheSettingsFileAndCancelLeavesTheFileByteForByte) {
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(t.what);
+        const QString path = zm::settingsPath(t.file);
+        // Extra keys and a comment, so "unchanged" means more than the five keys.
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("EXTRA=keep\r\n; note\r\n");
+        }
+        const QByteArray before = fileBytes(path);
+        int shown = 0;
+        zm::setModalHandler([&](QDialog& d) {
+            ++shown;
+            EXPECT_EQ(d.objectName(), t.dialogName);
+            EXPECT_EQ(d.windowTitle(), "Connect");
+            zm::TConnectDialog& c = asConnect(d);
+            QStringList labels;
+            auto* form = d.findChild<QFormLayout*>();
+            for (int r = 0; form && r < form->rowCount(); ++r)
+                if (auto* item = form->itemAt(r, QFormLayout::LabelRole))
+                    labels << qobject_cast<QLabel*>(item->widget())->text();
+            EXPECT_EQ(labels, QStringList({"Provider", "Server", "Port", "User Name", "Password",
+                                           "Database"}));
+            QStringList providers;
+            for (int i = 0; i < c.CboProvider->count(); ++i)
+                providers << c.CboProvider->itemText(i);
+            EXPECT_EQ(providers, QStringList({"SQL Server", "MySQL"}));
+            EXPECT_EQ(c.CboProvider->currentText(), "MySQL");
+            EXPECT_EQ(c.TxtServer->text(), "127.0.0.1");
+            EXPECT_EQ(c.SpPort->value(), dbs().port());
+            EXPECT_EQ(c.TxtUserName->text(), dbs().user());
+            EXPECT_EQ(c.TxtPassword->text(), dbs().password());
+            EXPECT_EQ(c.TxtPassword->echoMode(), QLineEdit::Password);
+            EXPECT_FALSE(c.TxtPassword->displayText().contains(dbs().password()));
+            EXPECT_EQ(c.TxtDatabase->text(), dbs().name(t.db));
+            EXPECT_EQ(c.BtnConnect->text(), "Connect");
+            EXPECT_EQ(c.BtnCancel->text(), "Cancel");
+            c.TxtServer->setText("somewhere.else");
+            QTest::mouseClick(c.BtnCancel, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(fileBytes(path), before);
+        dialogs->expectDone();
+    }
+}
+
+TEST_F(ConnectionDialog, SuccessfulConnectWritesTheFileWithTheProtectedPasswordOnly) {
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(t.what);
+        const QString path = zm::settingsPath(t.file);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("EXTRA=keep\r\n");
+        }
+        ASSERT_TRUE(fileBytes(path).contains(dbs().password().toUtf8()));
+        zm::setModalHandler([&](QDialog& d) {
+            zm::TConnectDialog& c = asConnect(d);
+            QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_FALSE(zm::BusyPointer::isBusy());
+        EXPECT_TRUE(t.connection(*module).isOpen());
+
+        const QByteArray written = fileBytes(path);
+        EXPECT_FALSE(written.contains(dbs().password().toUtf8())) << written.constData();
+        zm::IniFile ini(path);
+        ini.load();
+        EXPECT_TRUE(zm::PasswordProtection::isProtected(ini.value("SECURITY", "PASSWORD")));
+        EXPECT_EQ(zm::PasswordProtection::unprotect(ini.value("SECURITY", "PASSWORD")),
+                  dbs().password());
+        EXPECT_EQ(ini.value("SECURITY", "DB_SERVER"), "127.0.0.1");
+        EXPECT_EQ(ini.value("SECURITY", "DB_NAME"), dbs().name(t.db));
+        EXPECT_EQ(ini.value("SECURITY", "USERNAME"), dbs().user());
+        EXPECT_EQ(ini.value("SECURITY", "DB_PORT"), QString::number(dbs().port()));
+        EXPECT_EQ(ini.value("SECURITY", "DB_PROVIDER"), "MySQL");
+        EXPECT_EQ(ini.value("SECURITY", "EXTRA"), "keep");
+    }
+    // The written files still log in (a login reads both files again).
+    zm::setModalHandler(nullptr);
+    dbs().exec(Db::Plant, "delete from users");
+    dbs().exec(Db::Plant, "insert into users (user_name, password, fullname) values (?, ?, ?)",
+               {"u", "p", "n"});
+    module->PlantConn.setPassword("stale");
+    module->VaskelConn.setPassword("stale");
+    form->TxtUsername->setText("u");
+    form->TxtPassword->setText("p");
+    QTest::mouseClick(form->BtnLogin, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(module->VaskelConn.password(), dbs().password());
+}
+
+TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilConnectSucceeds) {
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(t.what);
+        const QString path = zm::settingsPath(t.file);
+        const QByteArray before = fileBytes(path);
+        bool stayedOpen = false;
+        QByteArray afterFailure;
+        zm::setModalHandler([&](QDialog& d) {
+            zm::TConnectDialog& c = asConnect(d);
+            c.TxtPassword->setText("not-the-password");
+            dialogs->expectPrefix(zm::MsgKind::Error, "Access denied");
+            QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+            dialogs->expectDone();
+            stayedOpen = d.isVisible() && d.result() != QDialog::Accepted;
+            afterFailure = fileBytes(path);
+            EXPECT_FALSE(zm::BusyPointer::isBusy());
+            // Another try with the right password.
+            c.TxtPassword->setText(dbs().password());
+            QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(afterFailure, before);
+        // The box named the failure, never the password that was tried.
+        EXPECT_FALSE(dialogs->texts().join('\n').contains("not-the-password"));
+        const QByteArray written = fileBytes(path);
+        EXPECT_NE(written, before);
+        EXPECT_TRUE(written.contains(zm::PasswordProtection::kMarker));
+        EXPECT_TRUE(t.connection(*module).isOpen());
+        dialogs->clear();
+    }
+}
+
+TEST_F(ConnectionDialog, FailedConnectThenCancelWritesNothing) {
+    const QString path = zm::settingsPath("Zelmoran.ini");
+    const QByteArray before = fileBytes(path);
+    zm::setModalHandler([&](QDialog& d) {
+        zm::TConnectDialog& c = asConnect(d);
+        c.SpPort->setValue(1);
+        dialogs->expectPrefix(zm::MsgKind::Error, "Can't connect");
+        QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(c.BtnCancel, Qt::LeftButton);
+        return d.result();
+    });
+    QTest::mouseClick(form->BtnSettting, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
+    // SQL Server cannot be reached here, so Connect with it fails; going back
+    // to MySQL connects and the file keeps the provider that connected.
+    const QString path = zm::settingsPath("Vaskel.ini");
+    zm::setModalHandler([&](QDialog& d) {
+        zm::TConnectDialog& c = asConnect(d);
+        c.CboProvider->setCurrentText("SQL Server");
+        dialogs->expectPrefix(zm::MsgKind::Error, "");
+        QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_EQ(module->VaskelConn.provider(), zm::Provider::SQLServer);
+        EXPECT_TRUE(d.isVisible());
+        c.CboProvider->setCurrentText("MySQL");
+        QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+        return d.result();
+    });
+    QTest::mouseClick(form->BtnVaskelDBSetting, Qt::LeftButton);
+    dialogs->expectDone();
+    zm::IniFile ini(path);
+    ini.load();
+    EXPECT_EQ(ini.value("SECURITY", "DB_PROVIDER"), "MySQL");
+    EXPECT_EQ(module->VaskelConn.provider(), zm::Provider::MySQL);
+}
+
+TEST_F(ConnectionDialog, UnreadableSettingsShowTheReadersMessageBeforeTheDialog) {
+    QFile::remove(zm::settingsPath("Zelmoran.ini"));
+    dialogs->expect(zm::MsgKind::Error, "PlantConn :'' is not a valid integer value");
+    int shown = 0;
+    zm::setModalHandler([&](QDialog& d) {
+        ++shown;
+        dialogs->expectDone();
+        EXPECT_TRUE(asConnect(d).TxtServer->text().isEmpty());
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(form->BtnSettting, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(QFile::exists(zm::settingsPath("Zelmoran.ini")));
+}

@@ -1,0 +1,408 @@
+// The login dialog: checking users against the plant database, the session
+// fields and access log it writes, its messages, and the buttons that end
+// the program.
+#include "support/DataModuleFixture.h"
+
+#include "data/IniFile.h"
+#include "data/Settings.h"
+#include "session/LoginU.h"
+#include "session/PasswordHash.h"
+#include "ui/BusyPointer.h"
+#include "ui/HeaderStrip.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+using namespace zmtest;
+
+namespace {
+
+// The demo user's stored value: the Argon2id hash of "demo1234", as the demo
+// data of the plant database holds it.
+const QString kDemoHash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$MhEl9E8nK0+3VgfqIfNDfA$"
+                                         "ltoICCWjo1uCpkAo8JYpT8npvl9ZtB8gJprmq+0JUSs");
+
+const QString kSqlUser = QStringLiteral("o'neil; drop table users; --");
+
+// Stands in for the desktop's web browser: Qt hands it the addresses that
+// QDesktopServices::openUrl would open.
+class BrowserSpy : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class Login : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        module->DataModuleCreate();
+        module->app_version = QStringLiteral("ZM Build 1.5.1.0");
+        dbs().exec(Db::Plant, "delete from users");
+        dbs().exec(Db::Plant, "delete from access_log");
+        dbs().exec(Db::Report, "delete from access_log");
+        addUser("demo", kDemoHash, "ผู้ใช้ทดลอง");
+        addUser("legacy", "old-Secret", "สมชาย ใจดี");
+        addUser(kSqlUser, "p'w\"d --", "คุณ โอนีล");
+        dialogs->expectDone();
+    }
+    void TearDown() override {
+        QFile::remove(zm::settingsPath("ZM.ini"));
+        DataModuleTest::TearDown();
+    }
+
+    static void addUser(const QString& name, const QString& password, const QString& full) {
+        dbs().exec(Db::Plant, "insert into users (user_name, password, fullname) values (?, ?, ?)",
+                   {name, password, full});
+    }
+
+    static int plantLogRows() {
+        return dbs().scalar(Db::Plant, "select count(*) from access_log").toInt();
+    }
+    static int reportLogRows() {
+        return dbs().scalar(Db::Report, "select count(*) from access_log").toInt();
+    }
+
+    // The dialog shown and active, as start-up shows it.
+    void show(zm::TLoginForm& form) {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    void type(zm::TLoginForm& form, const QString& user, const QString& password) {
+        form.TxtUsername->setText(user);
+        form.TxtPassword->setText(password);
+    }
+
+    static void setIni(const QString& file, const QString& key, const QString& value) {
+        zm::IniFile ini(zm::settingsPath(file));
+        ini.load();
+        ini.setValue("SECURITY", key, value);
+        ini.save();
+    }
+};
+
+struct LoginCase {
+    const char* what;
+    QString user;
+    QString password;
+    bool succeeds;
+    QString fullName;
+};
+
+} // namespace
+
+TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
+    const LoginCase cases[] = {
+        {"hashed password", "demo", "demo1234", true, "ผู้ใช้ทดลอง"},
+        {"legacy plain password", "legacy", "old-Secret", true, "สมชาย ใจดี"},
+        {"quotes and SQL words in both values", kSqlUser, "p'w\"d --", true, "คุณ โอนีล"},
+        {"the stored hash text typed as password", "demo", kDemoHash, false, ""},
+        {"wrong password of a hashed user", "demo", "demo12345", false, ""},
+        {"wrong password of a legacy user", "legacy", "old-Secret!", false, ""},
+        {"empty user name and password", "", "", false, ""},
+        {"unknown user", "nobody", "demo1234", false, ""},
+        {"quote trick in the user name", "x' or '1'='1", "x' or '1'='1", false, ""},
+        {"comment trick in the user name", "legacy' -- ", "anything", false, ""},
+        {"quote trick in the password", "legacy", "' or '1'='1", false, ""},
+    };
+    for (const LoginCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        module->username.clear();
+        module->fullname.clear();
+        dbs().exec(Db::Plant, "delete from access_log");
+        dbs().exec(Db::Report, "delete from access_log");
+
+        zm::TLoginForm form;
+        show(form);
+        type(form, c.user, c.password);
+        if (!c.succeeds)
+            dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
+        QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+        dialogs->expectDone();
+
+        EXPECT_FALSE(zm::BusyPointer::isBusy());
+        EXPECT_EQ(dbs().scalar(Db::Plant, "select count(*) from users").toInt(), 3);
+        if (c.succeeds) {
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(module->username, c.user);
+            EXPECT_EQ(module->fullname, c.fullName);
+            EXPECT_EQ(plantLogRows(), 1);
+            EXPECT_EQ(reportLogRows(), 1);
+        } else {
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            EXPECT_EQ(form.TxtUsername->text(), c.user);
+            EXPECT_EQ(form.TxtPassword->text(), c.password);
+            EXPECT_TRUE(module->username.isEmpty());
+            EXPECT_EQ(plantLogRows(), 0);
+            EXPECT_EQ(reportLogRows(), 0);
+        }
+    }
+}
+
+TEST_F(Login, SuccessWritesOneAccessLogRowInEachDatabaseAndNeverThePassword) {
+    zm::TLoginForm form;
+    show(form);
+    type(form, "demo", "demo1234");
+    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expectDone();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+
+    const auto plant = dbs().rows(Db::Plant, "select log_user, log_module, log_date is not null, "
+                                             "log_time is not null, "
+                                             "abs(timestampdiff(second, log_date, now())) < 120 "
+                                             "from access_log");
+    ASSERT_EQ(plant.size(), 1);
+    EXPECT_EQ(plant[0][0].toString(), "demo");
+    EXPECT_EQ(plant[0][1].toString(), "Login");
+    EXPECT_EQ(plant[0][2].toInt(), 1);
+    EXPECT_EQ(plant[0][3].toInt(), 1);
+    EXPECT_EQ(plant[0][4].toInt(), 1);
+
+    const auto report =
+        dbs().rows(Db::Report, "select username, module_name, app_version, project_log, "
+                               "login_datetime is not null from access_log");
+    ASSERT_EQ(report.size(), 1);
+    EXPECT_EQ(report[0][0].toString(), "demo");
+    EXPECT_EQ(report[0][1].toString(), "Login");
+    EXPECT_EQ(report[0][2].toString(), "ZM Build 1.5.1.0");
+    EXPECT_EQ(report[0][3].toString(), "ZelMoran WinApp");
+    EXPECT_EQ(report[0][4].toInt(), 1);
+
+    for (const auto& row : plant + report)
+        for (const QVariant& v : row)
+            EXPECT_FALSE(v.toString().contains("demo1234"));
+}
+
+TEST_F(Login, EnterInUsernameMovesToPasswordAndOnlyEnterInPasswordLogsIn) {
+    zm::TLoginForm form;
+    show(form);
+    EXPECT_TRUE(form.TxtUsername->hasFocus());
+    type(form, "demo", "demo1234");
+    form.TxtUsername->setFocus();
+    QTest::keyClick(form.TxtUsername, Qt::Key_Return);
+    QTest::keyClick(form.TxtUsername, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    // No attempt was made: no box, no session, no log, still open.
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(module->username.isEmpty());
+    EXPECT_EQ(plantLogRows(), 0);
+    EXPECT_TRUE(form.TxtPassword->hasFocus());
+
+    QTest::keyClick(form.TxtPassword, Qt::Key_Return);
+    dialogs->expectDone();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(module->username, "demo");
+}
+
+TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFilesAgain) {
+    zm::TLoginForm form;
+    show(form);
+    type(form, "legacy", "wrong");
+    dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
+    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(form.TxtUsername->text(), "legacy");
+    EXPECT_EQ(form.TxtPassword->text(), "wrong");
+
+    // Both files are read at the next attempt: their faults show up. The
+    // connections keep their port, so the lookup itself still runs.
+    setIni("Zelmoran.ini", "DB_PORT", "53x0");
+    setIni("Vaskel.ini", "DB_PORT", "");
+    dialogs->expect(zm::MsgKind::Error, "PlantConn :'53x0' is not a valid integer value");
+    dialogs->expect(zm::MsgKind::Error, "Vasken :'' is not a valid integer value");
+    dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
+    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(form.isVisible());
+
+    dbs().writeSettingsFiles();
+    form.TxtPassword->setText("old-Secret");
+    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(module->username, "legacy");
+}
+
+TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureWithTheReason) {
+    struct Case {
+        const char* what;
+        std::function<void()> breakSettings;
+        bool readerBox;
+    } cases[] = {
+        {"no Zelmoran.ini", [] { QFile::remove(zm::settingsPath("Zelmoran.ini")); }, true},
+        {"nothing listening on the port", [] { setIni("Zelmoran.ini", "DB_PORT", "1"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbs().writeSettingsFiles();
+        c.breakSettings();
+        zm::TLoginForm form;
+        show(form);
+        type(form, "demo", "demo1234");
+        if (c.readerBox)
+            dialogs->expect(zm::MsgKind::Error, "PlantConn :'' is not a valid integer value");
+        dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
+        QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+        dialogs->expectDone();
+        ASSERT_FALSE(dialogs->shown().isEmpty());
+        const QString last = dialogs->shown().last().text;
+        // The reason follows the prefix.
+        EXPECT_GT(last.size(), QString("ไม่สามารถ Login ได้ ").size()) << last.toStdString();
+        EXPECT_FALSE(last.contains(dbs().password()));
+        EXPECT_FALSE(zm::BusyPointer::isBusy());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(module->username.isEmpty());
+        dialogs->clear();
+    }
+}
+
+TEST_F(Login, ReportSideLogFailureKeepsTheDialogOpenAfterTheSessionWasSet) {
+    dbs().exec(Db::Report, "rename table access_log to access_log_away");
+    zm::TLoginForm form;
+    show(form);
+    type(form, "demo", "demo1234");
+    dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
+    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expectDone();
+    dbs().exec(Db::Report, "rename table access_log_away to access_log");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(module->username, "demo");
+    EXPECT_EQ(plantLogRows(), 1);
+}
+
+TEST_F(Login, LooksAsItShouldAndMasksThePassword) {
+    zm::TLoginForm form;
+    show(form);
+    EXPECT_EQ(form.objectName(), "LoginForm");
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.Header->title(), "เข้าสู่ระบบ");
+    EXPECT_EQ(form.BtnLogin->text(), "เข้าสู่ระบบ");
+    EXPECT_EQ(form.BtnClose->text(), "ปิด");
+    EXPECT_EQ(form.BtnUpdate->text(), "Update");
+    EXPECT_EQ(form.BtnSettting->text(), "DB");
+    EXPECT_EQ(form.BtnVaskelDBSetting->text(), "Vaskel");
+    EXPECT_EQ(form.LblVersion->text(), "ZM Build 1.5.1.0");
+    EXPECT_FALSE(form.ImgLogo->pixmap().isNull());
+    QStringList labels;
+    for (QLabel* l : form.findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Username"));
+    EXPECT_TRUE(labels.contains("Password"));
+    // The dialog stands in the middle of the screen.
+    const QPoint centre = form.screen()->availableGeometry().center();
+    EXPECT_LE((form.frameGeometry().center() - centre).manhattanLength(), 4);
+
+    form.TxtPassword->setText("demo1234");
+    EXPECT_EQ(form.TxtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.TxtPassword->displayText(), "********");
+}
+
+TEST_F(Login, EscapeDoesNotCloseTheDialog) {
+    zm::TLoginForm form;
+    show(form);
+    QTest::keyClick(form.TxtUsername, Qt::Key_Escape);
+    form.close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isVisible());
+    dialogs->expectDone();
+}
+
+TEST_F(Login, CloseEndsTheProgramWithoutLoggingAnything) {
+    zm::TLoginForm form;
+    show(form);
+    type(form, "demo", "demo1234");
+    QTest::mouseClick(form.BtnClose, Qt::LeftButton);
+    EXPECT_TRUE(form.endedProgram());
+    EXPECT_EQ(form.result(), zm::TLoginForm::EndProgram);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(plantLogRows(), 0);
+    EXPECT_TRUE(module->username.isEmpty());
+    dialogs->expectDone();
+}
+
+TEST_F(Login, UpdateLogsOpensTheConfiguredPageAndEndsTheProgram) {
+    BrowserSpy browser;
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+    QDesktopServices::setUrlHandler("http", &browser, "open");
+    {
+        zm::IniFile ini(zm::settingsPath("ZM.ini"));
+        ini.setValue("INSTALLATION", "UpdatePageUrl", "https://updates.example.com/zm/setup.exe");
+        ini.save();
+    }
+    zm::TLoginForm form;
+    show(form);
+    QTest::mouseClick(form.BtnUpdate, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("http");
+    dialogs->expectDone();
+
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0].toString(), "https://updates.example.com/zm/setup.exe");
+    EXPECT_TRUE(form.endedProgram());
+    const auto plant = dbs().rows(Db::Plant, "select log_user, log_module from access_log");
+    ASSERT_EQ(plant.size(), 1);
+    EXPECT_EQ(plant[0][0].toString(), "");
+    EXPECT_EQ(plant[0][1].toString(), "Update ระบบ");
+    EXPECT_EQ(dbs().scalar(Db::Report, "select module_name from access_log").toString(),
+              "Update ระบบ");
+}
+
+TEST_F(Login, UpdateOpensNothingButAWebPage) {
+    BrowserSpy browser;
+    for (const char* scheme : {"http", "https", "file", "ftp", "mailto"})
+        QDesktopServices::setUrlHandler(scheme, &browser, "open");
+    const QString addresses[] = {"",
+                                 "file:///etc/passwd",
+                                 "ftp://updates.example.com/zm",
+                                 "mailto:it@example.com",
+                                 "updates.example.com/zm",
+                                 "https:///no-host"};
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        zm::IniFile ini(zm::settingsPath("ZM.ini"));
+        ini.setValue("INSTALLATION", "UpdatePageUrl", address);
+        ini.save();
+        zm::TLoginForm form;
+        show(form);
+        dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถเปิดหน้า Update ได้ ");
+        QTest::mouseClick(form.BtnUpdate, Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.endedProgram());
+    }
+    for (const char* scheme : {"http", "https", "file", "ftp", "mailto"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_EQ(plantLogRows(), 0);
+}
+
+TEST(PasswordHash, EverySaltIsFreshAndOnlyTheRightPasswordVerifies) {
+    const QString a = zm::PasswordHash::hash("ร้านคอนกรีต 1");
+    const QString b = zm::PasswordHash::hash("ร้านคอนกรีต 1");
+    EXPECT_TRUE(a.startsWith("$argon2id$"));
+    EXPECT_NE(a, b);
+    EXPECT_LE(a.size(), 255);
+    EXPECT_TRUE(zm::PasswordHash::verify(a, "ร้านคอนกรีต 1"));
+    EXPECT_TRUE(zm::PasswordHash::verify(b, "ร้านคอนกรีต 1"));
+    EXPECT_FALSE(zm::PasswordHash::verify(a, "ร้านคอนกรีต 2"));
+    EXPECT_FALSE(zm::PasswordHash::verify(a, a));
+    EXPECT_TRUE(zm::PasswordHash::verify(kDemoHash, "demo1234"));
+    EXPECT_FALSE(zm::PasswordHash::verify("demo1234", "demo1234"));
+    EXPECT_FALSE(zm::PasswordHash::isHash("demo1234"));
+}
+
+#include "test_login.moc"

@@ -1,0 +1,403 @@
+// The user list and the user dialog: adding, changing and deleting rows of
+// the plant database's users, always storing a salted hash.
+#include "support/DataModuleFixture.h"
+
+#include "session/PasswordHash.h"
+#include "session/UserEdit.h"
+#include "session/UserU.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/HeaderStrip.h"
+#include "ui/ModalRunner.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+using namespace zmtest;
+
+namespace {
+
+class Users : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        connectAll();
+        dbs().exec(Db::Plant, "delete from users");
+        addUser("demo", zm::PasswordHash::hash("demo1234"), "ผู้ใช้ทดลอง", QVariant());
+        addUser("legacy", "old-Secret", "สมชาย ใจดี", 7);
+        addUser("somsri", zm::PasswordHash::hash("x"), "สมศรี มีสุข", QVariant());
+        zm::TUserForm::setRememberedUserName(QString());
+        dialogs->expectDone();
+    }
+    void TearDown() override {
+        zm::setModalHandler(nullptr);
+        DataModuleTest::TearDown();
+    }
+
+    static void addUser(const QString& name, const QString& password, const QString& full,
+                        const QVariant& role) {
+        dbs().exec(Db::Plant,
+                   "insert into users (user_name, password, fullname, role) values (?, ?, ?, ?)",
+                   {name, password, full, role});
+    }
+    static QString storedPassword(const QString& name) {
+        return dbs()
+            .scalar(Db::Plant, "select password from users where user_name = ?", {name})
+            .toString();
+    }
+    static int userCount() { return dbs().scalar(Db::Plant, "select count(*) from users").toInt(); }
+
+    // The user names the list shows, top to bottom.
+    static QStringList listed(zm::TUserForm& list) {
+        QStringList out;
+        for (int row : list.cxGrid1->shownRows())
+            out << list.cxGrid1->cellText(row, "user_name");
+        return out;
+    }
+    static int rowOf(zm::TUserForm& list, const QString& name) {
+        for (int row = 0; row < list.cxGrid1->rowCount(); ++row)
+            if (list.cxGrid1->model()->value(row, "user_name").toString() == name)
+                return row;
+        return -1;
+    }
+    // Clicks a cell of the grid as the user does.
+    static void clickRow(zm::TUserForm& list, int row, bool dbl = false) {
+        QTableView* view = list.cxGrid1->view();
+        const QModelIndex index = view->model()->index(row, 2);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        if (dbl)
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Runs the user dialog through act whenever the list opens it.
+    void onEditDialog(std::function<void(zm::TUserEditForm&)> act) {
+        zm::setModalHandler([this, act](QDialog& d) {
+            ++dialogsOpened;
+            auto* edit = qobject_cast<zm::TUserEditForm*>(&d);
+            EXPECT_NE(edit, nullptr);
+            if (edit)
+                act(*edit);
+            return d.result();
+        });
+    }
+
+    static void fill(zm::TUserEditForm& d, const QString& user, const QString& password,
+                     const QString& full) {
+        d.TxtUsername->setText(user);
+        d.TxtPassword->setText(password);
+        d.TxtFullname->setText(full);
+    }
+
+    int dialogsOpened = 0;
+};
+
+} // namespace
+
+TEST_F(Users, ListShowsEveryAccountWithoutPasswords) {
+    zm::TUserForm list;
+    list.show();
+    EXPECT_EQ(list.objectName(), "UserForm");
+    EXPECT_EQ(list.windowTitle(), "UserForm");
+    EXPECT_EQ(list.Header->title(), "รายชื่อผู้ใช้งาน");
+    EXPECT_EQ(list.BtnAdd->text(), "เพิ่ม");
+    EXPECT_EQ(list.BtnEdit->text(), "แก้ไข");
+    EXPECT_EQ(list.BtnClose->text(), "ปิด");
+    ASSERT_EQ(list.cxGrid1->columnCount(), 3);
+    EXPECT_EQ(list.cxGrid1->column(0).caption, "ลำดับ");
+    EXPECT_EQ(list.cxGrid1->column(0).field, "ID");
+    EXPECT_EQ(list.cxGrid1->column(1).caption, "ชื่อผู้ใช้");
+    EXPECT_EQ(list.cxGrid1->column(1).field, "user_name");
+    EXPECT_EQ(list.cxGrid1->column(2).caption, "ชื่อ - สกุล");
+    EXPECT_EQ(list.cxGrid1->column(2).field, "fullname");
+    EXPECT_EQ(listed(list), QStringList({"demo", "legacy", "somsri"}));
+    EXPECT_EQ(list.cxGrid1->cellText(1, "fullname"), "สมชาย ใจดี");
+    EXPECT_FALSE(list.cxGrid1->model()->hasField("password"));
+    ASSERT_EQ(list.cxGrid1->contextMenu()->actions().size(), 1);
+    EXPECT_EQ(list.cxGrid1->contextMenu()->actions()[0]->text(), "แก้ไข");
+    // Read-only.
+    QAbstractItemModel* shown = list.cxGrid1->view()->model();
+    for (int c = 0; c < shown->columnCount(); ++c)
+        EXPECT_FALSE(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable) << c;
+}
+
+TEST_F(Users, AddingStoresAFreshHashAndTheNewRowIsListed) {
+    zm::TUserForm list;
+    list.show();
+    onEditDialog([&](zm::TUserEditForm& d) {
+        EXPECT_EQ(d.objectName(), "UserEditForm");
+        EXPECT_EQ(d.windowTitle(), "UserEditForm");
+        EXPECT_EQ(d.Header->title(), "ข้อมูลผู้ใช้งาน");
+        EXPECT_FALSE(d.BtnDelete->isVisible());
+        EXPECT_TRUE(d.TxtUsername->text().isEmpty());
+        EXPECT_TRUE(d.TxtPassword->text().isEmpty());
+        fill(d, "wichai", "ฟ้าใส 99'", "วิชัย ทองดี");
+        EXPECT_EQ(d.TxtPassword->displayText(), QString(9, '*'));
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(dialogsOpened, 1);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+
+    const auto row = dbs().rows(
+        Db::Plant, "select password, fullname, role from users where user_name = ?", {"wichai"});
+    ASSERT_EQ(row.size(), 1);
+    const QString stored = row[0][0].toString();
+    EXPECT_TRUE(stored.startsWith("$argon2id$")) << stored.toStdString();
+    EXPECT_TRUE(zm::PasswordHash::verify(stored, "ฟ้าใส 99'"));
+    EXPECT_EQ(row[0][1].toString(), "วิชัย ทองดี");
+    EXPECT_TRUE(row[0][2].isNull());
+    EXPECT_EQ(listed(list), QStringList({"demo", "legacy", "somsri", "wichai"}));
+    EXPECT_FALSE(dialogs->texts().join('\n').contains("ฟ้าใส"));
+}
+
+TEST_F(Users, EmptyFieldsAreRefusedInOrderAndNothingIsStored) {
+    const struct {
+        QString user, password, full, message;
+    } cases[] = {
+        {"", "", "", "Username ต้องไม่เป็นค่าว่าง "},   {"", "p", "n", "Username ต้องไม่เป็นค่าว่าง "},
+        {"u", "", "", "Password ต้องไม่เป็นค่าว่าง "},  {"u", "", "n", "Password ต้องไม่เป็นค่าว่าง "},
+        {"u", "p", "", "ชื่อ - สกุล ต้องไม่เป็นค่าว่าง "},
+    };
+    zm::TUserForm list;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        bool stillOpen = false;
+        onEditDialog([&](zm::TUserEditForm& d) {
+            fill(d, c.user, c.password, c.full);
+            dialogs->expect(zm::MsgKind::Error, c.message);
+            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+            dialogs->expectDone();
+            stillOpen = d.isVisible();
+            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(userCount(), 3);
+    }
+    dialogs->expectDone();
+}
+
+TEST_F(Users, SpacesCountAsContent) {
+    zm::TUserForm list;
+    onEditDialog([&](zm::TUserEditForm& d) {
+        fill(d, "space", " ", " ");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(zm::PasswordHash::verify(storedPassword("space"), " "));
+}
+
+TEST_F(Users, NoToTheSaveQuestionStoresNothingAndKeepsTheDialogOpen) {
+    zm::TUserForm list;
+    bool stillOpen = false;
+    onEditDialog([&](zm::TUserEditForm& d) {
+        fill(d, "new", "pw", "ชื่อ");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::No);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        stillOpen = d.isVisible() && d.TxtUsername->text() == "new";
+        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(userCount(), 3);
+}
+
+TEST_F(Users, EditingTheClickedUserReplacesALegacyPasswordWithAHashAndKeepsTheRole) {
+    zm::TUserForm list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    clickRow(list, rowOf(list, "legacy"));
+    EXPECT_EQ(zm::TUserForm::rememberedUserName(), "legacy");
+    onEditDialog([&](zm::TUserEditForm& d) {
+        EXPECT_TRUE(d.BtnDelete->isVisible());
+        EXPECT_EQ(d.BtnDelete->text(), "ลบ");
+        EXPECT_EQ(d.TxtUsername->text(), "legacy");
+        EXPECT_EQ(d.TxtFullname->text(), "สมชาย ใจดี");
+        // The stored value is never shown, not even masked.
+        EXPECT_TRUE(d.TxtPassword->text().isEmpty());
+        // Saving needs the password typed again.
+        dialogs->expect(zm::MsgKind::Error, "Password ต้องไม่เป็นค่าว่าง ");
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        dialogs->expectDone();
+        d.TxtFullname->setText("สมชาย ใจดีมาก");
+        d.TxtPassword->setText("old-Secret");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(dialogsOpened, 1);
+
+    const auto row = dbs().rows(
+        Db::Plant, "select password, fullname, role from users where user_name = ?", {"legacy"});
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_NE(row[0][0].toString(), "old-Secret");
+    EXPECT_TRUE(zm::PasswordHash::verify(row[0][0].toString(), "old-Secret"));
+    EXPECT_EQ(row[0][1].toString(), "สมชาย ใจดีมาก");
+    EXPECT_EQ(row[0][2].toInt(), 7);
+    EXPECT_EQ(userCount(), 3);
+    EXPECT_EQ(list.cxGrid1->cellText(rowOf(list, "legacy"), "fullname"), "สมชาย ใจดีมาก");
+}
+
+TEST_F(Users, EverySaveSaltsAfresh) {
+    zm::TUserForm list;
+    zm::TUserForm::setRememberedUserName("demo");
+    QStringList stored;
+    for (int i = 0; i < 2; ++i) {
+        onEditDialog([&](zm::TUserEditForm& d) {
+            d.TxtPassword->setText("same");
+            dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        stored << storedPassword("demo");
+    }
+    dialogs->expectDone();
+    EXPECT_NE(stored[0], stored[1]);
+    EXPECT_TRUE(zm::PasswordHash::verify(stored[0], "same"));
+    EXPECT_TRUE(zm::PasswordHash::verify(stored[1], "same"));
+}
+
+TEST_F(Users, WithoutAClickTheFocusedRowIsEditedAndTheNameCarriesOverToTheNextList) {
+    {
+        zm::TUserForm list;
+        list.show();
+        list.cxGrid1->setCurrentRow(rowOf(list, "somsri"));
+        onEditDialog([&](zm::TUserEditForm& d) {
+            EXPECT_EQ(d.TxtUsername->text(), "somsri");
+            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    }
+    EXPECT_EQ(zm::TUserForm::rememberedUserName(), "somsri");
+    zm::TUserForm again;
+    again.show();
+    again.cxGrid1->setCurrentRow(rowOf(again, "demo"));
+    onEditDialog([&](zm::TUserEditForm& d) {
+        EXPECT_EQ(d.TxtUsername->text(), "somsri");
+        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(again.BtnEdit, Qt::LeftButton);
+    EXPECT_EQ(dialogsOpened, 2);
+    dialogs->expectDone();
+}
+
+TEST_F(Users, DoubleClickAndTheContextMenuEditTheRow) {
+    zm::TUserForm list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QStringList edited;
+    onEditDialog([&](zm::TUserEditForm& d) {
+        edited << d.TxtUsername->text();
+        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    });
+    clickRow(list, rowOf(list, "somsri"), true);
+    clickRow(list, rowOf(list, "demo"));
+    list.MnuEdit->trigger();
+    EXPECT_EQ(edited, QStringList({"somsri", "demo"}));
+    dialogs->expectDone();
+}
+
+TEST_F(Users, DeletingAsksAndNoKeepsTheUserAndTheDialogOpen) {
+    zm::TUserForm list;
+    zm::TUserForm::setRememberedUserName("somsri");
+    bool openAfterNo = false;
+    onEditDialog([&](zm::TUserEditForm& d) {
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการลบ", zm::No);
+        QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+        dialogs->expectDone();
+        openAfterNo = d.isVisible();
+        EXPECT_EQ(userCount(), 3);
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการลบ", zm::Yes);
+        QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(userCount(), 2);
+    EXPECT_EQ(listed(list), QStringList({"demo", "legacy"}));
+}
+
+TEST_F(Users, DuplicateNameIsRefusedByTheDatabaseAndTheDialogKeepsTheTypedValues) {
+    zm::TUserForm list;
+    bool kept = false;
+    onEditDialog([&](zm::TUserEditForm& d) {
+        fill(d, "demo", "pw", "ซ้ำ");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ Duplicate entry");
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        dialogs->expectDone();
+        kept = d.isVisible() && d.TxtUsername->text() == "demo" && d.TxtPassword->text() == "pw" &&
+               d.TxtFullname->text() == "ซ้ำ";
+        EXPECT_FALSE(zm::BusyPointer::isBusy());
+        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(userCount(), 3);
+    EXPECT_EQ(dbs().scalar(Db::Plant, "select fullname from users where user_name = 'demo'"),
+              "ผู้ใช้ทดลอง");
+}
+
+TEST_F(Users, QuotesInValuesAreStoredAsTyped) {
+    zm::TUserForm list;
+    const QString name = "x'); delete from users; --";
+    onEditDialog([&](zm::TUserEditForm& d) {
+        fill(d, name, "p", "O'Brien \"อ้วน\"");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(userCount(), 4);
+    EXPECT_EQ(dbs().scalar(Db::Plant, "select fullname from users where user_name = ?", {name}),
+              "O'Brien \"อ้วน\"");
+}
+
+TEST_F(Users, UnreadableTableShowsTheEditAndAddFailures) {
+    zm::TUserForm list;
+    zm::TUserForm::setRememberedUserName("demo");
+    dbs().exec(Db::Plant, "rename table users to users_away");
+    onEditDialog([&](zm::TUserEditForm&) { ADD_FAILURE() << "no dialog without its row"; });
+    dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ ");
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dialogs->expectDone();
+    dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ ");
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectDone();
+    dbs().exec(Db::Plant, "rename table users_away to users");
+    EXPECT_EQ(dialogsOpened, 0);
+    EXPECT_EQ(dialogs->shown().size(), 2);
+    EXPECT_GT(dialogs->shown()[0].text.size(), QString("ไม่สามารถแก้ไขข้อมูลได้ ").size());
+}
+
+TEST_F(Users, FailedDeleteIsReported) {
+    zm::TUserForm list;
+    zm::TUserForm::setRememberedUserName("legacy");
+    onEditDialog([&](zm::TUserEditForm& d) {
+        // Deleting needs the table; it is gone by the time "ลบ" is pressed.
+        dbs().exec(Db::Plant, "rename table users to users_away");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการลบ", zm::Yes);
+        dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถลบข้อมูลได้ ");
+        QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_TRUE(d.isVisible());
+        dbs().exec(Db::Plant, "rename table users_away to users");
+        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(userCount(), 3);
+}
