@@ -107,7 +107,7 @@ std::unique_ptr<report::Report> makeProductionReport(const ProductionReportData&
     header.text({formBox.left(), 16, 55, 8}, kFormInForce, style(13));
 
     // Heading block, once: the customer, then the column headings.
-    Band& heading = r->title(34);
+    Band& heading = r->title(33);
     heading.text({0, 0, 22, 8}, QStringLiteral("นามลูกค้า"),
                  style(14, true, Qt::AlignLeft | Qt::AlignVCenter));
     heading.text({22, 0, width - 22, 8}, data->customerName,
