@@ -1,6 +1,7 @@
 // The data grid as the user meets it: real widgets on the offscreen
 // platform, clicked and typed into with QTest, read back from what the view
 // shows and from the model the screens read.
+#include "support/TestDatabases.h"
 #include "ui/DataGrid.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -311,9 +314,16 @@ TEST_F(GridTest, FindBoxSearchesTheTextsAsShown) {
         QList<int> rows;
     };
     const QList<Case> cases = {
-        {"1,234.5", {0}}, {"-99.10", {1}}, {"08/2021", {0}}, {"/2021", {0, 1}}, {"ตัน", {1}},
-        {"คิว", {0, 2}},   {"sn3", {2}},    {"/01/", {2}},    {"U8", {}}, // the code of a looked-up
-                                                                         // column is not shown
+        {"1,234.5", {0}},
+        {"-99.10", {1}},
+        {"08/2021", {0}},
+        {"/2021", {0, 1}},
+        {"ตัน", {1}},
+        {"คิว", {0, 2}},
+        {"sn3", {2}},
+        {"/01/", {2}},
+        {"U8", {}}, // the code of a looked-up
+                    // column is not shown
         {"C240", {}},
     };
     for (const Case& c : cases) {
@@ -680,6 +690,54 @@ TEST_F(GridTest, ContextMenuOpensOnTheClickedRowWithItsCommands) {
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_EQ(triggered.count(), 1);
     EXPECT_FALSE(menu->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Rows from the database
+
+TEST_F(GridTest, LoadsAnExecutedQueryWithExactDecimals) {
+    using zmtest::Db;
+    zmtest::dbs().exec(Db::Report, "create table grid_probe (DocNo varchar(20), "
+                                   "Amount decimal(18,4), Qty int, DocDate datetime)");
+    zmtest::dbs().exec(Db::Report, "insert into grid_probe values (?,?,?,?), (?,?,?,?), (?,?,?,?)",
+                       {"PO-1", "1234.5678", 3, QDateTime(QDate(2026, 12, 1), QTime(0, 0)), "PO-2",
+                        "0.1000", 4, QDateTime(QDate(2026, 12, 2), QTime(8, 30)), "PO-3",
+                        QVariant(), 5, QVariant()});
+    QSqlDatabase db = zmtest::dbs().connection(Db::Report);
+
+    for (const bool forwardOnly : {false, true}) {
+        SCOPED_TRACE(forwardOnly ? "forward-only" : "scrollable");
+        SetUp();
+        QSqlQuery q(db);
+        q.setForwardOnly(forwardOnly);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ASSERT_TRUE(q.exec("select DocNo, Amount as AMOUNT, Qty, DocDate from grid_probe "
+                           "order by DocNo"))
+            << q.lastError().text().toStdString();
+        if (!forwardOnly)
+            q.next(); // a query already on its first row reads from the start
+
+        grid->addColumn("เลขที่", "docno");
+        grid->addColumn("ยอด", "Amount", "#,##0.00");
+        grid->addColumn("จำนวน", "QTY");
+        grid->addColumn("วันที่", "DocDate");
+        grid->setFooterSum("amount");
+        EXPECT_EQ(grid->model()->loadFrom(q), 3);
+        GridModel* m = grid->model();
+        EXPECT_EQ(m->fields(), (QStringList{"DocNo", "AMOUNT", "Qty", "DocDate"}));
+        EXPECT_EQ(m->value(0, "amount").typeId(), QMetaType::QString); // decimal text, as read
+        EXPECT_EQ(m->value(0, "Amount").toString(), "1234.5678");
+        EXPECT_TRUE(m->isNumericField(m->fieldIndex("amount")));
+        EXPECT_EQ(shownText(0, "เลขที่"), "PO-1");
+        EXPECT_EQ(shownText(0, "ยอด"), "1,234.57");
+        EXPECT_EQ(shownText(2, "ยอด"), "");
+        EXPECT_EQ(shownText(1, "จำนวน"), "4");
+        EXPECT_EQ(shownText(0, "วันที่"), "01/12/2026");
+        EXPECT_EQ(shownText(1, "วันที่"), "02/12/2026 08:30:00");
+        EXPECT_EQ(grid->footerValue("Amount"), zm::Money::parse("1234.6678"));
+        EXPECT_EQ(grid->footerText("Amount"), "1,234.67");
+        EXPECT_EQ(grid->currentRow(), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
