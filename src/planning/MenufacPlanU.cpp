@@ -26,7 +26,6 @@ TMenufacPlanForm::TMenufacPlanForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MenufacPlanForm"));
     setWindowTitle(QStringLiteral("แผนการผลิต"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    setWindowState(windowState() | Qt::WindowMaximized);
 
     Header = new HeaderStrip(QStringLiteral("แผนการผลิต"), this);
     Header->setColor(QColor(0x2b, 0x2b, 0x2b));
@@ -80,7 +79,10 @@ TMenufacPlanForm::TMenufacPlanForm(QWidget* parent) : QDialog(parent) {
     body->setContentsMargins(8, 4, 8, 8);
     body->addLayout(middle, 1);
     layout->addLayout(body, 1);
+    // The size it comes back to from maximised; set before the state, as a
+    // resize ends the maximised state.
     resize(1200, 700);
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -13,6 +13,7 @@
 #include "planning/MenufacPlanDetailItemU.h"
 #include "planning/MenufacPlanEntryU.h"
 #include "planning/MenufacPlanU.h"
+#include "planning/PlanReport.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/HeaderStrip.h"

@@ -1,0 +1,199 @@
+// The plan list on the private MariaDB: the first load one second after it
+// opens, the date range, "เพิ่ม" with the offered number, "แก้ไข" and
+// double-click into the entry screen, and the reload after a save or a
+// delete (and not after a cancel).
+
+#include "PlanningFixture.h"
+
+#include "ui/DateRangeBar.h"
+
+#include <QGroupBox>
+
+using namespace plantest;
+using zm::MsgKind;
+
+namespace {
+
+class PlanListTest : public PlanningTest {
+protected:
+    static QStringList listed(const zm::TMenufacPlanForm& list) {
+        QStringList out;
+        for (int r = 0; r < list.cxGrid1->rowCount(); ++r)
+            out << list.cxGrid1->cellText(r, "doc_no");
+        return out;
+    }
+
+    // Opens the list as the ribbon does (shown, maximised) and waits for its
+    // first load.
+    std::unique_ptr<zm::TMenufacPlanForm> openList(int expectRows) {
+        auto list = std::make_unique<zm::TMenufacPlanForm>();
+        list->show();
+        EXPECT_TRUE(waitFor([&] { return list->cxGrid1->rowCount() == expectRows; }, 3000));
+        QTest::qWait(100);
+        return list;
+    }
+};
+
+TEST_F(PlanListTest, OpensWithTodaysPlansOneSecondLaterSortedByDateAndNumber) {
+    const QDate today = QDate::currentDate();
+    storePlan("MP-B", today, {}, 2, 2, 3);
+    storePlan("MP-A", today);
+    storePlan("MP-Y", today.addDays(-1));
+    storePlan("MP-T", today.addDays(1));
+
+    zm::TMenufacPlanForm list;
+    EXPECT_TRUE(list.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(list.ToolPanel->title(), "เครื่อมือ");
+    EXPECT_FALSE(list.BtnPrint->isEnabled());
+    QStringList captions;
+    for (int c = 0; c < list.cxGrid1->columnCount(); ++c)
+        captions << list.cxGrid1->column(c).caption;
+    EXPECT_EQ(captions, QStringList({"เลขที่", "วันที่", "ประเภท", "ความเร่งด่วน", "กำหนดเสร้จ", "วันที่เสร็จ",
+                                     "สถานะ", "โดย"}));
+
+    list.show();
+    QTest::qWait(600);
+    EXPECT_EQ(list.cxGrid1->rowCount(), 0) << "the first load waits a second";
+    ASSERT_TRUE(waitFor([&] { return list.cxGrid1->rowCount() > 0; }, 3000));
+    EXPECT_EQ(list.SearchBar->firstDate(), today);
+    EXPECT_EQ(list.SearchBar->secondDate(), today);
+    EXPECT_EQ(listed(list), QStringList({"MP-A", "MP-B"}));
+    EXPECT_EQ(list.cxGrid1->cellText(1, "plan_type"), "ผลิตเก็บสต็อก");
+    EXPECT_EQ(list.cxGrid1->cellText(1, "piority"), "ด่วน");
+    EXPECT_EQ(list.cxGrid1->cellText(1, "plan_status"), "เสร็จสิ้น");
+    EXPECT_EQ(list.cxGrid1->cellText(0, "plan_status"), "รอดำเนินการ");
+    EXPECT_EQ(list.cxGrid1->cellText(0, "created_user"), "somchai");
+    EXPECT_EQ(list.cxGrid1->cellText(0, "plan_due_date"), today.addDays(10).toString("dd/MM/yyyy"));
+
+    list.SearchBar->setDates(today.addDays(-1), today.addDays(1));
+    list.SearchBar->searchButton()->click();
+    EXPECT_EQ(listed(list), QStringList({"MP-Y", "MP-A", "MP-B", "MP-T"}));
+}
+
+TEST_F(PlanListTest, AFromDateAfterTheToDateListsNothing) {
+    const QDate today = QDate::currentDate();
+    storePlan("MP-A", today);
+    storePlan("MP-T", today.addDays(1));
+    auto list = openList(1);
+    child<QDateEdit>(list.get(), "Dtp1")->setDate(today.addDays(1));
+    child<QDateEdit>(list.get(), "Dtp2")->setDate(today);
+    child<QPushButton>(list.get(), "BtnFind")->click();
+    EXPECT_EQ(list->cxGrid1->rowCount(), 0);
+    dialogs->expectDone();
+}
+
+TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgain) {
+    setSerialLastNo(4);
+    auto list = openList(0);
+    const QDate today = QDate::currentDate();
+
+    auto checkNew = [&](QDialog& d) {
+        auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
+        EXPECT_EQ(entry.TxtDocNo->text(), planNumber(5));
+        EXPECT_FALSE(entry.BtnDelete->isEnabled());
+        EXPECT_TRUE(entry.isNewPlan());
+        EXPECT_EQ(entry.DtpPlanDate->date(), today);
+        EXPECT_EQ(entry.DtpDueDate->date(), today);
+        EXPECT_EQ(entry.DtpCompleteDate->date(), today);
+        EXPECT_EQ(entry.CboPlanStatus->currentText(), "รอดำเนินการ");
+        EXPECT_EQ(entry.CboPlanType->currentText(), "ผลิตตามคำสั่งซื้อ");
+        EXPECT_EQ(entry.CboPiority->currentText(), "ปกติ");
+        EXPECT_EQ(entry.lines()->rowCount(), 0);
+    };
+    {
+        ModalScript script;
+        script.then("MenufacPlanEntryForm", [&](QDialog& d) {
+            checkNew(d);
+            return cancelDialog()(d);
+        });
+        list->BtnAdd->click();
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
+    EXPECT_EQ(serialLastNo(), 4);
+
+    // A plan another planner stored meanwhile appears only when the list
+    // reloads: not after a cancel, after a save.
+    storePlan("MPZ-OTHER", today);
+    {
+        ModalScript script;
+        script.then("MenufacPlanEntryForm", [&](QDialog& d) {
+            checkNew(d);
+            return cancelDialog()(d);
+        });
+        list->BtnAdd->click();
+    }
+    EXPECT_EQ(list->cxGrid1->rowCount(), 0);
+    {
+        ModalScript script;
+        script.then("MenufacPlanEntryForm", [&](QDialog& d) {
+            checkNew(d);
+            auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
+            entry.BtnAdd->click(); // the three steps follow in this script
+            dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+            dialogs->expect(MsgKind::Information, "บันทึกสำเร็จ");
+            entry.BtnSave->click();
+            return d.result();
+        });
+        scriptLine(script, "1110000000001", "09-พว0001", {.order = 8});
+        list->BtnAdd->click();
+        EXPECT_TRUE(script.done());
+    }
+    dialogs->expectDone();
+    EXPECT_EQ(listed(*list), QStringList({planNumber(5), "MPZ-OTHER"}));
+    EXPECT_EQ(serialLastNo(), 5);
+}
+
+TEST_F(PlanListTest, EditOpensThePlanAndDeleteRemovesItFromTheList) {
+    const QDate today = QDate::currentDate();
+    storePlan("MP-1", today, {StoredLine{}, StoredLine{.item = "1110000000009"}}, 2, 2, 2);
+    storePlan("MP-2", today, {StoredLine{}});
+    auto list = openList(2);
+
+    // "แก้ไข" on the focused plan, cancelled: nothing reloads, nothing changes.
+    list->cxGrid1->setCurrentRow(1);
+    {
+        ModalScript script;
+        script.then("MenufacPlanEntryForm", [&](QDialog& d) {
+            auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
+            EXPECT_EQ(entry.TxtDocNo->text(), "MP-2");
+            EXPECT_TRUE(entry.BtnDelete->isEnabled());
+            EXPECT_EQ(entry.lines()->rowCount(), 1);
+            return cancelDialog()(d);
+        });
+        list->BtnEdit->click();
+        EXPECT_TRUE(script.done());
+    }
+
+    // A double-click on the first plan, then "ลบ".
+    {
+        ModalScript script;
+        script.then("MenufacPlanEntryForm", [&](QDialog& d) {
+            auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
+            EXPECT_EQ(entry.TxtDocNo->text(), "MP-1");
+            EXPECT_FALSE(entry.isNewPlan());
+            EXPECT_EQ(entry.DtpPlanDate->date(), today);
+            EXPECT_EQ(entry.DtpDueDate->date(), today.addDays(10));
+            EXPECT_EQ(entry.DtpCompleteDate->date(), today.addDays(12));
+            EXPECT_EQ(entry.CboPlanType->currentText(), "ผลิตเก็บสต็อก");
+            EXPECT_EQ(entry.CboPiority->currentText(), "ด่วน");
+            EXPECT_EQ(entry.CboPlanStatus->currentText(), "กำลังผลิต");
+            EXPECT_EQ(entry.lines()->rowCount(), 2);
+            EXPECT_EQ(entry.cxGrid1->cellText(1, "item_code"), "1110000000009");
+            EXPECT_EQ(entry.cxGrid1->cellText(0, "item_status"), "รอผลิต");
+            dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
+            dialogs->expect(MsgKind::Information, "ลบสำเร็จ");
+            entry.BtnDelete->click();
+            return d.result();
+        });
+        doubleClick(list->cxGrid1, 0, 0);
+        EXPECT_TRUE(script.done());
+    }
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan where doc_no = 'MP-1'"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = 'MP-1'"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = 'MP-2'"), 1);
+    EXPECT_EQ(listed(*list), QStringList({"MP-2"}));
+}
+
+} // namespace
