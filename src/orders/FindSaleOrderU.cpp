@@ -36,8 +36,7 @@ public:
         QSqlQuery q = runSql(connection_, "select get_lock(:name, :seconds)",
                              {{":name", name_}, {":seconds", kLockWaitSeconds}});
         if (!q.next() || q.value(0).toInt() != 1)
-            throw DbError(QStringLiteral("SO %1 is being confirmed at another workstation; "
-                                         "please try again")
+            throw DbError(QString::fromUtf8("SO %1 กำลังถูกยืนยันจากเครื่องอื่น กรุณาลองใหม่อีกครั้ง")
                               .arg(so));
     }
     ~SaleOrderLock() {

@@ -1,7 +1,7 @@
 // The chat notifications against a recording HTTP server on the loopback
 // interface: what reaches Slack and LINE, which credentials are used, and
 // that no error text gives a token or a webhook address away.
-#include "orders/ChatRecorder.h"
+#include "support/ChatRecorder.h"
 #include "support/DataModuleFixture.h"
 
 #include "data/ChatNotify.h"

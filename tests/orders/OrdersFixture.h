@@ -3,7 +3,7 @@
 // logged-in user, both chat channels pointed at a recording loopback server,
 // and clean partner and production order tables.
 
-#include "orders/ChatRecorder.h"
+#include "support/ChatRecorder.h"
 #include "support/DataModuleFixture.h"
 
 #include "ui/BusyPointer.h"
