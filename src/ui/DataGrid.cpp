@@ -444,7 +444,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         if (section != GridViewModel::kTickColumn || !checkable_)
             return;
-        checkAll(viewModel_->tickOrder().size() != model_->rowCount() || model_->rowCount() == 0);
+        const int state = proxy_->headerData(section, Qt::Horizontal, Qt::CheckStateRole).toInt();
+        checkAll(state != Qt::Checked);
     });
     auto repaintFooter = [this] {
         if (footer_->isVisible())
@@ -743,7 +744,13 @@ void DataGrid::toggleChecked(int row) {
 }
 
 void DataGrid::checkAll(bool on) {
-    if (checkable_ || !on)
+    if (!checkable_ && on)
+        return;
+    // While the find box hides rows, "all" are the rows the user sees: a
+    // picker must not hand over rows that were ticked out of sight.
+    if (proxy_->isFiltering())
+        viewModel_->tickRows(shownRows(), on);
+    else
         viewModel_->tickAll(on);
 }
 

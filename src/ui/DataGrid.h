@@ -128,7 +128,9 @@ public:
     int checkedCount() const;
     void setChecked(int row, bool on);
     void toggleChecked(int row);
-    // Ticks every row (those not ticked yet in row order) or clears all.
+    // Ticks every row (those not ticked yet, in row order) or clears all;
+    // while the find box filters, only the rows it shows. The header's box
+    // does the same.
     void checkAll(bool on);
 
     // --- footer ----------------------------------------------------------

@@ -314,6 +314,33 @@ void GridViewModel::tickAll(bool on) {
     emit ticksChanged();
 }
 
+void GridViewModel::tickRows(const QList<int>& rows, bool on) {
+    bool changed = false;
+    for (int r : rows) {
+        if (r < 0 || r >= ticked_.size() || bool(ticked_.at(r)) == on)
+            continue;
+        ticked_[r] = on;
+        if (on)
+            order_.append(r);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (!on) {
+        QList<int> kept;
+        kept.reserve(order_.size());
+        for (int r : std::as_const(order_)) {
+            if (ticked_.at(r))
+                kept.append(r);
+        }
+        order_ = std::move(kept);
+    }
+    const int n = int(ticked_.size());
+    emit dataChanged(index(0, 0), index(n - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+    emit ticksChanged();
+}
+
 int GridViewModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !source_ ? 0 : source_->rowCount();
 }
@@ -583,6 +610,21 @@ void GridFilterProxy::refilter() {
     // One layout change for the whole list: removing the hidden rows range by
     // range would make the view rework its rows once per range.
     invalidate();
+}
+
+QVariant GridFilterProxy::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section != GridViewModel::kTickColumn || orientation != Qt::Horizontal ||
+        role != Qt::CheckStateRole || !isFiltering())
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    const int n = rowCount();
+    int ticked = 0;
+    for (int r = 0; r < n; ++r) {
+        if (grid_->isTicked(mapToSource(index(r, 0)).row()))
+            ++ticked;
+    }
+    if (ticked == 0)
+        return int(Qt::Unchecked);
+    return int(ticked == n ? Qt::Checked : Qt::PartiallyChecked);
 }
 
 bool GridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {

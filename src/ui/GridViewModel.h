@@ -59,6 +59,8 @@ public:
     bool isTicked(int row) const { return row >= 0 && row < ticked_.size() && ticked_.at(row); }
     void setTicked(int row, bool on);
     void tickAll(bool on);
+    // Ticks (in the given order) or clears just these rows.
+    void tickRows(const QList<int>& rows, bool on);
     const QList<int>& tickOrder() const { return order_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -118,6 +120,10 @@ public:
     void refilter();
     const QString& findText() const { return text_; }
     bool isFiltering() const { return !text_.isEmpty(); }
+
+    // The tick-all box speaks for the rows shown.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -181,6 +181,26 @@ TEST_F(GridTest, HeaderBoxTicksEveryRowAndClearsThemAgain) {
               int(Qt::PartiallyChecked));
 }
 
+TEST_F(GridTest, HeaderBoxWhileFilteringTicksOnlyTheRowsShown) {
+    fillDockets(6); // C240 on the odd rows
+    addDocketColumns(*grid);
+    grid->setCheckable(true);
+    grid->setFindPanelVisible(true);
+    show();
+    clickTick(4);
+    grid->setFindText("C240");
+    EXPECT_EQ(shown()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(),
+              int(Qt::Unchecked));
+    clickHeaderBox();
+    EXPECT_EQ(grid->checkedRows(), (QList<int>{4, 1, 3, 5}));
+    EXPECT_EQ(shown()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    clickHeaderBox(); // clears the shown rows, keeps the hidden tick
+    EXPECT_EQ(grid->checkedRows(), (QList<int>{4}));
+    grid->setFindText("");
+    EXPECT_EQ(shown()->headerData(0, Qt::Horizontal, Qt::CheckStateRole).toInt(),
+              int(Qt::PartiallyChecked));
+}
+
 TEST_F(GridTest, ClickOnARowTogglesItsTickWhenAskedAndLeavesTheOthers) {
     struct Case {
         bool clickToggles;
