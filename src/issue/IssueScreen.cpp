@@ -31,6 +31,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace zm::issue {
 namespace {
@@ -61,15 +62,17 @@ class Repaint {
 public:
     Repaint() { timer_.start(); }
     void maybe() {
-        if (timer_.elapsed() < 50)
-            return;
-        QCoreApplication::processEvents();
-        timer_.restart();
+        if (timer_.elapsed() >= 50)
+            now();
     }
     void now() {
+        if (beforeRepaint)
+            beforeRepaint();
         QCoreApplication::processEvents();
         timer_.restart();
     }
+    // Brings the progress up to date just before the window repaints.
+    std::function<void()> beforeRepaint;
 
 private:
     QElapsedTimer timer_;
@@ -102,6 +105,9 @@ QList<GridColumn> lineColumns(const QString& lotCaption, bool withCode, bool lot
 
 IssueScreen::IssueScreen(const IssuePlant& plant, const Layout& layout, QWidget* parent)
     : QWidget(parent), plant_(plant), warehouseListSql_(layout.warehouseListSql) {
+    // A window of its own beside the main window, also when the main window
+    // owns it.
+    setWindowFlag(Qt::Window);
     setUpHeaderModel(header_);
     buildUi(layout);
 }
@@ -389,18 +395,35 @@ void IssueScreen::Insert_ICItem() {
     lines.clear();
     if (SummaryGrid)
         SummaryGrid->model()->clear();
+    // The lines go into the list in one step: a list that grows row by row
+    // under its view costs more than building the lines themselves.
+    QVector<QVariantList> built;
     const int total = source.rowCount() * int(plant_.materials.size());
     int done = 0;
     showProgress(0, total);
-    for (int r = 0; r < source.rowCount(); ++r) {
-        for (const IssueMaterial& m : plant_.materials) {
-            const auto line = lineRecord(plant_, m, source, r, items.value(m.itemCode), ctx);
-            if (line)
-                lines.appendRecord(*line);
-            showProgress(++done, total);
-            repaint.maybe();
+    repaint.beforeRepaint = [&] { showProgress(done, total); };
+    try {
+        for (int r = 0; r < source.rowCount(); ++r) {
+            for (const IssueMaterial& m : plant_.materials) {
+                const auto line = lineRecord(plant_, m, source, r, items.value(m.itemCode), ctx);
+                if (line) {
+                    QVariantList values;
+                    values.reserve(lineFields().size());
+                    for (const QString& f : lineFields())
+                        values << line->value(f);
+                    built << values;
+                }
+                ++done;
+                repaint.maybe();
+            }
         }
+    } catch (const std::exception& e) {
+        // The lines built so far stay, as the header does.
+        lines.setRows(std::move(built));
+        showError(errorText(e));
+        return;
     }
+    lines.setRows(std::move(built));
     TxtDVRef->setText(finalRemark(plant_, source, TxtDVRef->text()));
 }
 
@@ -435,8 +458,11 @@ void IssueScreen::Save() {
     GridModel& summary = SummaryGrid ? *SummaryGrid->model() : scratch;
     IssueSave save(plant_, header_, QryGridICDetail(), summary);
     Repaint repaint;
+    int saved = 0, toSave = 0;
+    repaint.beforeRepaint = [&] { showProgress(saved, toSave); };
     save.progress = [&](int done, int total) {
-        showProgress(done, total);
+        saved = done;
+        toSave = total;
         repaint.maybe();
     };
 

@@ -1,0 +1,275 @@
+// Pulling and posting a Plant 2 requisition of many dockets (1,000 by
+// default, three batches each) on the private MariaDB: the pull of the real
+// Plant 2 issue screen and its all-or-nothing save. Prints the plant-item
+// lookups, the statements and the times, beside what one lookup per line and
+// one statement per row need, measured in the same run on the same data
+// (the per-row inserts are rolled back).
+//
+//   bench_issue_posting [dockets] [zmdb-dir]
+//
+// Without a zmdb-dir a private server is started in a temporary folder and
+// stopped at the end (tools/zmdb).
+
+#include "core/KeyList.h"
+#include "data/DBM.h"
+#include "data/SelectionGlobals.h"
+#include "data/Sql.h"
+#include "issue/ICU.h"
+#include "issue/IssuePlant.h"
+#include "issue/IssueSave.h"
+#include "issue/IssueWorkingSet.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/GridModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QString kRoot = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absolutePath() + "/..";
+
+[[noreturn]] void fail(const QString& text) {
+    std::fprintf(stderr, "bench_issue_posting: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+void zmdb(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(kRoot + "/tools/zmdb", args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        fail("tools/zmdb " + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
+}
+
+QString readTrimmed(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail("cannot read " + path);
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+// Every box is answered at once and printed, so a failure shows.
+class SilentDialogs final : public zm::Dialogs {
+public:
+    zm::Button message(zm::MsgKind, const QString& text, zm::Buttons buttons) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        return (buttons & zm::Yes) ? zm::Yes : zm::Ok;
+    }
+    zm::InputAnswer input(const QString&, const QString&, const QString& d) override {
+        return {false, d};
+    }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+};
+
+double ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
+    QTemporaryDir temp;
+    const bool ownServer = argc <= 2;
+    const QString dbDir = ownServer ? temp.path() + "/db" : QString::fromLocal8Bit(argv[2]);
+    if (ownServer)
+        zmdb({"start", dbDir});
+
+    const QString prefix = QString("bench%1").arg(QCoreApplication::applicationPid());
+    const QString names[] = {prefix + "_plant", prefix + "_erp", prefix + "_report"};
+    const char* kinds[] = {"plant", "erp", "report"};
+    for (int i = 0; i < 3; ++i)
+        zmdb({"create", dbDir, names[i], kinds[i]});
+    zmdb({"demo-data", dbDir, names[1], "erp"});
+
+    const int port = readTrimmed(dbDir + "/port").toInt();
+    const QString user = readTrimmed(dbDir + "/user");
+    const QString password = readTrimmed(dbDir + "/password");
+    qputenv("ZM_CONFIG_DIR", temp.path().toLocal8Bit());
+    qputenv("ZM_KEY_FILE", (temp.path() + "/zm.key").toLocal8Bit());
+    const char* files[] = {"Zelmoran.ini", "Vaskel.ini", "ZMReport.ini"};
+    for (int i = 0; i < 3; ++i) {
+        QFile f(temp.path() + "/" + files[i]);
+        if (!f.open(QIODevice::WriteOnly))
+            fail("cannot write settings");
+        f.write(QString("[SECURITY]\nDB_PROVIDER=MySQL\nDB_SERVER=127.0.0.1\nDB_NAME=%1\n"
+                        "USERNAME=%2\nPASSWORD=%3\nDB_PORT=%4\n")
+                    .arg(names[i], user, password)
+                    .arg(port)
+                    .toUtf8());
+    }
+
+    zm::Application app(argc, argv);
+    SilentDialogs dialogs;
+    zm::Dialogs::install(&dialogs);
+    int rc = 0;
+    {
+        zm::TDBModule module;
+        zm::DBModule = &module;
+        module.DataModuleCreate();
+        module.Read_INIFile();
+        module.Read_VaskelINIFile();
+
+        // The dockets: three batches each, every Plant 2 material used.
+        QStringList keys;
+        {
+            QSqlQuery q(module.PlantConn.database());
+            QStringList rows;
+            for (int d = 0; d < dockets; ++d) {
+                const QString num = QString("SN%1").arg(d, 7, 10, QChar('0'));
+                keys << num;
+                for (int b = 0; b < 3; ++b)
+                    rows << QString("('DV%1','%2','2026-12-10 00:00:00','0%3:00','2220000000240',"
+                                    "%4,%5,%6,%7,%8,%9,1200)")
+                                .arg(d, 7, 10, QChar('0'))
+                                .arg(num)
+                                .arg(b + 7)
+                                .arg(200 + b)
+                                .arg(460 + d % 7)
+                                .arg(310)
+                                .arg(910 + d % 5)
+                                .arg(300)
+                                .arg(30);
+                if (rows.size() >= 600 || d == dockets - 1) {
+                    if (!q.exec("insert into BatchRecords (DocketID, DocketNum, Batch_Date, "
+                                "Batch_Time, MixDesign, Agg1, Agg2, Agg3, Agg4, Cemt1, Cemt2, "
+                                "Addmix2) values " +
+                                rows.join(',')))
+                        fail(q.lastError().text());
+                    rows.clear();
+                }
+            }
+        }
+
+        zm::TICForm form;
+        form.setAttribute(Qt::WA_DeleteOnClose, false);
+        form.show();
+        zm::Selected_Batch = zm::quoteKeys(keys);
+
+        QElapsedTimer t;
+        t.start();
+        form.Insert_ICItem();
+        const double pullMs = ms(t);
+        const int lines = form.QryGridICDetail().rowCount();
+        const int materials = int(zm::issue::plant2Issue().materials.size());
+
+        zm::GridModel summary;
+        zm::issue::IssueSave save(zm::issue::plant2Issue(), form.QryGridIC(),
+                                  form.QryGridICDetail(), summary);
+        zm::issue::IssueSaveRequest request;
+        request.docno = form.TxtDocno2->text();
+        request.docDate = QDate(2026, 12, 10);
+        request.remark = form.TxtDVRef->text();
+        request.productCode = "2220000000240";
+        request.now = QDateTime::currentDateTime();
+        t.restart();
+        zm::issue::IssueSaveResult result;
+        try {
+            result = save.run(request);
+        } catch (const std::exception& e) {
+            fail(QString("save failed: ") + e.what());
+        }
+        const double saveMs = ms(t);
+
+        // The once-per-pull read on its own.
+        t.restart();
+        zm::issue::readPlantItems(module.VaskelConn, zm::issue::plant2Issue());
+        const double lookupMs = ms(t);
+
+        // One lookup per line, as a pull without the once-per-pull read does.
+        t.restart();
+        QSqlQuery lookup(module.VaskelConn.database());
+        lookup.prepare("select Code, Amount, StockQty, LastBuyPrice, DefStkUnitCode, CategoryCode, "
+                       "GroupCode, TypeCode, FormatCode from vwPlantItems where Code = ?");
+        for (int r = 0; r < lines; ++r) {
+            lookup.addBindValue(form.QryGridICDetail().value(r, "itemcode"));
+            if (!lookup.exec())
+                fail(lookup.lastError().text());
+            while (lookup.next()) {
+            }
+        }
+        const double naiveLookupMs = ms(t);
+
+        // One statement per row for the same rows, rolled back.
+        const QStringList columns = [] {
+            QStringList c;
+            for (const QString& f : zm::issue::lineFields())
+                if (f != "id" && f != "gr_id")
+                    c << f;
+            return c;
+        }();
+        QSqlDatabase report = module.ZelmoranConn.database();
+        report.transaction();
+        t.restart();
+        QSqlQuery row(report);
+        QStringList marks;
+        marks.fill("?", columns.size());
+        row.prepare("insert into icitems_detail (" + columns.join(',') + ") values (" +
+                    marks.join(',') + ")");
+        for (int r = 0; r < lines; ++r) {
+            for (const QString& c : columns) {
+                const QVariant v =
+                    c == "item_id" ? QVariant(result.headerId) : form.QryGridICDetail().value(r, c);
+                row.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull()
+                                     ? QVariant(QStringLiteral(""))
+                                     : v);
+            }
+            if (!row.exec())
+                fail(row.lastError().text());
+        }
+        const double naiveInsertMs = ms(t);
+        report.rollback();
+
+        const int naiveStatements = 2 + 1 + lines + 1 + 1 + 1 + summary.rowCount();
+        const int ours = result.reportStatements + result.erpStatements;
+        std::printf("Plant 2 requisition of %d dockets: %d source rows, %d working lines, "
+                    "%d ERP lines\n",
+                    dockets, form.QryBatchRecord().rowCount(), lines, summary.rowCount());
+        std::printf("%-34s %14s %18s\n", "", "this program", "one per line/row");
+        std::printf("%-34s %14d %18d\n", "plant-item lookups (ERP)", 1, lines);
+        std::printf("%-34s %14s %18s\n", "  (one per docket and material)", "",
+                    qPrintable(QString::number(dockets * materials)));
+        std::printf("%-34s %14d %18d\n", "save statements (report + ERP)", ours, naiveStatements);
+        std::printf("%-34s %14d %18d\n", "  of which report database", result.reportStatements,
+                    naiveStatements - 1 - summary.rowCount());
+        std::printf("%-34s %14.1f %18s\n", "pull (ms)", pullMs, "");
+        std::printf("%-34s %14.1f %18.1f\n", "  plant-item lookups alone (ms)", lookupMs,
+                    naiveLookupMs);
+        std::printf("%-34s %14.1f %18s\n", "save, both commits (ms)", saveMs, "");
+        std::printf("%-34s %14s %18.1f\n", "  working lines one per row (ms)", "", naiveInsertMs);
+        if (lines != dockets * (materials - 1))
+            rc = 1;
+        zm::DBModule = nullptr;
+    }
+    zm::Dialogs::install(nullptr);
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", "bench_admin");
+        admin.setHostName("127.0.0.1");
+        admin.setPort(port);
+        admin.setUserName(user);
+        admin.setPassword(password);
+        if (admin.open())
+            for (const QString& n : names)
+                QSqlQuery(admin).exec("drop database if exists `" + n + "`");
+    }
+    QSqlDatabase::removeDatabase("bench_admin");
+    if (ownServer)
+        zmdb({"stop", dbDir});
+    return rc;
+}
