@@ -481,6 +481,13 @@ QString TMenufacPlanEntryForm::storePlan(QString* prefix) {
             runSql(c, "select plan_id from zm_plan where doc_no = :doc_no", {{":doc_no", number}});
         planId = id.next() ? id.value(0) : QVariant();
     } else {
+        // A plan deleted from another workstation since it was opened is not
+        // brought back as lines without a header.
+        QSqlQuery still =
+            runSql(c, "select plan_id from zm_plan where plan_id = :plan_id for update",
+                   {{":plan_id", header_.planId}});
+        if (!still.next())
+            throw std::runtime_error(("ไม่พบแผนการผลิต " + number).toStdString());
         runSql(c,
                "update zm_plan set plan_date = :plan_date, plan_due_date = :plan_due_date, "
                "plan_complete_date = :plan_complete_date, plan_status = :plan_status, "

@@ -204,6 +204,36 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
     EXPECT_EQ(entry->cxGrid1->cellText(0, "item_stock_qty"), "12.75");
     EXPECT_EQ(entry->cxGrid1->cellText(0, "item_remain_qty"), "1,250.50");
 
+    // The due date and the status are edited in place too, with a date field
+    // and a drop-down of the line statuses.
+    const QDate due = QDate::currentDate().addDays(9);
+    {
+        QTableView* view = entry->cxGrid1->view();
+        const QModelIndex dateCell =
+            view->model()->index(0, entry->cxGrid1->columnIndex("item_duedate") + 1);
+        view->setCurrentIndex(dateCell);
+        view->edit(dateCell);
+        auto* dateEditor = qobject_cast<QDateEdit*>(view->indexWidget(dateCell));
+        ASSERT_NE(dateEditor, nullptr);
+        dateEditor->setDate(due);
+        QTest::keyClick(dateEditor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const QModelIndex statusCell =
+            view->model()->index(0, entry->cxGrid1->columnIndex("item_status") + 1);
+        view->setCurrentIndex(statusCell);
+        view->edit(statusCell);
+        auto* statusEditor = qobject_cast<QComboBox*>(view->indexWidget(statusCell));
+        ASSERT_NE(statusEditor, nullptr);
+        QStringList names;
+        for (int i = 0; i < statusEditor->count(); ++i)
+            names << statusEditor->itemText(i);
+        EXPECT_EQ(names, QStringList({"รอผลิต", "กำลังผลิต", "ผลิตเสร็จ"}));
+        statusEditor->setCurrentIndex(2);
+        QTest::keyClick(statusEditor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_status"), "ผลิตเสร็จ");
+
     expectSaved();
     entry->BtnSave->click();
     dialogs->expectDone();
@@ -213,6 +243,9 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
     EXPECT_EQ(lines[0][3].toDouble(), 12.75);
     EXPECT_EQ(lines[0][4].toDouble(), 3);
     EXPECT_EQ(lines[0][5].toDouble(), 1250.5);
+    EXPECT_EQ(lines[0][6].toDate(), due);
+    EXPECT_EQ(lines[0][7].toInt(), 3);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
 TEST_F(PlanEntryTest, TheQuantitiesDialogsEnterChainSkipsInStock) {
@@ -459,6 +492,19 @@ TEST_F(PlanEntryTest, AFailedDeleteKeepsTheWholePlan) {
     entry->BtnDelete->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 1);
+}
+
+TEST_F(PlanEntryTest, APlanDeletedElsewhereIsNotSavedBackAsLoneLines) {
+    storePlan("MP-GONE", QDate::currentDate(), {StoredLine{}});
+    auto entry = existingEntry("MP-GONE");
+    dbs().exec(Db::Report, "delete from zm_plan_detail");
+    dbs().exec(Db::Report, "delete from zm_plan");
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error, "ไม่พบแผนการผลิต MP-GONE");
+    entry->BtnSave->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 0);
+    EXPECT_EQ(serialLastNo(), 0);
 }
 
 TEST_F(PlanEntryTest, TwoNewPlansOfferedOneNumberAreSavedUnderTwo) {

@@ -68,6 +68,10 @@ TEST_F(PlanListTest, OpensWithTodaysPlansOneSecondLaterSortedByDateAndNumber) {
     list.SearchBar->setDates(today.addDays(-1), today.addDays(1));
     list.SearchBar->searchButton()->click();
     EXPECT_EQ(listed(list), QStringList({"MP-Y", "MP-A", "MP-B", "MP-T"}));
+
+    // Escape closes the list, as "ปิด" does.
+    QTest::keyClick(&list, Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
 }
 
 TEST_F(PlanListTest, AFromDateAfterTheToDateListsNothing) {
