@@ -318,8 +318,9 @@ void IssueScreen::setBusy(bool busy) {
     for (QWidget* w : {static_cast<QWidget*>(PullButton), static_cast<QWidget*>(BtnGetDoc),
                        static_cast<QWidget*>(BtnOK), static_cast<QWidget*>(cxButton7)})
         w->setEnabled(!busy);
-    if (!busy)
-        Progress->setVisible(false);
+    // Until the counts are known the bar only shows that work goes on.
+    Progress->setRange(0, 0);
+    Progress->setVisible(busy);
 }
 
 void IssueScreen::showProgress(int done, int total) {

@@ -11,7 +11,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace issuetest;
 using zm::MsgKind;
@@ -366,6 +369,36 @@ TEST_F(Plant2Issue,
     EXPECT_EQ(textRows(Db::Erp, "select MyDescription from BCStkIssue2"),
               (QList<QStringList>{{"typed"}}));
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssueSub2"), 0);
+}
+
+TEST_F(Plant2Issue, WhileAPullRunsTheScreenRepaintsAndNeitherItsCommandsNorClosingInterfere) {
+    addBatch(Plant2Batch{.docketId = "DV0005301",
+                         .docketNum = "SN0009501",
+                         .date = QDate(2026, 12, 6),
+                         .agg2 = 100});
+    QPointer<TICForm> form = open();
+    bool ran = false;
+    // Runs when the pull first lets the window repaint.
+    QTimer::singleShot(0, form, [&] {
+        ran = true;
+        EXPECT_TRUE(form->isBusy());
+        EXPECT_FALSE(form->BtnOK->isEnabled());
+        EXPECT_FALSE(form->BtnFind->isEnabled());
+        EXPECT_FALSE(form->BtnGetDoc->isEnabled());
+        EXPECT_TRUE(form->Progress->isVisible());
+        form->BtnOK->click();
+        form->close();
+    });
+    pull(form, QDate(2026, 12, 6), QDate(2026, 12, 6), {"SN0009501"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ran);
+    ASSERT_FALSE(form.isNull()) << "closing waits for the pull";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isBusy());
+    EXPECT_TRUE(form->BtnOK->isEnabled());
+    EXPECT_EQ(form->QryGridICDetail().rowCount(), 1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems"), 0) << "nothing was saved";
+    delete form.data();
 }
 
 } // namespace
