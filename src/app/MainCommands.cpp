@@ -30,12 +30,12 @@ const QList<MainCommand>& mainCommands() {
         {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, nullptr},            // TSikaForm, masterdata/SikaU.h
         {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, false, nullptr},            // TMenufacPlanForm, planning/MenufacPlanU.h
         {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, nullptr},            // TQRCodeForm, masterdata/QRCodeU.h
-        {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, nullptr},            // Plant 2 docket browser, plant/
+        {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, nullptr},            // TBatchForm, plant/BatchU.h
         {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, nullptr},            // TZelmoranPOForm, orders/ZelmoranPOU.h
         {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, false, nullptr},            // TSOForm, orders/SOU.h
         {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, nullptr},            // TGRForm, receipt/GRU.h
         {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, nullptr},            // TPlant1Form, plant/Plant1U.h
-        {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, nullptr},            // Plant 1 issue, issue/ICPlant1U.h
+        {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, nullptr},            // TICPlantForm, issue/ICPlantU.h
         {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, nullptr},            // TGR2Form, receipt/GR2U.h
         {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, nullptr},            // TPlant2Form, plant/Plant2U.h
         {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, nullptr},            // TICForm, issue/ICU.h
