@@ -84,7 +84,9 @@ void Connection::open() {
     // A fresh handle whenever the driver may have changed or the last
     // attempt failed: Qt binds a handle to one driver for its lifetime.
     dropHandle();
-    handleName_ = QString("%1#%2").arg(name_).arg(++handleSerial_);
+    // Unique over the process: two data modules (tests, tools) must not share a handle.
+    static int serial = 0;
+    handleName_ = QString("%1#%2").arg(name_).arg(++serial);
     QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), handleName_);
     if (!db.isValid()) {
         const QString text = QString("The %1 database driver is not available").arg(driverName());

@@ -60,7 +60,6 @@ private:
 
     QString name_;
     QString handleName_;
-    int handleSerial_ = 0;
     Provider provider_;
     QString server_;
     int port_;
