@@ -9,6 +9,7 @@
 #include "receipt/FindApcodeU.h"
 #include "receipt/FindPOu.h"
 #include "receipt/GRU.h"
+#include "receipt/ReceiptOpen.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -612,4 +613,27 @@ TEST_F(Plant2Receipt, SeveralPullsMakeOneReceiptAndAnEmptyStone38TabPostsNothing
     EXPECT_EQ(remain(kSandPO, "5550000003000"), "3300.0000");
     EXPECT_EQ(remain(kStonePO, "5550000003001"), "9700.0000");
     EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
+}
+
+TEST_F(Plant2Receipt, OpeningIsGuardedAndAFailingLoadEndsWithTheDatabasesMessage) {
+    // A screen that cannot be made: one error box with the failure's text.
+    dialogs->expect(zm::MsgKind::Error, "no screen today");
+    EXPECT_EQ(zm::openGuarded([]() -> QWidget* { throw std::runtime_error("no screen today"); }),
+              nullptr);
+    dialogs->expectDone();
+
+    // The unit list cannot be read: Load_data shows the message and stops
+    // before the document numbers; the screen stays open.
+    dbs().exec(Db::Erp, "rename table BCItemUnit to BCItemUnit_off");
+    const QString message = failureText(Db::Erp, "select * from BCItemUnit");
+    dialogs->expect(zm::MsgKind::Error, message);
+    QPointer<zm::TGRForm> form = zm::openGRForm();
+    dbs().exec(Db::Erp, "rename table BCItemUnit_off to BCItemUnit");
+    dialogs->expectDone();
+    ASSERT_FALSE(form.isNull());
+    screens_ << form.data();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->tab(SandTab)->docNo(), "");
+    EXPECT_EQ(form->tab(SandTab)->poNo(), "");
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
 }

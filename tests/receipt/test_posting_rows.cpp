@@ -148,3 +148,13 @@ TEST_F(PostingRows, ARemainingQuantityIsReducedFromTheStoredValueAndNeverBelowZe
                   "777.0000");
     }
 }
+
+TEST_F(PostingRows, LockingReadsAreWrittenForEachDialect) {
+    const zm::Dialect sqlServer(zm::Provider::SQLServer, "RI63");
+    const zm::Dialect mySql(zm::Provider::MySQL, "RI63");
+    EXPECT_EQ(posting::lockedTable(sqlServer, "BatchRecords"),
+              "BatchRecords with (updlock, rowlock, holdlock)");
+    EXPECT_EQ(posting::lockingSuffix(sqlServer), "");
+    EXPECT_EQ(posting::lockedTable(mySql, "BatchRecords"), "BatchRecords");
+    EXPECT_EQ(posting::lockingSuffix(mySql), " for update");
+}
