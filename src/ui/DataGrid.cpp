@@ -217,6 +217,33 @@ protected:
         QTableView::keyPressEvent(e);
     }
 
+    // Tab, Enter and the arrows pass over hidden and non-focusable columns.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex cur = currentIndex();
+        const bool forward = action == MoveNext || action == MoveRight;
+        const bool backward = action == MovePrevious || action == MoveLeft;
+        if (!cur.isValid() || (!forward && !backward))
+            return QTableView::moveCursor(action, modifiers);
+        const bool wrap = action == MoveNext || action == MovePrevious;
+        const int columns = model()->columnCount();
+        const int rows = model()->rowCount();
+        int row = cur.row(), col = cur.column();
+        for (int steps = 0; steps < columns * 2; ++steps) {
+            col += forward ? 1 : -1;
+            if (col >= columns || col < 0) {
+                if (!wrap)
+                    return cur;
+                row += forward ? 1 : -1;
+                if (row >= rows || row < 0)
+                    return cur;
+                col = forward ? 0 : columns - 1;
+            }
+            if (!isColumnHidden(col) && grid_->isFocusableViewColumn(col))
+                return model()->index(row, col);
+        }
+        return cur;
+    }
+
 private:
     DataGrid* grid_;
 };
@@ -512,6 +539,10 @@ int DataGrid::addColumn(const QString& caption, const QString& field, const QStr
     c.field = field;
     c.format = format;
     return addColumn(c);
+}
+
+bool DataGrid::isFocusableViewColumn(int viewCol) const {
+    return viewCol == GridViewModel::kTickColumn || column(viewCol - 1).focusable;
 }
 
 int DataGrid::columnCount() const {

@@ -72,6 +72,9 @@ struct GridColumn {
     QColor backColor = {};
     bool bold = false;
     bool boldHeader = false;
+    // False: the keyboard passes over the column (Tab, Enter, arrows), as
+    // over a name shown beside the code being typed.
+    bool focusable = true;
 };
 
 class DataGrid : public QWidget {
@@ -187,6 +190,7 @@ private:
     void onModelChanged();
     void applyColumn(int index);
     int viewColumn(int index) const { return index + 1; }
+    bool isFocusableViewColumn(int viewCol) const;
     int toModelRow(const QModelIndex& proxyIndex) const;
     void focusFirstRowIfNone();
     void sumsChanged();

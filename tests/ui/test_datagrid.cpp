@@ -656,25 +656,44 @@ TEST_F(GridTest, LookupAndDateColumnsAreEditedWithAListAndACalendar) {
     EXPECT_EQ(edited.count(), 2);
 }
 
-TEST_F(GridTest, EnterMovesToTheNextCellWhenAsked) {
+TEST_F(GridTest, EnterMovesToTheNextCellWhenAskedPassingOverNonFocusableColumns) {
     GridModel* m = grid->model();
-    m->setFields({"a", "b", "c"});
-    m->appendRow({"1", "2", "3"});
-    m->appendRow({"4", "5", "6"});
-    for (const QString& f : {"a", "b", "c"})
-        grid->addColumn(GridColumn{.caption = f.toUpper(), .field = f, .editable = true});
+    m->setFields({"item_code", "item_name", "qty", "due"});
+    m->appendRow({"111-1", "ลวด", "1", "x"});
+    m->appendRow({"111-2", "ตะปู", "2", "y"});
+    grid->addColumn(GridColumn{.caption = "รหัส", .field = "item_code", .editable = true});
+    grid->addColumn(GridColumn{.caption = "ชื่อ", .field = "item_name", .focusable = false});
+    grid->addColumn(GridColumn{.caption = "จำนวน", .field = "qty", .editable = true});
+    grid->addColumn(GridColumn{.caption = "กำหนด", .field = "due", .editable = true});
     grid->setEnterMovesToNextCell(true);
     show();
-    const QModelIndex a = at(0, headed("A"));
-    view()->setCurrentIndex(a);
-    view()->edit(a);
+    const QModelIndex code = at(0, headed("รหัส"));
+    view()->setCurrentIndex(code);
+    view()->edit(code);
     auto* editor = grid->findChild<QLineEdit*>("GridTextEditor");
     ASSERT_TRUE(editor);
-    editor->setText("10");
+    editor->setText("111-9");
     pressEnter(editor);
-    EXPECT_EQ(m->value(0, "a").toString(), "10");
-    EXPECT_EQ(view()->currentIndex().column(), headed("B"));
-    EXPECT_EQ(view()->currentIndex().row(), 0);
+    EXPECT_EQ(m->value(0, "item_code").toString(), "111-9");
+    // The name is passed over; the quantity's editor is open.
+    EXPECT_EQ(view()->currentIndex(), at(0, headed("จำนวน")));
+    editor = grid->findChild<QLineEdit*>("GridTextEditor");
+    ASSERT_TRUE(editor);
+    editor->setText("5");
+    pressEnter(editor);
+    EXPECT_EQ(m->value(0, "qty").toString(), "5");
+    EXPECT_EQ(view()->currentIndex(), at(0, headed("กำหนด")));
+    pressEnter(grid->findChild<QLineEdit*>("GridTextEditor"));
+    // From the last column on to the next row.
+    EXPECT_EQ(view()->currentIndex(), at(1, headed("รหัส")));
+
+    // Without an open editor, Enter moves on too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (auto* open = grid->findChild<QLineEdit*>("GridTextEditor"))
+        pressEnter(open);
+    view()->setCurrentIndex(at(1, headed("ชื่อ")));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->currentIndex(), at(1, headed("จำนวน")));
 }
 
 // ---------------------------------------------------------------------------
