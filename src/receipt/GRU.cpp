@@ -2,6 +2,7 @@
 
 #include "data/BatchGroupings.h"
 #include "data/DBM.h"
+#include "data/SelectionGlobals.h"
 #include "receipt/FindGRBatchU.h"
 #include "receipt/ReceiptOpen.h"
 

@@ -7,7 +7,6 @@
 #include "core/Money.h"
 #include "data/Connection.h"
 #include "data/Dialect.h"
-#include "data/SelectionGlobals.h"
 #include "data/receipt/PostingRows.h"
 
 #include <QString>
@@ -22,6 +21,8 @@ class QWidget;
 namespace zm {
 
 class TBatchPickerForm;
+// The selection globals of one receipt tab (data/SelectionGlobals.h).
+struct TabOrder;
 
 // The three material tabs, in their order on the screen.
 enum ReceiptTabIndex { SandTab = 0, StoneTab = 1, Stone2Tab = 2 };

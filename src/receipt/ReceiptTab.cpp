@@ -1,6 +1,7 @@
 #include "receipt/ReceiptTab.h"
 
 #include "core/NumberFormat.h"
+#include "data/SelectionGlobals.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 
