@@ -1,0 +1,469 @@
+// A year of Plant 2 in the Plant 2 data screen: about 36,000 dockets of
+// 300,000 batch records, generated into databases of their own on a private
+// MariaDB, searched over the whole year, shown in the grid and exported to an
+// Excel 97-2003 file through the screen's own export. Prints the time of the
+// statement alone, of the search up to the filled grid, of the first paint,
+// of the export and, on the same rows, of the npm package xlsx (SheetJS)
+// writing BIFF8 from Node; and the peak memory of both processes.
+//
+//   bench_plant2_year [dockets] [batches]       (defaults 36000 300000)
+//
+// The server: tools/zmdb starts one in a temporary folder and stops it at the
+// end, unless ZM_BENCH_DB_DIR names the folder of a running one (for example
+// a build directory's testdb). The npm package is looked for in
+// ZM_NODE_MODULES or in node/node_modules of the build directory.
+// ZM_BENCH_KEEP=1 keeps the two spreadsheets.
+
+#include "data/DBM.h"
+#include "data/Sql.h"
+#include "plant/Plant2U.h"
+#include "ui/Application.h"
+#include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
+#include "ui/Dialogs.h"
+#include "ui/GridModel.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+
+namespace {
+
+const QString kSourceRoot = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath("..");
+const QString kPlantDb = QStringLiteral("zm_bench_year_plant");
+const QString kErpDb = QStringLiteral("zm_bench_year_erp");
+const int kYear = 2025;
+
+[[noreturn]] void die(const QString& text) {
+    std::fprintf(stderr, "bench_plant2_year: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+long vmHwmKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+double mb(long kb) {
+    return kb / 1024.0;
+}
+
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+void zmdb(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(kSourceRoot + "/tools/zmdb", args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        die("tools/zmdb " + args.join(' ') + " failed: " + QString::fromUtf8(p.readAll()));
+}
+
+QString readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        die("cannot read " + path);
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+// The save dialog answered with one path; every other box is printed.
+class BenchDialogs final : public zm::Dialogs {
+public:
+    QString path;
+    zm::Button message(zm::MsgKind, const QString& text, zm::Buttons) override {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        return zm::Ok;
+    }
+    zm::InputAnswer input(const QString&, const QString&, const QString& d) override {
+        return {true, d};
+    }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
+        return path;
+    }
+};
+
+// Multi-row inserts with every value bound, a prepared statement per chunk size.
+class BulkInsert {
+public:
+    BulkInsert(QSqlDatabase db, QString table, QStringList columns, int rowsPerStatement)
+        : db_(std::move(db)), table_(std::move(table)), columns_(std::move(columns)),
+          perStatement_(rowsPerStatement) {}
+
+    void add(const QVariantList& row) {
+        pending_.append(row);
+        if (pending_.size() == perStatement_)
+            flush();
+    }
+
+    void flush() {
+        if (pending_.isEmpty())
+            return;
+        const int n = int(pending_.size());
+        QSqlQuery& q = n == perStatement_ ? full_ : partial_;
+        if (n != perStatement_ || !fullPrepared_) {
+            QStringList marks(columns_.size(), QStringLiteral("?"));
+            const QString one = '(' + marks.join(',') + ')';
+            QStringList all(n, one);
+            q = QSqlQuery(db_);
+            if (!q.prepare("insert into " + table_ + " (" + columns_.join(',') + ") values " +
+                           all.join(',')))
+                die(q.lastError().text());
+            if (n == perStatement_)
+                fullPrepared_ = true;
+        }
+        for (const QVariantList& row : pending_)
+            for (const QVariant& v : row)
+                q.addBindValue(v);
+        if (!q.exec())
+            die(table_ + ": " + q.lastError().text());
+        pending_.clear();
+    }
+
+private:
+    QSqlDatabase db_;
+    QString table_;
+    QStringList columns_;
+    int perStatement_;
+    QSqlQuery full_, partial_;
+    bool fullPrepared_ = false;
+    QList<QVariantList> pending_;
+};
+
+const QStringList& weighed() {
+    static const QStringList w = {"Agg1",    "Agg2",    "Agg3",  "Agg4",    "Cemt1",
+                                  "Cemt2",   "Cemt3",   "Cemt4", "Addmix1", "Addmix2",
+                                  "Addmix3", "Addmix4", "Water"};
+    return w;
+}
+
+// A year of dockets, spread evenly over the days, 8 or 9 batches each.
+void generate(QSqlDatabase plant, QSqlDatabase erp, int dockets, int batches) {
+    const int products = 12;
+    {
+        BulkInsert items(erp, "BCItem", {"Code", "Name1"}, products);
+        for (int p = 0; p < products; ++p)
+            items.add({QString("22200000%1").arg(180 + p * 20, 5, 10, QChar('0')),
+                       QString("คอนกรีตผสมเสร็จ %1 ksc").arg(180 + p * 20)});
+        items.flush();
+    }
+    {
+        BulkInsert customers(plant, "Customers", {"CustomerID", "Name"}, 200);
+        for (int c = 0; c < 200; ++c)
+            customers.add({QString::number(c + 1), QString("ลูกค้า %1 จำกัด").arg(c + 1)});
+        customers.flush();
+    }
+
+    QStringList batchColumns = {"OrderID",   "DocketID",  "DocketNum",  "Batch_Date", "Batch_Time",
+                                "MixDesign", "AggStatus", "CemtStatus", "AdmxStatus", "WatStatus"};
+    for (const QString& m : weighed())
+        batchColumns << m + "SP" << m << m + "Er";
+    batchColumns << "CounterBatch";
+    BulkInsert batchRows(plant, "BatchRecords", batchColumns, 400);
+    BulkInsert docketRows(plant, "Dockets",
+                          {"DocketID", "DocketNum", "OrderID", "QtyDocket", "QtyBatch",
+                           "CustomerID", "TruckID", "JobSite", "DateBatch", "Time_Load", "UserName",
+                           "MixGroup", "MixDesign"},
+                          1000);
+    const QDate first(kYear, 1, 1);
+    const int days = first.daysTo(QDate(kYear, 12, 31)) + 1;
+    const int nines = batches - 8 * dockets; // dockets with a ninth batch
+    int counter = 100000;
+    QSqlQuery begin(plant);
+    begin.exec("start transaction");
+    for (int d = 0; d < dockets; ++d) {
+        const QDate day = first.addDays(qint64(d) * days / dockets);
+        const int n = 8 + (d < nines ? 1 : 0);
+        const int product = (d * 7) % products;
+        const QString mix = QString("22200000%1").arg(180 + product * 20, 5, 10, QChar('0'));
+        const QString docketId = QString("DV%1").arg(d + 1, 7, 10, QChar('0'));
+        const QString docketNum = QString("SN%1").arg(d + 1, 7, 10, QChar('0'));
+        const QTime start = QTime(6, 0).addSecs((d % 98) * 420);
+        for (int b = 0; b < n; ++b) {
+            QVariantList row = {d + 1,
+                                docketId,
+                                docketNum,
+                                QDateTime(day, QTime(0, 0)),
+                                start.addSecs(b * 200).toString("HH:mm:ss"),
+                                mix,
+                                "OK",
+                                "OK",
+                                "OK",
+                                "OK"};
+            for (int m = 0; m < weighed().size(); ++m) {
+                const int sp = m == 9 ? 1300 + product * 10 : (m == 6 || m == 7) ? 0 : 100 + m * 60;
+                const int dev = sp == 0 ? 0 : ((d * 31 + b * 17 + m * 7) % 11) - 5;
+                row << sp << sp + dev << dev;
+            }
+            row << QString::number(counter++);
+            batchRows.add(row);
+        }
+        docketRows.add({docketId, docketNum, d + 1, n * 0.5, n * 0.5, QString::number(d % 200 + 1),
+                        QString("T-%1").arg(d % 40 + 1), QString("หน่วยงาน %1").arg(d % 500),
+                        QDateTime(day, start), start.toString("HH:mm"), "operator",
+                        QString("%1 ksc").arg(180 + product * 20), mix});
+        if (d % 2000 == 1999) {
+            batchRows.flush();
+            docketRows.flush();
+            QSqlQuery(plant).exec("commit");
+            QSqlQuery(plant).exec("start transaction");
+        }
+    }
+    batchRows.flush();
+    docketRows.flush();
+    QSqlQuery(plant).exec("commit");
+}
+
+QSqlDatabase open(const QString& name, int port, const QString& user, const QString& password,
+                  const QString& db) {
+    QSqlDatabase c = QSqlDatabase::addDatabase("QMYSQL", name);
+    c.setHostName("127.0.0.1");
+    c.setPort(port);
+    c.setUserName(user);
+    c.setPassword(password);
+    c.setDatabaseName(db);
+    if (!c.open())
+        die("cannot connect: " + c.lastError().text());
+    QSqlQuery(c).exec("SET NAMES utf8mb4");
+    return c;
+}
+
+void writeIni(const QString& dir, const QString& file, const QString& db, int port,
+              const QString& user, const QString& password) {
+    QFile f(dir + '/' + file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        die("cannot write " + file);
+    f.write(QString("[SECURITY]\nDB_PROVIDER=MySQL\nDB_SERVER=127.0.0.1\nDB_NAME=%1\n"
+                    "USERNAME=%2\nPASSWORD=%3\nDB_PORT=%4\n")
+                .arg(db, user, password)
+                .arg(port)
+                .toUtf8());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    zm::Application app(argc, argv);
+    const int dockets = argc > 1 ? std::atoi(argv[1]) : 36000;
+    const int batches = argc > 2 ? std::atoi(argv[2]) : 300000;
+    if (batches < 8 * dockets || batches > 9 * dockets)
+        die("batches must lie between 8 and 9 per docket");
+    const bool keep = qEnvironmentVariableIsSet("ZM_BENCH_KEEP");
+
+    // The server.
+    QTemporaryDir serverDir(QDir::tempPath() + "/zmbench-XXXXXX");
+    QString dbDir = qEnvironmentVariable("ZM_BENCH_DB_DIR");
+    const bool ownServer = dbDir.isEmpty();
+    if (ownServer) {
+        dbDir = serverDir.path();
+        std::printf("starting a private MariaDB in %s\n", qPrintable(dbDir));
+        zmdb({"start", dbDir});
+    }
+    const int port = readFile(dbDir + "/port").toInt();
+    const QString user = readFile(dbDir + "/user"), password = readFile(dbDir + "/password");
+    zmdb({"create", dbDir, kPlantDb, "plant"});
+    zmdb({"create", dbDir, kErpDb, "erp"});
+
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QSqlDatabase plant = open("gen_plant", port, user, password, kPlantDb);
+        QSqlDatabase erp = open("gen_erp", port, user, password, kErpDb);
+        generate(plant, erp, dockets, batches);
+        QSqlQuery(plant).exec("analyze table BatchRecords, Dockets");
+    }
+    QSqlDatabase::removeDatabase("gen_plant");
+    QSqlDatabase::removeDatabase("gen_erp");
+    std::printf("generated %d dockets, %d batch records of %d in %.1f s\n", dockets, batches, kYear,
+                seconds(timer));
+
+    QTemporaryDir config;
+    writeIni(config.path(), "Zelmoran.ini", kPlantDb, port, user, password);
+    writeIni(config.path(), "Vaskel.ini", kErpDb, port, user, password);
+    writeIni(config.path(), "ZMReport.ini", kPlantDb, port, user, password);
+    qputenv("ZM_CONFIG_DIR", config.path().toLocal8Bit());
+    BenchDialogs dialogs;
+    zm::Dialogs::install(&dialogs);
+    zm::TDBModule module;
+    zm::DBModule = &module;
+    module.Read_INIFile();
+    module.Read_VaskelINIFile();
+    const QDate from(kYear, 1, 1), to(kYear, 12, 31);
+
+    // The statement alone, executed and every row fetched; twice, as the
+    // first run also warms the server's caches.
+    const long baseKb = vmHwmKb();
+    double querySeconds[2] = {0, 0};
+    int rows = 0;
+    for (double& s : querySeconds) {
+        timer.restart();
+        QSqlQuery q = zm::runSql(module.PlantConn,
+                                 zm::TPlant2Form::docketLinesStatement(module.plantDialect()),
+                                 zm::TPlant2Form::dateRangeParams(from, to));
+        rows = 0;
+        while (q.next())
+            ++rows;
+        s = seconds(timer);
+    }
+    std::printf("query      %7.3f s first run, %7.3f s again   (%d docket lines of the year)\n",
+                querySeconds[0], querySeconds[1], rows);
+    // What a user searches most: a month and a day.
+    for (const auto& [name, a, b] :
+         {std::tuple{"a month", QDate(kYear, 12, 1), to},
+          std::tuple{"a day", QDate(kYear, 12, 15), QDate(kYear, 12, 15)}}) {
+        timer.restart();
+        QSqlQuery q = zm::runSql(module.PlantConn,
+                                 zm::TPlant2Form::docketLinesStatement(module.plantDialect()),
+                                 zm::TPlant2Form::dateRangeParams(a, b));
+        int n = 0;
+        while (q.next())
+            ++n;
+        std::printf("query      %7.3f s for %s (%d docket lines)\n", seconds(timer), name, n);
+    }
+
+    // The screen: dates typed, "ค้นหา", the grid drawn.
+    zm::TPlant2Form form;
+    form.resize(1400, 800);
+    form.show();
+    QCoreApplication::processEvents();
+    form.SearchBar->firstEdit()->setDate(from);
+    form.SearchBar->secondEdit()->setDate(to);
+    timer.restart();
+    form.BtnFindClick();
+    const double searchSeconds = seconds(timer);
+    timer.restart();
+    form.cxGrid1->view()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double paintSeconds = seconds(timer);
+    const int shown = form.cxGrid1->rowCount();
+    timer.restart();
+    form.cxGrid1->view()->scrollToBottom();
+    form.cxGrid1->view()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double scrollSeconds = seconds(timer);
+    const long afterSearchKb = vmHwmKb();
+    std::printf("search     %7.3f s from \"ค้นหา\" to the filled grid (%d rows; the statement "
+                "and the grid model)\n",
+                searchSeconds, shown);
+    std::printf("display    %7.3f s first paint of the grid, %.3f s to paint its last page\n",
+                paintSeconds, scrollSeconds);
+    std::printf("memory     peak %.1f MB after the search (%.1f MB before the screen)\n",
+                mb(afterSearchKb), mb(baseKb));
+
+    // The rows as the export writes them, for Node, before the screen closes.
+    QTemporaryDir out;
+    out.setAutoRemove(!keep);
+    const QString ours = out.filePath("plant2_zm.xls"), theirs = out.filePath("plant2_sheetjs.xls");
+    const QString json = out.filePath("rows.json");
+    {
+        zm::DataGrid& g = *form.cxGrid1;
+        QJsonArray captions, formats, data;
+        QStringList fields;
+        for (int c = 0; c < g.columnCount(); ++c) {
+            const zm::GridColumn& col = g.column(c);
+            captions.append(col.caption.isEmpty() ? col.field : col.caption);
+            formats.append(col.format);
+            fields << col.field;
+        }
+        for (int r = 0; r < g.rowCount(); ++r) {
+            QJsonArray row;
+            for (const QString& f : fields) {
+                const QVariant v = g.model()->value(r, f);
+                if (v.isNull())
+                    row.append(QJsonValue());
+                else if (f == "Batch_Date")
+                    row.append(v.toDate().toString(Qt::ISODate));
+                else if (f == "DocketNum" || f == "MixDesign" || f == "Name1" || f == "MixGroup")
+                    row.append(v.toString());
+                else
+                    row.append(v.toDouble());
+            }
+            data.append(row);
+        }
+        QFile f(json);
+        if (!f.open(QIODevice::WriteOnly))
+            die("cannot write " + json);
+        f.write(QJsonDocument(QJsonObject{{"captions", captions},
+                                          {"formats", formats},
+                                          {"dateColumn", int(fields.indexOf("Batch_Date"))},
+                                          {"rows", data}})
+                    .toJson(QJsonDocument::Compact));
+    }
+
+    // "ส่งออก Excel" with the save dialog answered.
+    dialogs.path = ours;
+    timer.restart();
+    form.BtnExportClick();
+    const double exportSeconds = seconds(timer);
+    const long exportKb = vmHwmKb();
+    std::printf("export     %7.3f s \"ส่งออก Excel\" to the closed file (%.1f MB; the screen "
+                "closed: %s)   peak %.1f MB\n",
+                exportSeconds, QFileInfo(ours).size() / 1048576.0, form.isVisible() ? "no" : "yes",
+                mb(exportKb));
+
+    // SheetJS on the same rows.
+    int rc = 0;
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    QString modules = qEnvironmentVariable("ZM_NODE_MODULES");
+    if (modules.isEmpty())
+        modules =
+            QDir(QCoreApplication::applicationDirPath() + "/../node/node_modules").absolutePath();
+    const QString script = kSourceRoot + "/bench/plant2_year_node.js";
+    if (node.isEmpty() || !QFile::exists(modules + "/xlsx/package.json")) {
+        std::printf("npm xlsx: not run (node %s, %s)\n", node.isEmpty() ? "missing" : "found",
+                    qPrintable(modules));
+        rc = 2;
+    } else {
+        QProcess p;
+        p.start(node, {script, modules, json, theirs});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            std::printf("npm xlsx failed: %s\n", p.readAllStandardError().constData());
+            rc = 3;
+        } else {
+            const QJsonObject r =
+                QJsonDocument::fromJson(p.readAllStandardOutput().trimmed()).object();
+            const double readSeconds = r.value("readSeconds").toDouble();
+            const double writeSeconds = r.value("writeSeconds").toDouble();
+            const long nodeKb = long(r.value("peakKb").toDouble());
+            std::printf("npm xlsx   %7.3f s sheet and file from the same rows (%.3f s reading "
+                        "them)   peak %.1f MB   file %.1f MB\n",
+                        writeSeconds, readSeconds, mb(nodeKb),
+                        QFileInfo(theirs).size() / 1048576.0);
+            std::printf("ratio      npm xlsx / ours = %.1fx in export time\n",
+                        writeSeconds / exportSeconds);
+        }
+    }
+    std::printf("peak       %.1f MB for the whole run of this process\n", mb(vmHwmKb()));
+    if (keep)
+        std::printf("files kept: %s, %s\n", qPrintable(ours), qPrintable(theirs));
+
+    zm::Dialogs::install(nullptr);
+    zm::DBModule = nullptr;
+    if (ownServer)
+        zmdb({"stop", dbDir});
+    return rc;
+}
