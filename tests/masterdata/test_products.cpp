@@ -1,0 +1,407 @@
+// The product list, the product editor and the product-to-formula list on
+// the plant database: adding, changing and deleting products, the checks of
+// the editor in their order, and which product the editor opens.
+#include "support/DataModuleFixture.h"
+
+#include "masterdata/FormParts.h"
+#include "masterdata/ProductEditU.h"
+#include "masterdata/ProductU.h"
+#include "masterdata/SikaU.h"
+#include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
+#include "ui/HeaderStrip.h"
+#include "ui/ModalRunner.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace zmtest;
+using zm::MsgKind;
+
+namespace {
+
+class Products : public DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        connectAll();
+        dbs().exec(Db::Plant, "delete from items");
+        dbs().exec(Db::Plant, "delete from sika_formula");
+        dbs().exec(Db::Plant, "insert into sika_formula (sika_formular, sika_formular_name, "
+                              "skika_value) values (1, 'สูตร 1 (1.0 ลิตร/คิว)', 1.0), "
+                              "(2, 'สูตร 2 (1.3 ลิตร/คิว)', 1.3), (4, 'สูตร 4 (1.7 ลิตร/คิว)', 1.7)");
+        addItem("RMC-180", "คอนกรีตผสมเสร็จ 180 ksc", 1, "2220000000180");
+        addItem("RMC-240", "คอนกรีตผสมเสร็จ 240 ksc", 2, "2220000000240");
+        addItem("RMC-320", "คอนกรีตผสมเสร็จ 320 ksc", 4, "2220000000320");
+        zm::TProductForm::setRememberedCode(QString());
+    }
+    void TearDown() override {
+        zm::setModalHandler(nullptr);
+        DataModuleTest::TearDown();
+    }
+
+    static void addItem(const QString& code, const QString& name, const QVariant& formula,
+                        const QVariant& vaskel) {
+        dbs().exec(Db::Plant,
+                   "insert into items (code, Name1, Formular1, VaskelCode) values (?, ?, ?, ?)",
+                   {code, name, formula, vaskel});
+    }
+    static int itemCount() { return dbs().scalar(Db::Plant, "select count(*) from items").toInt(); }
+    // code, Name1, Formular1, VaskelCode of a product as text; NULL as "<null>".
+    static QStringList stored(const QString& code) {
+        const auto rows =
+            dbs().rows(Db::Plant,
+                       "select code, coalesce(Name1, '<null>'), coalesce(cast(Formular1 as char), "
+                       "'<null>'), coalesce(VaskelCode, '<null>') from items where code = ?",
+                       {code});
+        if (rows.size() != 1)
+            return {};
+        QStringList out;
+        for (const QVariant& v : rows.first())
+            out << v.toString();
+        return out;
+    }
+    static int rowOf(zm::TProductForm& list, const QString& code) {
+        for (int row = 0; row < list.cxGrid1->rowCount(); ++row)
+            if (list.cxGrid1->model()->value(row, "code").toString() == code)
+                return row;
+        return -1;
+    }
+    static QStringList listed(zm::DataGrid* grid, const QString& field) {
+        QStringList out;
+        for (int row : grid->shownRows())
+            out << grid->cellText(row, field);
+        return out;
+    }
+    // A mouse click on a cell of the list, as the user does it.
+    static void clickRow(zm::TProductForm& list, int row, bool dbl = false) {
+        QTableView* view = list.cxGrid1->view();
+        const QPoint at = view->visualRect(view->model()->index(row, 2)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        if (dbl)
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Acts on the editor whenever the list opens it.
+    void onEditor(std::function<void(zm::TProductEditForm&)> act) {
+        zm::setModalHandler([this, act](QDialog& d) {
+            ++editorsOpened;
+            auto* editor = qobject_cast<zm::TProductEditForm*>(&d);
+            EXPECT_NE(editor, nullptr);
+            if (editor)
+                act(*editor);
+            return d.result();
+        });
+    }
+    // What the editor showed when it opened.
+    struct Shown {
+        QString code, name, formula, vaskel;
+        bool deleteVisible = false;
+    };
+    void recordEditor(Shown& shown) {
+        onEditor([&shown](zm::TProductEditForm& d) {
+            shown = {d.TxtCode->text(), d.TxtName->text(), d.CboFormular->currentText(),
+                     d.TxtVaskelCode->text(), d.BtnDelete->isVisible()};
+            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        });
+    }
+    static void fill(zm::TProductEditForm& d, const QString& code, const QString& name,
+                     int formulaIndex, const QString& vaskel) {
+        d.TxtCode->setText(code);
+        d.TxtName->setText(name);
+        d.CboFormular->setCurrentIndex(formulaIndex);
+        d.TxtVaskelCode->setText(vaskel);
+    }
+
+    int editorsOpened = 0;
+};
+
+} // namespace
+
+TEST_F(Products, ListAndFormulaListShowTheirRows) {
+    zm::TProductForm list;
+    list.show();
+    EXPECT_EQ(list.objectName(), "ProductForm");
+    EXPECT_EQ(list.Header->title(), "รายการสินค้า");
+    EXPECT_EQ(list.BtnClose->text(), "ปิด");
+    EXPECT_EQ(list.BtnAdd->text(), "เพิ่ม");
+    EXPECT_EQ(list.BtnEdit->text(), "แก้ไข");
+    ASSERT_EQ(list.cxGrid1->columnCount(), 3);
+    const QStringList captions = {"รหัส", "ชื่อ", "สูตรน้ำยาเร่ง"};
+    const QStringList fields = {"code", "Name1", "Formular1"};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(list.cxGrid1->column(c).caption, captions[c]);
+        EXPECT_EQ(list.cxGrid1->column(c).field, fields[c]);
+    }
+    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"RMC-180", "RMC-240", "RMC-320"}));
+    EXPECT_EQ(listed(list.cxGrid1, "Formular1"), QStringList({"1", "2", "4"}));
+    ASSERT_EQ(list.cxGrid1->contextMenu()->actions().size(), 1);
+    EXPECT_EQ(list.cxGrid1->contextMenu()->actions()[0]->text(), "แก้ไข");
+    QAbstractItemModel* shown = list.cxGrid1->view()->model();
+    for (int c = 0; c < shown->columnCount(); ++c)
+        EXPECT_FALSE(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable) << c;
+    // The navigator moves the current row and tells where it is.
+    EXPECT_EQ(list.Navigator->LblPosition->text(), "1 / 3");
+    QTest::mouseClick(list.Navigator->BtnLast, Qt::LeftButton);
+    EXPECT_EQ(list.cxGrid1->currentRow(), 2);
+    EXPECT_EQ(list.Navigator->LblPosition->text(), "3 / 3");
+    EXPECT_FALSE(list.Navigator->BtnNext->isEnabled());
+    QTest::mouseClick(list.Navigator->BtnPrior, Qt::LeftButton);
+    EXPECT_EQ(list.cxGrid1->currentRow(), 1);
+
+    zm::TSikaForm sika;
+    sika.show();
+    EXPECT_EQ(sika.objectName(), "SikaForm");
+    EXPECT_EQ(sika.Header->title(), "สูตรน้ำยาเร่ง");
+    EXPECT_EQ(sika.BtnClose->text(), "ปิด");
+    ASSERT_EQ(sika.cxGrid1->columnCount(), 3);
+    const QStringList sikaFields = {"code", "Name1", "Formular"};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(sika.cxGrid1->column(c).caption.isEmpty()) << "headed by the field's name";
+        EXPECT_EQ(sika.cxGrid1->column(c).field, sikaFields[c]);
+        EXPECT_EQ(sika.cxGrid1->view()->model()->headerData(c + 1, Qt::Horizontal).toString(),
+                  sikaFields[c]);
+    }
+    EXPECT_EQ(
+        listed(sika.cxGrid1, "Name1"),
+        QStringList({"คอนกรีตผสมเสร็จ 180 ksc", "คอนกรีตผสมเสร็จ 240 ksc", "คอนกรีตผสมเสร็จ 320 ksc"}));
+    EXPECT_EQ(listed(sika.cxGrid1, "Formular"), QStringList({"1", "2", "4"}));
+    dialogs->expectDone();
+}
+
+TEST_F(Products, AddingANewProductWithoutAnErpCodeStoresEmptyText) {
+    zm::TProductForm list;
+    list.show();
+    onEditor([&](zm::TProductEditForm& d) {
+        EXPECT_EQ(d.objectName(), "ProductEditForm");
+        EXPECT_EQ(d.Header->title(), "ข้อมูลผลิตภัณฑ์");
+        EXPECT_FALSE(d.BtnDelete->isVisible()) << "a new product has no ลบ";
+        EXPECT_TRUE(d.BtnSave->isVisible());
+        EXPECT_TRUE(d.TxtCode->text().isEmpty());
+        EXPECT_EQ(d.CboFormular->currentIndex(), -1);
+        ASSERT_EQ(d.CboFormular->count(), 3);
+        EXPECT_EQ(d.CboFormular->itemText(2), "สูตร 4 (1.7 ลิตร/คิว)");
+        fill(d, "PC-01", "เสาเข็ม I-18 x 6 ม.", 2, "");
+        dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(editorsOpened, 1);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+    EXPECT_EQ(stored("PC-01"), QStringList({"PC-01", "เสาเข็ม I-18 x 6 ม.", "4", ""}));
+    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"PC-01", "RMC-180", "RMC-240", "RMC-320"}))
+        << "the list is read again when the editor closes";
+
+    // "ปิด" closes without storing; "No" to the question stores nothing.
+    onEditor([&](zm::TProductEditForm& d) {
+        fill(d, "PC-02", "ท่อ", 0, "X");
+        dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::No);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(itemCount(), 4);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(Products, EmptyCodeNameOrFormulaIsRefusedInThatOrder) {
+    const struct {
+        QString code, name;
+        int formula;
+        QString message;
+    } cases[] = {
+        {"", "", -1, "รหัส  ต้องไม่เป็นค่าว่าง "},     {"", "ชื่อ", 0, "รหัส  ต้องไม่เป็นค่าว่าง "},
+        {"N-1", "", -1, "ชื่อ  ต้องไม่เป็นค่าว่าง "},   {"N-1", "", 1, "ชื่อ  ต้องไม่เป็นค่าว่าง "},
+        {"N-1", "ชื่อ", -1, "สูตร ต้องไม่เป็นค่าว่าง "},
+    };
+    zm::TProductForm list;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        bool stillOpen = false;
+        onEditor([&](zm::TProductEditForm& d) {
+            fill(d, c.code, c.name, c.formula, "V");
+            dialogs->expect(MsgKind::Error, c.message);
+            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+            dialogs->expectDone();
+            stillOpen = d.isVisible();
+            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(itemCount(), 3);
+        EXPECT_TRUE(stored("N-1").isEmpty());
+    }
+    // The same checks guard an existing product: nothing of it changes.
+    onEditor([&](zm::TProductEditForm& d) {
+        d.TxtName->clear();
+        dialogs->expect(MsgKind::Error, "ชื่อ  ต้องไม่เป็นค่าว่าง ");
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(stored("RMC-180"),
+              QStringList({"RMC-180", "คอนกรีตผสมเสร็จ 180 ksc", "1", "2220000000180"}));
+}
+
+TEST_F(Products, TheEditorOpensTheCurrentRowUntilARowIsClicked) {
+    Shown shown;
+    {
+        zm::TProductForm list;
+        list.show();
+        // Moved with the keyboard, not clicked: the current row is edited.
+        list.cxGrid1->view()->setFocus();
+        QTest::keyClick(list.cxGrid1->view(), Qt::Key_Down);
+        ASSERT_EQ(list.cxGrid1->currentRow(), 1);
+        recordEditor(shown);
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        EXPECT_EQ(shown.code, "RMC-240");
+        EXPECT_EQ(shown.name, "คอนกรีตผสมเสร็จ 240 ksc");
+        EXPECT_EQ(shown.formula, "สูตร 2 (1.3 ลิตร/คิว)");
+        EXPECT_EQ(shown.vaskel, "2220000000240");
+        EXPECT_TRUE(shown.deleteVisible);
+
+        // After a click the clicked product, wherever the keyboard went since.
+        clickRow(list, rowOf(list, "RMC-320"));
+        EXPECT_EQ(zm::TProductForm::rememberedCode(), "RMC-320");
+        QTest::keyClick(list.cxGrid1->view(), Qt::Key_Up);
+        QTest::keyClick(list.cxGrid1->view(), Qt::Key_Up);
+        ASSERT_EQ(list.cxGrid1->currentRow(), 0);
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        EXPECT_EQ(shown.code, "RMC-320");
+        // The menu and a double click open the editor the same way.
+        list.cxGrid1->contextMenu()->actions()[0]->trigger();
+        EXPECT_EQ(shown.code, "RMC-320");
+        clickRow(list, rowOf(list, "RMC-180"), true);
+        EXPECT_EQ(shown.code, "RMC-180");
+        EXPECT_EQ(editorsOpened, 4);
+    }
+    // The remembered product outlives the list.
+    zm::TProductForm again;
+    again.show();
+    ASSERT_EQ(again.cxGrid1->currentRow(), 0);
+    again.cxGrid1->setCurrentRow(2);
+    QTest::mouseClick(again.BtnEdit, Qt::LeftButton);
+    EXPECT_EQ(shown.code, "RMC-180");
+    dialogs->expectDone();
+}
+
+TEST_F(Products, EditingChangesTheRowAndItsKey) {
+    zm::TProductForm list;
+    list.show();
+    clickRow(list, rowOf(list, "RMC-240"));
+    onEditor([&](zm::TProductEditForm& d) {
+        fill(d, "RMC-245", "คอนกรีตผสมเสร็จ 245 ksc", 0, "");
+        dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(stored("RMC-240").isEmpty());
+    EXPECT_EQ(stored("RMC-245"), QStringList({"RMC-245", "คอนกรีตผสมเสร็จ 245 ksc", "1", ""}));
+    EXPECT_EQ(itemCount(), 3);
+    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"RMC-180", "RMC-245", "RMC-320"}));
+}
+
+TEST_F(Products, ADuplicateCodeIsRefusedWithTheDatabasesText) {
+    zm::TProductForm list;
+    list.show();
+    QString duplicate;
+    {
+        // What the database says about a second RMC-240.
+        QSqlQuery q(dbs().connection(Db::Plant));
+        ASSERT_FALSE(q.exec("insert into items (code, Name1) values ('RMC-240', 'x')"));
+        duplicate = q.lastError().databaseText();
+        ASSERT_FALSE(duplicate.isEmpty());
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const QList<Case> cases = {
+        {"new product", [&] { QTest::mouseClick(list.BtnAdd, Qt::LeftButton); }},
+        {"renamed product",
+         [&] {
+             clickRow(list, rowOf(list, "RMC-180"));
+             QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool stillOpen = false;
+        onEditor([&](zm::TProductEditForm& d) {
+            fill(d, "RMC-240", "ซ้ำ", 2, "V-1");
+            dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+            dialogs->expectPrefix(MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ ");
+            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+            dialogs->expectDone();
+            stillOpen = d.isVisible();
+            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        });
+        c.open();
+        EXPECT_TRUE(stillOpen) << "the editor stays open";
+        ASSERT_FALSE(dialogs->shown().isEmpty());
+        EXPECT_EQ(dialogs->shown().last().text, "ไม่สามารถบันทึกข้อมูลได้ " + duplicate);
+        EXPECT_FALSE(zm::BusyPointer::isBusy());
+        EXPECT_EQ(stored("RMC-240"),
+                  QStringList({"RMC-240", "คอนกรีตผสมเสร็จ 240 ksc", "2", "2220000000240"}));
+        EXPECT_EQ(stored("RMC-180"),
+                  QStringList({"RMC-180", "คอนกรีตผสมเสร็จ 180 ksc", "1", "2220000000180"}));
+        EXPECT_EQ(itemCount(), 3);
+    }
+}
+
+TEST_F(Products, DeletingAsksFirst) {
+    zm::TProductForm list;
+    list.show();
+    clickRow(list, rowOf(list, "RMC-320"));
+    for (zm::Button answer : {zm::No, zm::Yes}) {
+        onEditor([&](zm::TProductEditForm& d) {
+            ASSERT_TRUE(d.BtnDelete->isVisible());
+            EXPECT_EQ(d.BtnDelete->text(), "ลบ");
+            dialogs->expect(MsgKind::Confirmation, "ยืยยันการลบ", answer);
+            QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+            if (d.isVisible())
+                QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_EQ(stored("RMC-320").isEmpty(), answer == zm::Yes);
+    }
+    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"RMC-180", "RMC-240"}));
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+
+    // The remembered product is gone: editing says so in the edit message.
+    dialogs->expect(MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ ไม่พบสินค้ารหัส RMC-320");
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(editorsOpened, 2);
+}
+
+TEST_F(Products, AnUnreachablePlantDatabaseIsReportedByTheOperation) {
+    zm::TProductForm list;
+    list.show();
+    dbs().exec(Db::Plant, "rename table sika_formula to sika_formula_gone");
+    dialogs->expectPrefix(MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ ");
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    dialogs->expectPrefix(MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ ");
+    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    dbs().exec(Db::Plant, "rename table sika_formula_gone to sika_formula");
+    dialogs->expectDone();
+    EXPECT_EQ(editorsOpened, 0);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+    for (const ShownBox& b : dialogs->shown())
+        EXPECT_TRUE(b.text.contains("sika_formula")) << b.text.toStdString();
+}
