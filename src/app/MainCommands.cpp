@@ -11,6 +11,16 @@
 
 // The screens of the ribbon. To wire a screen: include its header here and put
 // screen<TheClass> in place of nullptr in its row below.
+#include "issue/ICPlantU.h"
+#include "issue/ICU.h"
+#include "orders/SOU.h"
+#include "orders/ZelmoranPOU.h"
+#include "planning/MenufacPlanU.h"
+#include "plant/BatchU.h"
+#include "plant/Plant1U.h"
+#include "plant/Plant2U.h"
+#include "receipt/GR2U.h"
+#include "receipt/GRU.h"
 #include "session/UserU.h"
 
 namespace zm {
@@ -28,17 +38,17 @@ const QList<MainCommand>& mainCommands() {
         {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, nullptr},            // TSandForm, receipt/SandU.h
         {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, nullptr},            // TStoneForm, receipt/StoneU.h
         {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, nullptr},            // TSikaForm, masterdata/SikaU.h
-        {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, false, nullptr},            // TMenufacPlanForm, planning/MenufacPlanU.h
+        {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, true,  screen<TMenufacPlanForm>}, // planning/MenufacPlanU.h
         {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, nullptr},            // TQRCodeForm, masterdata/QRCodeU.h
-        {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, nullptr},            // TBatchForm, plant/BatchU.h
-        {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, nullptr},            // TZelmoranPOForm, orders/ZelmoranPOU.h
-        {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, false, nullptr},            // TSOForm, orders/SOU.h
-        {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, nullptr},            // TGRForm, receipt/GRU.h
-        {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, nullptr},            // TPlant1Form, plant/Plant1U.h
-        {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, nullptr},            // TICPlantForm, issue/ICPlantU.h
-        {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, nullptr},            // TGR2Form, receipt/GR2U.h
-        {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, nullptr},            // TPlant2Form, plant/Plant2U.h
-        {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, nullptr},            // TICForm, issue/ICU.h
+        {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, screen<TBatchForm>}, // plant/BatchU.h
+        {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, screen<TZelmoranPOForm>}, // orders/ZelmoranPOU.h
+        {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, true,  screen<TSOForm>},   // orders/SOU.h
+        {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, screen<TGR2Form>},  // receipt/GR2U.h
+        {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, screen<TPlant1Form>}, // plant/Plant1U.h
+        {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICPlantForm>}, // issue/ICPlantU.h
+        {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, screen<TGRForm>},   // receipt/GRU.h
+        {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, screen<TPlant2Form>}, // plant/Plant2U.h
+        {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICForm>},   // issue/ICU.h
     };
     // clang-format on
     return table;

@@ -335,3 +335,47 @@ TEST_F(MainWindow, NonModalCommandOpensAnotherWindowBesideTheMainWindowEachTime)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     dialogs->expectDone();
 }
+
+// Every wired command opens its own real screen, modal ones through the modal
+// runner and the others as windows beside the main window.
+TEST_F(MainWindow, WiredCommandsOpenTheirScreens) {
+    connectAll();
+    auto w = quietWindow();
+    w->show();
+    dialogs->allowAny(zm::Ok); // screens may report what their first load finds
+    const struct {
+        MainCommandId id;
+        const char* formName;
+    } cases[] = {
+        {MainCommandId::Plant2Data, "Plant2Form"},   {MainCommandId::Plant1Data, "Plant1Form"},
+        {MainCommandId::MaterialUse, "BatchForm"},   {MainCommandId::PlanList, "MenufacPlanForm"},
+        {MainCommandId::ProductionOrders, "ZelmoranPOForm"},
+        {MainCommandId::Plant2Receipt, "GRForm"},    {MainCommandId::Plant1Receipt, "GR2Form"},
+        {MainCommandId::Plant2Issue, "ICForm"},      {MainCommandId::Plant1Issue, "ICPlantForm"},
+        {MainCommandId::ConfirmSaleOrder, "SOForm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formName);
+        const zm::MainCommand& command = zm::mainCommand(c.id);
+        ASSERT_NE(command.factory, nullptr);
+        QString modalName;
+        zm::setModalHandler([&](QDialog& d) {
+            modalName = d.objectName();
+            d.reject();
+            return d.result();
+        });
+        w->commandAction(c.id)->trigger();
+        zm::setModalHandler(nullptr);
+        if (command.mode == zm::ScreenMode::Modal) {
+            EXPECT_EQ(modalName, c.formName);
+        } else {
+            QWidget* opened = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == c.formName && top->isVisible()) opened = top;
+            ASSERT_NE(opened, nullptr);
+            EXPECT_TRUE(opened->isWindow());
+            EXPECT_EQ(opened->isMaximized(), command.maximized);
+            opened->close();
+        }
+    }
+}
