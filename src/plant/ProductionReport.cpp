@@ -14,9 +14,9 @@ using report::Font;
 using report::TextStyle;
 
 // Column edges in millimetres across the 277 mm of the landscape band.
-constexpr double kDocX = 0, kDocW = 30;
-constexpr double kStrengthX = 30, kStrengthW = 26;
-constexpr double kQtyX = 56, kQtyW = 22;
+constexpr double kDocX = 0, kDocW = 28;
+constexpr double kStrengthX = 28, kStrengthW = 24;
+constexpr double kQtyX = 52, kQtyW = 26;
 constexpr double kMaterialX = 78;
 constexpr std::array<double, MaterialCount> kMaterialW = {22, 22, 22, 22, 22, 22, 37, 30};
 

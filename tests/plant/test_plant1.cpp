@@ -231,6 +231,22 @@ TEST_F(Plant1Test, ProductionReportWithAnEmptyGridAndTheMenuEntryDoNothing) {
     EXPECT_TRUE(dialogs->inputs().isEmpty());
 }
 
+TEST_F(Plant1Test, ADatabaseErrorGoesToTheDefaultErrorDisplayAndTheScreenStays) {
+    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
+    form->cxGrid1->setCurrentRow(0);
+    dbs().exec(Db::Report, "rename table plant1_report to plant1_report_away");
+    dialogs->expectPrefix(zm::MsgKind::Error, "Table");
+    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    dialogs->expectPrefix(zm::MsgKind::Error, "Table");
+    click(form->BtnPrintReport); // the report reads the delivery order afresh
+    dbs().exec(Db::Report, "rename table plant1_report_away to plant1_report");
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->inputs().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    EXPECT_EQ(form->cxGrid1->rowCount(), 4);
+}
+
 TEST_F(Plant1Test, ExportClosesTheScreenAlsoWhenCancelled) {
     search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
     dialogs->expectSaveFile(QString());

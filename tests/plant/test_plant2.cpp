@@ -318,6 +318,57 @@ TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
     EXPECT_NEAR(size.captured(2).toDouble(), 595.3, 0.5);
 }
 
+TEST_F(Plant2Test, ProductionReportHeadsWithTheInstallationsPictureOrOurOwn) {
+    searchAll();
+    clickRow(*form->cxGrid1, 0);
+    QImage logo(200, 120, QImage::Format_RGB32);
+    logo.fill(QColor(220, 20, 20));
+    const QString logoPath = path("logo.png");
+    ASSERT_TRUE(logo.save(logoPath));
+    const QString ini = QDir(dbs().configDir()).filePath("ZM.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(("[INSTALLATION]\nCompanyLogo=" + logoPath + "\n").toUtf8());
+    f.close();
+
+    // The picture's box: 40 x 24 mm at the top left, inside the 10 mm margins.
+    auto pictureBox = [](const QImage& page) {
+        const double px = page.width() / 297.0;
+        return QRect(qRound(10 * px), qRound(10 * px), qRound(40 * px), qRound(24 * px));
+    };
+    auto redPixels = [](const QImage& page, const QRect& box) {
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                    ++n;
+            }
+        return n;
+    };
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installation's picture" : "built-in picture");
+        if (!installed)
+            QFile::remove(ini);
+        dialogs->allowAny();
+        countPreviews();
+        click(form->BtnPrintReport);
+        ASSERT_NE(form->lastReport(), nullptr);
+        const QImage page = form->lastReport()->renderToImages(60).value(0);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_GT(page.width(), page.height());
+        const QRect box = pictureBox(page);
+        EXPECT_FALSE(zmtest::inkBounds(page, box).isEmpty());
+        if (installed)
+            EXPECT_GT(redPixels(page, box), box.width() * box.height() / 3);
+        else
+            EXPECT_EQ(redPixels(page, box), 0);
+        if (const QString dir = qEnvironmentVariable("ZM_PLANT_PNG_DIR"); !dir.isEmpty())
+            page.save(dir + (installed ? "/production_logo.png" : "/production_builtin.png"));
+    }
+    QFile::remove(ini);
+}
+
 TEST_F(Plant2Test, ProductionReportWantsATickAndAnEmptyGridDoesNothing) {
     countPreviews();
     click(form->BtnPrintReport); // nothing listed yet
