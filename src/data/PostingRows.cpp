@@ -1,20 +1,48 @@
-#include "data/receipt/PostingRows.h"
+#include "data/PostingRows.h"
 
 #include "data/Sql.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace zm::posting {
 
+namespace {
+
+// A text value is written as text, also when it is empty: Qt sends an empty
+// QString as NULL, which the working tables refuse. NULL goes out only for
+// values that carry no text (an unset id, date or number).
+QVariant bound(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QStringLiteral("");
+    return v;
+}
+
+QList<InsertColumn> boundColumns(const QStringList& names) {
+    QList<InsertColumn> columns;
+    for (const QString& n : names)
+        columns << InsertColumn(n);
+    return columns;
+}
+
+} // namespace
+
 RowInserter::RowInserter(QSqlDatabase db, QString table, QList<InsertColumn> columns,
                          int rowsPerStatement)
-    : db_(std::move(db)), table_(std::move(table)), columns_(std::move(columns)),
-      chunk_(qMax(1, rowsPerStatement)) {
+    : db_(std::move(db)), table_(std::move(table)), columns_(std::move(columns)) {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].expression.isEmpty())
             bound_ << i;
+    const int perRow = qMax(1, int(bound_.size()));
+    chunk_ = qBound(1, kMaxParameters / perRow, qMax(1, rowsPerStatement));
 }
+
+RowInserter::RowInserter(QSqlDatabase db, QString table, const QStringList& columns,
+                         int rowsPerStatement)
+    : RowInserter(std::move(db), std::move(table), boundColumns(columns), rowsPerStatement) {}
+
+RowInserter::~RowInserter() = default;
 
 void RowInserter::addRow(const QVariantList& values) {
     Q_ASSERT(values.size() == bound_.size());
@@ -23,40 +51,57 @@ void RowInserter::addRow(const QVariantList& values) {
         flush();
 }
 
+QString RowInserter::statementText(int rows) const {
+    QStringList names;
+    QStringList cells;
+    for (const InsertColumn& c : columns_) {
+        names << c.name;
+        cells << (c.expression.isEmpty() ? QStringLiteral("?") : c.expression);
+    }
+    const QString one = '(' + cells.join(',') + ')';
+    QStringList all;
+    all.fill(one, rows);
+    return "insert into " + table_ + " (" + names.join(',') + ") values\n" + all.join(",\n");
+}
+
 void RowInserter::flush() {
     if (pending_.isEmpty())
         return;
-    QStringList names;
-    for (const InsertColumn& c : columns_)
-        names << c.name;
-    QString sql = "insert into " + table_ + " (" + names.join(',') + ") values\n";
-    SqlParams params;
-    for (int r = 0; r < pending_.size(); ++r) {
-        QStringList cells;
-        int b = 0;
-        for (const InsertColumn& c : columns_) {
-            if (!c.expression.isEmpty()) {
-                cells << c.expression;
-                continue;
-            }
-            const QString name = QString(":r%1c%2").arg(r).arg(b);
-            params.insert(name, pending_[r].value(b));
-            cells << name;
-            ++b;
-        }
-        sql += (r ? ",\n(" : "(") + cells.join(',') + ')';
-    }
+    const int rows = int(pending_.size());
+    QSqlQuery remainder(db_);
+    QSqlQuery* q = &remainder;
+    const QString sql = statementText(rows);
     lastSql_ = sql;
     if (sink_)
         *sink_ = sql;
-    const int rows = int(pending_.size());
+    if (rows == chunk_) {
+        // The full chunk's statement is prepared once and run as often as needed.
+        if (!full_) {
+            full_ = std::make_unique<QSqlQuery>(db_);
+            if (!full_->prepare(sql)) {
+                const QString text = errorText(full_->lastError());
+                full_.reset();
+                pending_.clear();
+                throw DbError(text);
+            }
+        }
+        q = full_.get();
+    } else if (!remainder.prepare(sql)) {
+        pending_.clear();
+        throw DbError(errorText(remainder.lastError()));
+    }
+    int pos = 0;
+    for (const QVariantList& row : std::as_const(pending_))
+        for (const QVariant& v : row)
+            q->bindValue(pos++, bound(v));
     pending_.clear();
-    if (params.isEmpty())
-        runSql(db_, sql);
-    else
-        runSql(db_, sql, params);
+    if (!q->exec())
+        throw DbError(errorText(q->lastError()));
+    lastInsertId_ = q->lastInsertId();
     ++statements_;
     rowsSent_ += rows;
+    if (progress)
+        progress(rowsSent_);
 }
 
 QString lockedTable(const Dialect& dialect, const QString& tableAndAlias) {

@@ -25,7 +25,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QSqlQuery;
 
 namespace zm::posting {
 
@@ -41,12 +45,18 @@ struct InsertColumn {
 
 class RowInserter {
 public:
-    // 50 rows of up to 40 bound columns stay below SQL Server's limit of
-    // 2,100 parameters and 1,000 rows per statement.
+    // At most 50 rows and 2,000 bound values a statement: SQL Server takes at
+    // most 2,100 parameters and 1,000 rows per statement. Wide rows get fewer
+    // rows a statement.
     static constexpr int kRowsPerStatement = 50;
+    static constexpr int kMaxParameters = 2000;
 
     RowInserter(QSqlDatabase db, QString table, QList<InsertColumn> columns,
                 int rowsPerStatement = kRowsPerStatement);
+    // Every column bound.
+    RowInserter(QSqlDatabase db, QString table, const QStringList& columns,
+                int rowsPerStatement = kRowsPerStatement);
+    ~RowInserter();
     RowInserter(const RowInserter&) = delete;
     RowInserter& operator=(const RowInserter&) = delete;
 
@@ -57,8 +67,14 @@ public:
     void flush();
 
     int boundColumnCount() const { return int(bound_.size()); }
+    int rowsPerStatement() const { return chunk_; }
     int statementsSent() const { return statements_; }
     int rowsSent() const { return rowsSent_; }
+    // The id the database gave the last row sent (MySQL's last insert id);
+    // invalid when the driver cannot tell.
+    QVariant lastInsertId() const { return lastInsertId_; }
+    // Called after each statement with the number of rows sent so far.
+    std::function<void(int)> progress;
     // The text of the statement sent last (or about to be sent when it
     // failed), with its placeholders: shown after some step error texts.
     const QString& lastStatement() const { return lastSql_; }
@@ -67,12 +83,16 @@ public:
     void setStatementSink(QString* sink) { sink_ = sink; }
 
 private:
+    QString statementText(int rows) const;
+
     QSqlDatabase db_;
     QString table_;
     QList<InsertColumn> columns_;
     QList<int> bound_; // indexes of the bound columns
     int chunk_;
     QList<QVariantList> pending_;
+    std::unique_ptr<QSqlQuery> full_; // a full chunk's statement, prepared once
+    QVariant lastInsertId_;
     QString lastSql_;
     QString* sink_ = nullptr;
     int statements_ = 0;

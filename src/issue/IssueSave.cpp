@@ -3,8 +3,8 @@
 #include "core/Money.h"
 #include "data/DBM.h"
 #include "data/Posting.h"
+#include "data/PostingRows.h"
 #include "data/Sql.h"
-#include "issue/ChunkedInsert.h"
 #include "issue/IssueWorkingSet.h"
 #include "ui/GridModel.h"
 
@@ -31,9 +31,9 @@ QVariantList valuesOf(const Values& v) {
 
 // One insert of a single row, every value bound.
 void insertRow(QSqlDatabase db, const QString& table, const Values& values) {
-    ChunkedInsert one(db, table, namesOf(values));
-    one.add(valuesOf(values));
-    one.finish();
+    posting::RowInserter one(db, table, namesOf(values));
+    one.addRow(valuesOf(values));
+    one.flush();
 }
 
 // A four-decimal column of the ERP: the working set's exact value rounded
@@ -172,9 +172,9 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
                 value = r.docno;
             v << QPair<QString, QVariant>{f, value};
         }
-        ChunkedInsert ins(report, "icitems", namesOf(v));
-        ins.add(valuesOf(v));
-        ins.finish();
+        posting::RowInserter ins(report, "icitems", namesOf(v));
+        ins.addRow(valuesOf(v));
+        ins.flush();
         ++result.reportStatements;
         bool ok = false;
         result.headerId = ins.lastInsertId().toInt(&ok);
@@ -195,7 +195,7 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
         for (const QString& f : lineFields())
             if (f != "id" && f != "gr_id")
                 columns << f;
-        ChunkedInsert ins(report, "icitems_detail", columns);
+        posting::RowInserter ins(report, "icitems_detail", columns);
         int sent = 0;
         ins.progress = [&](int rows) {
             report_progress(rows - sent);
@@ -212,10 +212,10 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
                 else
                     values << lines_.value(row, f);
             }
-            ins.add(values);
+            ins.addRow(values);
         }
-        ins.finish();
-        result.reportStatements += ins.statements();
+        ins.flush();
+        result.reportStatements += ins.statementsSent();
     });
 
     posting->step(plant_.headErrorPrefix, [&] {
@@ -248,17 +248,17 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
         if (n == 0)
             return;
         const Values first = erpLine(plant_, r, *erpSource, 0, 0);
-        ChunkedInsert ins(erp, "BCStkIssueSub2", namesOf(first));
+        posting::RowInserter ins(erp, "BCStkIssueSub2", namesOf(first));
         int sent = 0;
         ins.progress = [&](int rows) {
             report_progress(rows - sent);
             sent = rows;
         };
-        ins.add(valuesOf(first));
+        ins.addRow(valuesOf(first));
         for (int row = 1; row < n; ++row)
-            ins.add(valuesOf(erpLine(plant_, r, *erpSource, row, row)));
-        ins.finish();
-        result.erpStatements += ins.statements();
+            ins.addRow(valuesOf(erpLine(plant_, r, *erpSource, row, row)));
+        ins.flush();
+        result.erpStatements += ins.statementsSent();
     });
 
     posting->commit();

@@ -7,7 +7,7 @@
 #include "core/Money.h"
 #include "data/Connection.h"
 #include "data/Dialect.h"
-#include "data/receipt/PostingRows.h"
+#include "data/PostingRows.h"
 
 #include <QString>
 #include <QStringList>

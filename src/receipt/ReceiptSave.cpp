@@ -6,7 +6,7 @@
 #include "core/KeyList.h"
 #include "data/DBM.h"
 #include "data/Posting.h"
-#include "data/receipt/PostingRows.h"
+#include "data/PostingRows.h"
 #include "receipt/ReceiptTab.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -212,7 +212,7 @@ void TReceiptForm::Save_GR(Posting& posting) {
                            docDate,
                            1,
                            lines->value(cur, "Apcode").toString(),
-                           QVariant(QMetaType::fromType<QString>()),
+                           QVariant() /* DepartCode stays null */,
                            docDate,
                            config_.linePrefix + lastReadDocketNum_,
                            1,

@@ -3,7 +3,7 @@
 // what the database holds.
 #include "support/DataModuleFixture.h"
 
-#include "data/receipt/PostingRows.h"
+#include "data/PostingRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
