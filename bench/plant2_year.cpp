@@ -42,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -275,11 +276,12 @@ int main(int argc, char** argv) {
     const bool keep = qEnvironmentVariableIsSet("ZM_BENCH_KEEP");
 
     // The server.
-    QTemporaryDir serverDir(QDir::tempPath() + "/zmbench-XXXXXX");
+    std::unique_ptr<QTemporaryDir> serverDir;
     QString dbDir = qEnvironmentVariable("ZM_BENCH_DB_DIR");
     const bool ownServer = dbDir.isEmpty();
     if (ownServer) {
-        dbDir = serverDir.path();
+        serverDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zmbench-XXXXXX");
+        dbDir = serverDir->path();
         std::printf("starting a private MariaDB in %s\n", qPrintable(dbDir));
         zmdb({"start", dbDir});
     }
