@@ -52,8 +52,15 @@ const QString kPlantDb = QStringLiteral("zm_bench_year_plant");
 const QString kErpDb = QStringLiteral("zm_bench_year_erp");
 const int kYear = 2025;
 
+// The folder of the server this run started, stopped again when a step fails.
+QString ownServerDir;
+
 [[noreturn]] void die(const QString& text) {
     std::fprintf(stderr, "bench_plant2_year: %s\n", qPrintable(text));
+    if (!ownServerDir.isEmpty()) {
+        QProcess::execute(kSourceRoot + "/tools/zmdb", {"stop", ownServerDir});
+        QDir(ownServerDir).removeRecursively();
+    }
     std::exit(1);
 }
 
@@ -283,6 +290,7 @@ int main(int argc, char** argv) {
         serverDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zmbench-XXXXXX");
         dbDir = serverDir->path();
         std::printf("starting a private MariaDB in %s\n", qPrintable(dbDir));
+        ownServerDir = dbDir;
         zmdb({"start", dbDir});
     }
     const int port = readFile(dbDir + "/port").toInt();
