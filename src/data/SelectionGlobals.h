@@ -29,8 +29,9 @@ inline PickedOrderLine PickedPO;
 // The supplier picked in the supplier picker.
 inline QString Selected_AP;
 
-// The order of one receipt tab: the sand order (Sand…), the first stone order
-// (Stone…) and the second stone order (Stone2…). SelectedPO stands for
+// The order of one receipt tab: the sand order (SandOrder: the Sand… globals),
+// the first stone order (StoneOrder: Stone…) and the second stone order
+// (Stone2Order: Stone2…). SelectedPO stands for
 // Selected_SandPO, Selected_StonePO and Selected_Stone2PO; the other fields for
 // SandItemCode, StoneItemCode, Stone2ItemCode and their twins.
 struct TabOrder {
@@ -40,9 +41,9 @@ struct TabOrder {
     qint64 RemainQty = 0;
     Money UnitPrice, LastBuyPrice, DiscountAmount;
 };
-inline TabOrder Sand;
-inline TabOrder Stone;
-inline TabOrder Stone2;
+inline TabOrder SandOrder;
+inline TabOrder StoneOrder;
+inline TabOrder Stone2Order;
 // The order number when the second stone order is picked by hand.
 inline QString Selected_Stone2AP;
 

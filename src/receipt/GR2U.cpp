@@ -75,7 +75,7 @@ ReceiptPlantConfig TGR2Form::plantConfig() {
                        .overPoWarning = QStringLiteral("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"),
                        .stone = false,
                        .stoneSupplier = false,
-                       .order = &Sand};
+                       .order = &SandOrder};
     c.tabs[StoneTab] = {.name = "Stone",
                         .caption = QStringLiteral("หิน 3/4"),
                         .itemCode = "5550000003001",
@@ -86,7 +86,7 @@ ReceiptPlantConfig TGR2Form::plantConfig() {
                         .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)"),
                         .stone = true,
                         .stoneSupplier = true,
-                        .order = &Stone};
+                        .order = &StoneOrder};
     c.tabs[Stone2Tab] = {.name = "Stone2",
                          .caption = QStringLiteral("หิน 1"),
                          .itemCode = "5550000003002",
@@ -97,7 +97,7 @@ ReceiptPlantConfig TGR2Form::plantConfig() {
                          .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 1\")"),
                          .stone = true,
                          .stoneSupplier = true,
-                         .order = &Stone2};
+                         .order = &Stone2Order};
     c.stepError = plant1StepError;
     return c;
 }

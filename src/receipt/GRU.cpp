@@ -68,7 +68,7 @@ ReceiptPlantConfig TGRForm::plantConfig() {
                        .overPoWarning = QStringLiteral("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"),
                        .stone = false,
                        .stoneSupplier = false,
-                       .order = &Sand};
+                       .order = &SandOrder};
     c.tabs[StoneTab] = {.name = "Stone",
                         .caption = QStringLiteral("หิน 3/4"),
                         .itemCode = "5550000003001",
@@ -79,7 +79,7 @@ ReceiptPlantConfig TGRForm::plantConfig() {
                         .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)"),
                         .stone = true,
                         .stoneSupplier = true,
-                        .order = &Stone};
+                        .order = &StoneOrder};
     c.tabs[Stone2Tab] = {.name = "Stone2",
                          .caption = QStringLiteral("หิน 3/8"),
                          .itemCode = "5550000003003",
@@ -90,7 +90,7 @@ ReceiptPlantConfig TGRForm::plantConfig() {
                          .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/8)"),
                          .stone = true,
                          .stoneSupplier = true,
-                         .order = &Stone2};
+                         .order = &Stone2Order};
     c.stepError = plant2StepError;
     return c;
 }

@@ -183,7 +183,7 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
     click(child(form, "BtnSandFindPO"));
     zm::setModalHandler(nullptr);
     EXPECT_EQ(zm::Selected_PO, kOtherPO);
-    EXPECT_EQ(zm::Sand.SelectedPO, kOtherPO);
+    EXPECT_EQ(zm::SandOrder.SelectedPO, kOtherPO);
     EXPECT_EQ(form->tab(SandTab)->poNo(), kOtherPO);
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), "7,000.00");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandPrice")->text(), "450.00");
