@@ -157,9 +157,9 @@ void TPurchaseSummaryForm::BtnSendClick() {
     QString failure;
     {
         BusyScope busy;
+        ProgressBar1->setVisible(true);
         ProgressBar1->setRange(0, cxGrid1->rowCount());
         ProgressBar1->setValue(0);
-        ProgressBar1->setVisible(true);
         try {
             Send_data();
         } catch (const std::exception& e) {

@@ -222,13 +222,15 @@ TEST_F(PurchaseSummaries, SendingReplacesTheSearchedRangeOnce) {
             progress.clear();
             send(*f);
             EXPECT_EQ(reportRows(k), expected) << "one row per invoice";
-            EXPECT_EQ(progress, (QList<QPair<int, bool>>{{1, true}, {2, true}, {3, true}}));
+            EXPECT_EQ(progress,
+                      (QList<QPair<int, bool>>{{0, true}, {1, true}, {2, true}, {3, true}}));
             EXPECT_FALSE(f->ProgressBar1->isVisible());
             EXPECT_FALSE(zm::BusyPointer::isBusy());
         }
-        // Only this screen's table.
-        const Kind& other = k.table == "sand_report" ? kinds()[1] : kinds()[0];
-        EXPECT_TRUE(reportRows(other).isEmpty() || k.name == QString("stone"));
+        // Only this screen's table: the sand screen, sending first, leaves
+        // the stone table empty.
+        if (k.table == "sand_report")
+            EXPECT_EQ(dbs().scalar(Db::Report, "select count(*) from stone_report").toInt(), 0);
         for (const char* t : {"BCAPINVOICE", "BCAPINVOICESUB"})
             dbs().exec(Db::Erp, QString("delete from ") + t);
     }
@@ -303,7 +305,7 @@ TEST_F(PurchaseSummaries, AFailureWhileSendingLeavesTheEarlierSummary) {
     dialogs->expect(MsgKind::Error, "GR-C refused");
     QTest::mouseClick(f.BtnSend, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_EQ(shownWhileSending, 2) << "two rows went in before the refusal";
+    EXPECT_EQ(shownWhileSending, 3) << "from 0, two rows went in before the refusal";
     EXPECT_EQ(reportRows(k), before) << "the delete and the rows sent are rolled back";
     EXPECT_FALSE(f.ProgressBar1->isVisible());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
