@@ -12,6 +12,9 @@
 // The screens of the ribbon. To wire a screen: include its header here and put
 // screen<TheClass> in place of nullptr in its row below.
 #include "issue/ICPlantU.h"
+#include "masterdata/ProductU.h"
+#include "masterdata/QRCodeU.h"
+#include "masterdata/SikaU.h"
 #include "issue/ICU.h"
 #include "orders/SOU.h"
 #include "orders/ZelmoranPOU.h"
@@ -21,6 +24,8 @@
 #include "plant/Plant2U.h"
 #include "receipt/GR2U.h"
 #include "receipt/GRU.h"
+#include "receipt/SandU.h"
+#include "receipt/StoneU.h"
 #include "session/UserU.h"
 
 namespace zm {
@@ -33,13 +38,13 @@ const QList<MainCommand>& mainCommands() {
     // clang-format off
     static const QList<MainCommand> table = {
         // id                name                    caption                     picture        mode      guarded maximized factory
-        {ProductList,      "BtnProduct",          "รายการ สินค้า",          Products,      Modal,    false, false, nullptr},            // TProductForm, masterdata/ProductU.h
+        {ProductList,      "BtnProduct",          "รายการ สินค้า",          Products,      Modal,    false, false, screen<TProductForm>}, // masterdata/ProductU.h
         {UserList,         "BtnUser",             "ข้อมูล ผู้ใช้งาน",        Users,         Modal,    false, false, screen<TUserForm>},  // session/UserU.h
-        {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, nullptr},            // TSandForm, receipt/SandU.h
-        {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, nullptr},            // TStoneForm, receipt/StoneU.h
-        {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, nullptr},            // TSikaForm, masterdata/SikaU.h
+        {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, screen<TSandForm>}, // receipt/SandU.h
+        {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, screen<TStoneForm>}, // receipt/StoneU.h
+        {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, screen<TSikaForm>}, // masterdata/SikaU.h
         {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, true,  screen<TMenufacPlanForm>}, // planning/MenufacPlanU.h
-        {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, nullptr},            // TQRCodeForm, masterdata/QRCodeU.h
+        {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, screen<TQRCodeForm>}, // masterdata/QRCodeU.h
         {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, screen<TBatchForm>}, // plant/BatchU.h
         {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, screen<TZelmoranPOForm>}, // orders/ZelmoranPOU.h
         {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, true,  screen<TSOForm>},   // orders/SOU.h

@@ -15,24 +15,31 @@ QString orderClause(const QString& orderBy) {
 
 QString plant2DocketLines(const Dialect& plant, const QString& condition, const QString& orderBy,
                           bool withThaiDate) {
-    // Divide by 1000.0: SQL Server divides two integers as integers.
+    // The batch rows are summed per docket first and the docket and the ERP
+    // item joined to the sums afterwards: grouping the joined rows by their
+    // long text columns made a year's list several times slower. The caller's
+    // condition sees the batch rows as B, as in every grouping here.
     QString sql =
         "select B.DocketID, B.Batch_Date, D.QtyDocket, B.DocketNum, B.MixDesign, I.Name1, "
         "D.MixGroup,\n"
-        " count(*) as qty, sum(B.Cemt1) as Cemt1, sum(B.Cemt2) as Cemt2, sum(B.Agg1) as Agg1,"
-        " sum(B.Agg2) as Agg2, sum(B.Agg3) as Agg3, sum(B.Agg4) as Agg4,\n"
-        " sum(B.Agg2) + sum(B.Agg3) as sand, sum(B.Agg2) + sum(B.Agg3) as SanTotal,\n"
-        " round(sum(B.Addmix2) / 1000.0, 2) as sika, 0 as plastocrete,\n"
-        " sum(B.Cemt1) as hybirdcement, sum(B.Cemt2) as p1cement, B.DocketID as documentno";
+        " B.qty, B.Cemt1, B.Cemt2, B.Agg1, B.Agg2, B.Agg3, B.Agg4,\n"
+        " B.Agg2 + B.Agg3 as sand, B.Agg2 + B.Agg3 as SanTotal,\n"
+        // Divide by 1000.0: SQL Server divides two integers as integers.
+        " round(B.Addmix2 / 1000.0, 2) as sika, 0 as plastocrete,\n"
+        " B.Cemt1 as hybirdcement, B.Cemt2 as p1cement, B.DocketID as documentno";
     if (withThaiDate)
         sql += ",\n " + plant.function("ThaidateFullMounth", "B.Batch_Date") + " as BatchFullDate";
-    sql += "\nfrom BatchRecords B\n"
+    sql += "\nfrom (select B.DocketID, B.Batch_Date, B.DocketNum, B.MixDesign, count(*) as qty,\n"
+           "  sum(B.Cemt1) as Cemt1, sum(B.Cemt2) as Cemt2, sum(B.Agg1) as Agg1,"
+           " sum(B.Agg2) as Agg2, sum(B.Agg3) as Agg3, sum(B.Agg4) as Agg4,"
+           " sum(B.Addmix2) as Addmix2\n"
+           "  from BatchRecords B\n";
+    if (!condition.trimmed().isEmpty())
+        sql += "  where " + condition + '\n';
+    sql += "  group by B.DocketID, B.Batch_Date, B.DocketNum, B.MixDesign) B\n"
            "left join Dockets D on D.DocketNum = B.DocketNum\n"
            "left join " +
            plant.erpTable("BCITEM") + " I on B.MixDesign = I.Code" + plant.thaiCollate() + '\n';
-    sql += whereClause(condition);
-    sql += "group by B.DocketID, B.Batch_Date, D.QtyDocket, B.DocketNum, B.MixDesign, I.Name1, "
-           "D.MixGroup\n";
     sql += orderClause(orderBy);
     return sql;
 }

@@ -353,6 +353,9 @@ TEST_F(MainWindow, WiredCommandsOpenTheirScreens) {
         {MainCommandId::Plant2Receipt, "GRForm"},    {MainCommandId::Plant1Receipt, "GR2Form"},
         {MainCommandId::Plant2Issue, "ICForm"},      {MainCommandId::Plant1Issue, "ICPlantForm"},
         {MainCommandId::ConfirmSaleOrder, "SOForm"},
+        {MainCommandId::ProductList, "ProductForm"}, {MainCommandId::FormulaList, "SikaForm"},
+        {MainCommandId::QrLabels, "QRCodeForm"},     {MainCommandId::SandSummary, "SandForm"},
+        {MainCommandId::StoneSummary, "StoneForm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formName);

@@ -43,7 +43,7 @@ TEST(SqlServerDialect, PlantDocketLineJoinsTheErpItemByThreePartNameAndCollation
         << sql.toStdString();
     EXPECT_TRUE(sql.contains("dbo.ThaidateFullMounth(B.Batch_Date) as BatchFullDate"));
     // Integer division would turn 12345 ml into 12 litres on SQL Server.
-    EXPECT_TRUE(sql.contains("sum(B.Addmix2) / 1000.0"));
+    EXPECT_TRUE(sql.contains("round(B.Addmix2 / 1000.0, 2) as sika"));
 }
 
 TEST(SqlServerConnection, UnreachableServerFailsQuicklyWithAClearError) {
