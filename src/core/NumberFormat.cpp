@@ -33,11 +33,7 @@ NumberFormat::Section NumberFormat::plainSection() {
     return plain;
 }
 
-NumberFormat::NumberFormat(const QString& pattern) : pattern_(pattern) {
-    if (pattern.isEmpty()) {
-        sections_[0] = plainSection();
-        return;
-    }
+QStringList formatSections(const QString& pattern) {
     // Split on ';' outside quotes.
     QStringList parts;
     QString current;
@@ -56,6 +52,15 @@ NumberFormat::NumberFormat(const QString& pattern) : pattern_(pattern) {
         current += c;
     }
     parts << current;
+    return parts;
+}
+
+NumberFormat::NumberFormat(const QString& pattern) : pattern_(pattern) {
+    if (pattern.isEmpty()) {
+        sections_[0] = plainSection();
+        return;
+    }
+    const QStringList parts = formatSections(pattern);
     for (int i = 0; i < 3 && i < parts.size(); ++i) {
         if (!parts[i].isEmpty())
             sections_[i] = parseSection(parts[i]);

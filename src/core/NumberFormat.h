@@ -26,6 +26,7 @@
 #include "Money.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <string>
@@ -38,6 +39,10 @@ inline constexpr const char* kWholeFormat = "#,##0";
 // Where a column is shown in "the system currency format": the same as
 // kAmountFormat on every installation, so prints do not vary by workstation.
 inline constexpr const char* kCurrencyFormat = "#,##0.00";
+
+// The sections of a pattern (positive, negative, zero), split on the ';'
+// that stand outside quotes.
+QStringList formatSections(const QString& pattern);
 
 class NumberFormat {
 public:

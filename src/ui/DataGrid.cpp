@@ -129,23 +129,7 @@ QString excelFormat(const QString& pattern) {
     // Date patterns: Excel reads "mm" after hours as minutes, before as months.
     if (!isNumber)
         return pattern.toLower();
-    QStringList parts;
-    QString current;
-    QChar quote;
-    for (QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            parts << current;
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    parts << current;
+    const QStringList parts = formatSections(pattern);
     QStringList out;
     for (int i = 0; i < parts.size() && i < 3; ++i) {
         // An empty negative or zero section means the positive one.
