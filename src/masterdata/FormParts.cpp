@@ -1,5 +1,6 @@
 #include "masterdata/FormParts.h"
 
+#include "ui/Widgets.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 
@@ -13,13 +14,6 @@
 
 namespace zm {
 
-QPushButton* makeFormButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(80);
-    return b;
-}
 
 GridColumn gridColumn(const QString& caption, const QString& field, int width) {
     GridColumn c;

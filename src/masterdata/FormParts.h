@@ -2,6 +2,7 @@
 // Pieces the product, formula and label screens share: their buttons, the
 // placement in the middle of the screen and the navigator bar under a grid.
 
+#include "ui/Widgets.h"
 #include "ui/DataGrid.h"
 
 #include <QString>
@@ -13,8 +14,6 @@ class QToolButton;
 
 namespace zm {
 
-// A push button with its control name that does not take Enter for itself.
-QPushButton* makeFormButton(const QString& name, const QString& caption, QWidget* parent);
 
 // A read-only grid column of a given width (an empty caption shows the
 // field's name).

@@ -63,9 +63,9 @@ TProductEditForm::TProductEditForm(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("สูตร"), CboFormular);
     form->addRow(QStringLiteral("รหัส Vaskel"), TxtVaskelCode);
 
-    BtnClose = makeFormButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
-    BtnDelete = makeFormButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this);
-    BtnSave = makeFormButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
+    BtnDelete = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
+    BtnSave = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 6, 16, 14);
     buttons->addWidget(BtnDelete);

@@ -52,9 +52,9 @@ TProductForm::TProductForm(QWidget* parent) : QDialog(parent) {
     MnuEdit->setObjectName(QStringLiteral("MnuEdit"));
     cxGrid1->addContextAction(MnuEdit);
 
-    BtnClose = makeFormButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
-    BtnAdd = makeFormButton(QStringLiteral("BtnAdd"), QStringLiteral("เพิ่ม"), this);
-    BtnEdit = makeFormButton(QStringLiteral("BtnEdit"), QStringLiteral("แก้ไข"), this);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
+    BtnAdd = makeButton(QStringLiteral("BtnAdd"), QStringLiteral("เพิ่ม"), this, 80);
+    BtnEdit = makeButton(QStringLiteral("BtnEdit"), QStringLiteral("แก้ไข"), this, 80);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 6, 10, 10);
     buttons->addStretch(1);

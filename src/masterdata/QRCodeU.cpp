@@ -110,9 +110,9 @@ TQRCodeForm::TQRCodeForm(QWidget* parent) : QDialog(parent) {
     SpCopies->setValue(1);
     SpCopies->setMinimumWidth(80);
     LblCopies->setBuddy(SpCopies);
-    BtnSetCopies = makeFormButton(QStringLiteral("BtnSetCopies"), QStringLiteral("ระบุ"), this);
-    BtnPrint = makeFormButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this);
-    BtnClose = makeFormButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    BtnSetCopies = makeButton(QStringLiteral("BtnSetCopies"), QStringLiteral("ระบุ"), this, 80);
+    BtnPrint = makeButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this, 80);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(10, 6, 10, 10);
     bottom->addWidget(LblCopies);

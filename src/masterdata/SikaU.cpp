@@ -28,7 +28,7 @@ TSikaForm::TSikaForm(QWidget* parent) : QDialog(parent) {
     cxGrid1->setColumnsFitWidth(true);
     Navigator = new GridNavigator(cxGrid1, this);
 
-    BtnClose = makeFormButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 6, 10, 10);
     buttons->addStretch(1);

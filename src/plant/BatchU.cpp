@@ -62,8 +62,8 @@ TBatchForm::TBatchForm(QWidget* parent) : QDialog(parent) {
     TxtDocketNum->setMaxLength(50);
     TxtDocketNum->setMinimumWidth(180);
     BtnFindDocket =
-        plant::makeButton(QStringLiteral("BtnFindDocket"), QStringLiteral("ค้นหา"), this);
-    BtnClose = plant::makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+        makeButton(QStringLiteral("BtnFindDocket"), QStringLiteral("ค้นหา"), this);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 4, 8, 8);

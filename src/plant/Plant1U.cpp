@@ -67,10 +67,10 @@ TPlant1Form::TPlant1Form(QWidget* parent) : QDialog(parent) {
     MnuPrint->setObjectName(QStringLiteral("MnuPrint"));
     cxGrid1->addContextAction(MnuPrint);
 
-    BtnExport = plant::makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
-    BtnPrintReport = plant::makeButton(QStringLiteral("BtnPrintReport"),
+    BtnExport = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
+    BtnPrintReport = makeButton(QStringLiteral("BtnPrintReport"),
                                        QStringLiteral("พิมพ์iรายงานการผลิด"), this);
-    BtnClose = plant::makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 4, 8, 8);

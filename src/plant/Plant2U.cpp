@@ -78,11 +78,11 @@ TPlant2Form::TPlant2Form(QWidget* parent) : QDialog(parent) {
     MnuPrint->setObjectName(QStringLiteral("MnuPrint"));
     cxGrid1->addContextAction(MnuPrint);
 
-    BtnExport = plant::makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
-    BtnPrintReport = plant::makeButton(QStringLiteral("BtnPrintReport"),
+    BtnExport = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
+    BtnPrintReport = makeButton(QStringLiteral("BtnPrintReport"),
                                        QStringLiteral("พิมพ์iรายงานการผลิด"), this);
-    BtnPrint = plant::makeButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this);
-    BtnClose = plant::makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    BtnPrint = makeButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 4, 8, 8);

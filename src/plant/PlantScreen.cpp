@@ -1,5 +1,6 @@
 #include "plant/PlantScreen.h"
 
+#include "ui/Widgets.h"
 #include "data/DbError.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -22,13 +23,6 @@ GridColumn column(const QString& caption, const QString& field, const QString& f
     return c;
 }
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
-}
 
 void guarded(const std::function<void()>& action) {
     try {

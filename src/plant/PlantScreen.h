@@ -4,6 +4,7 @@
 // application's default error display while the screen stays open, and the
 // "ส่งออก Excel" sequence that ends with the screen closing.
 
+#include "ui/Widgets.h"
 #include "ui/DataGrid.h"
 
 #include <QString>
@@ -23,8 +24,6 @@ namespace plant {
 GridColumn column(const QString& caption, const QString& field, const QString& format = {},
                   int width = 0);
 
-// A push button with its given name as objectName.
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent);
 
 // Runs action; a failure (a database error above all) goes to the default
 // error display with its own text and the busy pointer back to normal. The

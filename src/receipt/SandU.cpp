@@ -1,5 +1,6 @@
 #include "receipt/SandU.h"
 
+#include "ui/Widgets.h"
 #include "core/DateTexts.h"
 #include "core/Money.h"
 #include "core/NumberFormat.h"
@@ -24,13 +25,6 @@
 namespace zm {
 namespace {
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
-}
 
 // One row per invoice: the invoice's lines of the item summed. Cancelled
 // invoices stay out.

@@ -1,5 +1,6 @@
 #include "session/LoginU.h"
 
+#include "ui/Widgets.h"
 #include "data/DBM.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
@@ -100,15 +101,6 @@ QPixmap sidePanelPicture(int width) {
     return truckPicture(width);
 }
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    // Enter belongs to the two fields (Username moves on, Password logs
-    // in); no button may take it as the dialog's default.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -142,8 +134,8 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
     TxtPassword->setObjectName(QStringLiteral("TxtPassword"));
     makePasswordField(TxtPassword);
 
-    BtnLogin = makeButton(QStringLiteral("BtnLogin"), QStringLiteral("เข้าสู่ระบบ"), frame);
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), frame);
+    BtnLogin = makeButton(QStringLiteral("BtnLogin"), QStringLiteral("เข้าสู่ระบบ"), frame, 0);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), frame, 0);
     BtnLogin->setMinimumWidth(110);
     BtnClose->setMinimumWidth(80);
 
@@ -186,10 +178,10 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
     LblVersion = new QLabel(DBModule ? DBModule->app_version : QString(), side);
     LblVersion->setObjectName(QStringLiteral("LblVersion"));
     LblVersion->setAlignment(Qt::AlignCenter);
-    BtnUpdate = makeButton(QStringLiteral("BtnUpdate"), QStringLiteral("Update"), side);
-    BtnSettting = makeButton(QStringLiteral("BtnSettting"), QStringLiteral("DB"), side);
+    BtnUpdate = makeButton(QStringLiteral("BtnUpdate"), QStringLiteral("Update"), side, 0);
+    BtnSettting = makeButton(QStringLiteral("BtnSettting"), QStringLiteral("DB"), side, 0);
     BtnVaskelDBSetting =
-        makeButton(QStringLiteral("BtnVaskelDBSetting"), QStringLiteral("Vaskel"), side);
+        makeButton(QStringLiteral("BtnVaskelDBSetting"), QStringLiteral("Vaskel"), side, 0);
     auto* small = new QHBoxLayout;
     small->setSpacing(4);
     for (QPushButton* b : {BtnUpdate, BtnSettting, BtnVaskelDBSetting}) {

@@ -1,5 +1,6 @@
 #include "session/UserEdit.h"
 
+#include "ui/Widgets.h"
 #include "data/DBM.h"
 #include "data/DbError.h"
 #include "session/PasswordField.h"
@@ -22,13 +23,6 @@ namespace {
 const QString kCannotSave = QStringLiteral("ไม่สามารถบันทึกข้อมูลได้ ");
 const QString kCannotDelete = QStringLiteral("ไม่สามารถลบข้อมูลได้ ");
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(80);
-    return b;
-}
 
 } // namespace
 
@@ -56,9 +50,9 @@ TUserEditForm::TUserEditForm(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Password"), TxtPassword);
     form->addRow(QStringLiteral("ชื่อ - สกุล"), TxtFullname);
 
-    BtnSave = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this);
-    BtnDelete = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this);
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    BtnSave = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
+    BtnDelete = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 6, 16, 14);
     buttons->addWidget(BtnDelete);

@@ -1,5 +1,6 @@
 #include "session/UserU.h"
 
+#include "ui/Widgets.h"
 #include "data/DBM.h"
 #include "data/DbError.h"
 #include "session/UserEdit.h"
@@ -22,13 +23,6 @@ QString& remembered() {
     return name;
 }
 
-QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(80);
-    return b;
-}
 
 } // namespace
 
@@ -66,9 +60,9 @@ TUserForm::TUserForm(QWidget* parent) : QDialog(parent) {
     MnuEdit->setObjectName(QStringLiteral("MnuEdit"));
     cxGrid1->addContextAction(MnuEdit);
 
-    BtnAdd = makeButton(QStringLiteral("BtnAdd"), QStringLiteral("เพิ่ม"), this);
-    BtnEdit = makeButton(QStringLiteral("BtnEdit"), QStringLiteral("แก้ไข"), this);
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    BtnAdd = makeButton(QStringLiteral("BtnAdd"), QStringLiteral("เพิ่ม"), this, 80);
+    BtnEdit = makeButton(QStringLiteral("BtnEdit"), QStringLiteral("แก้ไข"), this, 80);
+    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 6, 10, 10);
     buttons->addStretch(1);
