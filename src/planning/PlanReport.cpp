@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/NumberFormat.h"
+#include "data/CompanyPicture.h"
 #include "data/DBM.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
@@ -213,13 +214,8 @@ void printPlan(QWidget* parent, const QVariant& planId) {
         return;
     }
     const Installation installation = Installation::load();
-    QImage logo;
-    if (!installation.companyLogo.isEmpty()) {
-        QImageReader reader(installation.companyLogo);
-        reader.setAutoTransform(true);
-        logo = reader.read();
-    }
-    const std::unique_ptr<report::Report> r = buildPlanReport(data, installation.companyName, logo);
+    const std::unique_ptr<report::Report> r =
+        buildPlanReport(data, installation.companyName, companyPicture());
     r->showPreview(parent);
 }
 

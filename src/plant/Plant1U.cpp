@@ -4,7 +4,7 @@
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
 #include "data/DBM.h"
-#include "plant/CompanyPicture.h"
+#include "data/CompanyPicture.h"
 #include "plant/PlantScreen.h"
 #include "plant/ProductionReport.h"
 #include "ui/BusyPointer.h"
@@ -159,7 +159,7 @@ plant::ProductionReportData TPlant1Form::Load_ProductionReport(const QString& do
     data.lots[plant::Sand] = lotDate;
     data.lots[plant::Stone34] = lotDate;
     data.lots[plant::SixthStone] = hasOneInch ? lotDate : QString();
-    data.picture = plant::companyPicture();
+    data.picture = companyPicture();
     return data;
 }
 

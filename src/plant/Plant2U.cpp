@@ -7,7 +7,7 @@
 #include "data/DBM.h"
 #include "data/SelectionGlobals.h"
 #include "plant/ActualWeightsReport.h"
-#include "plant/CompanyPicture.h"
+#include "data/CompanyPicture.h"
 #include "plant/PlantScreen.h"
 #include "plant/ProductionReport.h"
 #include "ui/BusyPointer.h"
@@ -177,7 +177,7 @@ plant::ProductionReportData TPlant2Form::Load_ProductionReport(const QStringList
     data.lots[plant::Sand] = last;
     data.lots[plant::Stone34] = last;
     data.lots[plant::SixthStone] = last;
-    data.picture = plant::companyPicture();
+    data.picture = companyPicture();
     return data;
 }
 

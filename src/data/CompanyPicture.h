@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-namespace zm::plant {
+namespace zm {
 
 // The installation's picture, or the built-in one.
 QImage companyPicture();
@@ -15,4 +15,4 @@ QImage companyPicture();
 // name (ZM.ini CompanyName; empty gives "ZM" alone).
 QImage builtInCompanyPicture(const QString& companyName);
 
-} // namespace zm::plant
+} // namespace zm

@@ -1,4 +1,4 @@
-#include "plant/CompanyPicture.h"
+#include "data/CompanyPicture.h"
 
 #include "data/Settings.h"
 
@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace zm::plant {
+namespace zm {
 
 QImage companyPicture() {
     const Installation installation = Installation::load();
@@ -82,4 +82,4 @@ QImage builtInCompanyPicture(const QString& companyName) {
     return image;
 }
 
-} // namespace zm::plant
+} // namespace zm
