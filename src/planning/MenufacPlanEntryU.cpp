@@ -176,18 +176,20 @@ TMenufacPlanEntryForm::TMenufacPlanEntryForm(QWidget* parent) : QDialog(parent) 
     cxGrid1->model()->setFields(kLineFields, lineTypes());
     const QString qtyFormat = QStringLiteral(",0.00;-,0.00");
     auto addColumn = [this](const QString& caption, const QString& field, const QString& format,
-                            bool editable, int width = 0) {
+                            bool editable, int width = 0, bool focusable = true) {
         GridColumn c;
         c.caption = caption;
         c.field = field;
         c.format = format;
         c.editable = editable;
         c.width = width;
+        c.focusable = focusable;
         cxGrid1->addColumn(c);
     };
     addColumn("รหัสสินค้า", "item_code", {}, false);
-    addColumn("ชื่อสินค้า", "item_name", {}, false, 260);
-    addColumn("หน่วยนับ", "item_unit", {}, false);
+    // The product's name and unit are shown only: Enter and Tab pass over them.
+    addColumn("ชื่อสินค้า", "item_name", {}, false, 260, false);
+    addColumn("หน่วยนับ", "item_unit", {}, false, 0, false);
     addColumn("รหัสลูกหนี้", "arcode", {}, false);
     addColumn("ชื่อลูกหนี้", "arcode_name", {}, false, 220);
     addColumn("จำนวนสั่ง", "item_order_qty", qtyFormat, true);
