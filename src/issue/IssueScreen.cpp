@@ -474,6 +474,9 @@ void IssueScreen::Save() {
     } catch (const PostingError& e) {
         BusyPointer::reset();
         setBusy(false);
+        // The summary was read inside the save that was just undone.
+        if (SummaryGrid)
+            SummaryGrid->model()->clear();
         showError(e.message());
         return;
     }

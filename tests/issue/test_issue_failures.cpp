@@ -3,6 +3,7 @@
 // long list of lines) leaves nothing of that save in either database, keeps
 // the stored working set, shows that step's own text and leaves the screen
 // open with its lists, so that the next try succeeds.
+#include "ui/DataGrid.h"
 #include "IssueTestFixture.h"
 
 #include "issue/ICPlantU.h"
@@ -143,6 +144,8 @@ TEST_P(FailingSave, LeavesBothDatabasesAsTheyWereAndTheScreenReadyForAnotherTry)
     EXPECT_TRUE(form->BtnOK->isEnabled());
     EXPECT_EQ(form->QryGridICDetail().rowCount(), lines);
     EXPECT_EQ(form->QryGridIC().rowCount(), 1);
+    if (auto* summary = form->findChild<zm::DataGrid*>("cxGrid4"))
+        EXPECT_EQ(summary->model()->rowCount(), 0) << "no summary of a save that was undone";
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 
     // Once the refusal is gone, the same screen saves and replaces the old set.
