@@ -173,7 +173,7 @@ inline ModalScript::Act cancelDialog() {
 
 struct Quantities {
     int order = 0, inStock = 0, send = 0, menuFac = 0;
-    QDate due;
+    QDate due{};
     int status = 0; // 0: as the dialog offers it
 };
 

@@ -288,8 +288,9 @@ TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
         EXPECT_TRUE(script.done());
         EXPECT_EQ(script.seen().size(), c.steps);
         EXPECT_EQ(entry->lines()->rowCount(), 0);
-        if (c.steps == 2)
+        if (c.steps == 2) {
             EXPECT_EQ(zm::MFArCode, "before") << "a cancelled customer picker hands nothing over";
+        }
     }
 }
 
