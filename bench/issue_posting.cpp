@@ -10,6 +10,7 @@
 // Without a zmdb-dir a private server is started in a temporary folder and
 // stopped at the end (tools/zmdb).
 
+#include "BenchSupport.h"
 #include "core/KeyList.h"
 #include "data/DBM.h"
 #include "data/SelectionGlobals.h"
@@ -36,50 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-const QString kRoot = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absolutePath() + "/..";
-
-[[noreturn]] void fail(const QString& text) {
-    std::fprintf(stderr, "bench_issue_posting: %s\n", qPrintable(text));
-    std::exit(1);
-}
-
-void zmdb(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(kRoot + "/tools/zmdb", args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        fail("tools/zmdb " + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
-}
-
-QString readTrimmed(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fail("cannot read " + path);
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
-// Every box is answered at once and printed, so a failure shows.
-class SilentDialogs final : public zm::Dialogs {
-public:
-    zm::Button message(zm::MsgKind, const QString& text, zm::Buttons buttons) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return (buttons & zm::Yes) ? zm::Yes : zm::Ok;
-    }
-    zm::InputAnswer input(const QString&, const QString&, const QString& d) override {
-        return {false, d};
-    }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-};
-
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
+using namespace zm::bench;
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -116,7 +74,7 @@ int main(int argc, char** argv) {
     }
 
     zm::Application app(argc, argv);
-    SilentDialogs dialogs;
+    AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
     int rc = 0;
     {
@@ -165,7 +123,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         form.Insert_ICItem();
-        const double pullMs = ms(t);
+        const double pullMs = milliseconds(t);
         const int lines = form.QryGridICDetail().rowCount();
         const int materials = int(zm::issue::plant2Issue().materials.size());
 
@@ -185,12 +143,12 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             fail(QString("save failed: ") + e.what());
         }
-        const double saveMs = ms(t);
+        const double saveMs = milliseconds(t);
 
         // The once-per-pull read on its own.
         t.restart();
         zm::issue::readPlantItems(module.VaskelConn, zm::issue::plant2Issue());
-        const double lookupMs = ms(t);
+        const double lookupMs = milliseconds(t);
 
         // One lookup per line, as a pull without the once-per-pull read does.
         t.restart();
@@ -204,7 +162,7 @@ int main(int argc, char** argv) {
             while (lookup.next()) {
             }
         }
-        const double naiveLookupMs = ms(t);
+        const double naiveLookupMs = milliseconds(t);
 
         // One statement per row for the same rows, rolled back.
         const QStringList columns = [] {
@@ -233,7 +191,7 @@ int main(int argc, char** argv) {
             if (!row.exec())
                 fail(row.lastError().text());
         }
-        const double naiveInsertMs = ms(t);
+        const double naiveInsertMs = milliseconds(t);
         report.rollback();
 
         const int naiveStatements = 2 + 1 + lines + 1 + 1 + 1 + summary.rowCount();

@@ -14,7 +14,9 @@
 // ZM_NODE_MODULES or in node/node_modules of the build directory.
 // ZM_BENCH_KEEP=1 keeps the two spreadsheets.
 
+#include "BenchSupport.h"
 #include "data/DBM.h"
+#include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "plant/Plant2U.h"
 #include "ui/Application.h"
@@ -45,120 +47,17 @@
 #include <memory>
 #include <tuple>
 
+using namespace zm::bench;
+
 namespace {
 
-const QString kSourceRoot = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath("..");
 const QString kPlantDb = QStringLiteral("zm_bench_year_plant");
 const QString kErpDb = QStringLiteral("zm_bench_year_erp");
 const int kYear = 2025;
 
-// The folder of the server this run started, stopped again when a step fails.
-QString ownServerDir;
-
-[[noreturn]] void die(const QString& text) {
-    std::fprintf(stderr, "bench_plant2_year: %s\n", qPrintable(text));
-    if (!ownServerDir.isEmpty()) {
-        QProcess::execute(kSourceRoot + "/tools/zmdb", {"stop", ownServerDir});
-        QDir(ownServerDir).removeRecursively();
-    }
-    std::exit(1);
-}
-
-long vmHwmKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 double mb(long kb) {
     return kb / 1024.0;
 }
-
-double seconds(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-void zmdb(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(kSourceRoot + "/tools/zmdb", args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        die("tools/zmdb " + args.join(' ') + " failed: " + QString::fromUtf8(p.readAll()));
-}
-
-QString readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        die("cannot read " + path);
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
-// The save dialog answered with one path; every other box is printed.
-class BenchDialogs final : public zm::Dialogs {
-public:
-    QString path;
-    zm::Button message(zm::MsgKind, const QString& text, zm::Buttons) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return zm::Ok;
-    }
-    zm::InputAnswer input(const QString&, const QString&, const QString& d) override {
-        return {true, d};
-    }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
-        return path;
-    }
-};
-
-// Multi-row inserts with every value bound, a prepared statement per chunk size.
-class BulkInsert {
-public:
-    BulkInsert(QSqlDatabase db, QString table, QStringList columns, int rowsPerStatement)
-        : db_(std::move(db)), table_(std::move(table)), columns_(std::move(columns)),
-          perStatement_(rowsPerStatement) {}
-
-    void add(const QVariantList& row) {
-        pending_.append(row);
-        if (pending_.size() == perStatement_)
-            flush();
-    }
-
-    void flush() {
-        if (pending_.isEmpty())
-            return;
-        const int n = int(pending_.size());
-        QSqlQuery& q = n == perStatement_ ? full_ : partial_;
-        if (n != perStatement_ || !fullPrepared_) {
-            QStringList marks(columns_.size(), QStringLiteral("?"));
-            const QString one = '(' + marks.join(',') + ')';
-            QStringList all(n, one);
-            q = QSqlQuery(db_);
-            if (!q.prepare("insert into " + table_ + " (" + columns_.join(',') + ") values " +
-                           all.join(',')))
-                die(q.lastError().text());
-            if (n == perStatement_)
-                fullPrepared_ = true;
-        }
-        for (const QVariantList& row : pending_)
-            for (const QVariant& v : row)
-                q.addBindValue(v);
-        if (!q.exec())
-            die(table_ + ": " + q.lastError().text());
-        pending_.clear();
-    }
-
-private:
-    QSqlDatabase db_;
-    QString table_;
-    QStringList columns_;
-    int perStatement_;
-    QSqlQuery full_, partial_;
-    bool fullPrepared_ = false;
-    QList<QVariantList> pending_;
-};
 
 const QStringList& weighed() {
     static const QStringList w = {"Agg1",    "Agg2",    "Agg3",  "Agg4",    "Cemt1",
@@ -171,16 +70,17 @@ const QStringList& weighed() {
 void generate(QSqlDatabase plant, QSqlDatabase erp, int dockets, int batches) {
     const int products = 12;
     {
-        BulkInsert items(erp, "BCItem", {"Code", "Name1"}, products);
+        zm::posting::RowInserter items(erp, "BCItem", QStringList{"Code", "Name1"}, products);
         for (int p = 0; p < products; ++p)
-            items.add({QString("22200000%1").arg(180 + p * 20, 5, 10, QChar('0')),
-                       QString("คอนกรีตผสมเสร็จ %1 ksc").arg(180 + p * 20)});
+            items.addRow({QString("22200000%1").arg(180 + p * 20, 5, 10, QChar('0')),
+                          QString("คอนกรีตผสมเสร็จ %1 ksc").arg(180 + p * 20)});
         items.flush();
     }
     {
-        BulkInsert customers(plant, "Customers", {"CustomerID", "Name"}, 200);
+        zm::posting::RowInserter customers(plant, "Customers", QStringList{"CustomerID", "Name"},
+                                           200);
         for (int c = 0; c < 200; ++c)
-            customers.add({QString::number(c + 1), QString("ลูกค้า %1 จำกัด").arg(c + 1)});
+            customers.addRow({QString::number(c + 1), QString("ลูกค้า %1 จำกัด").arg(c + 1)});
         customers.flush();
     }
 
@@ -189,12 +89,13 @@ void generate(QSqlDatabase plant, QSqlDatabase erp, int dockets, int batches) {
     for (const QString& m : weighed())
         batchColumns << m + "SP" << m << m + "Er";
     batchColumns << "CounterBatch";
-    BulkInsert batchRows(plant, "BatchRecords", batchColumns, 400);
-    BulkInsert docketRows(plant, "Dockets",
-                          {"DocketID", "DocketNum", "OrderID", "QtyDocket", "QtyBatch",
-                           "CustomerID", "TruckID", "JobSite", "DateBatch", "Time_Load", "UserName",
-                           "MixGroup", "MixDesign"},
-                          1000);
+    zm::posting::RowInserter batchRows(plant, "BatchRecords", batchColumns, 400);
+    zm::posting::RowInserter docketRows(plant, "Dockets",
+                                        QStringList{"DocketID", "DocketNum", "OrderID", "QtyDocket",
+                                                    "QtyBatch", "CustomerID", "TruckID", "JobSite",
+                                                    "DateBatch", "Time_Load", "UserName",
+                                                    "MixGroup", "MixDesign"},
+                                        1000);
     const QDate first(kYear, 1, 1);
     const int days = first.daysTo(QDate(kYear, 12, 31)) + 1;
     const int nines = batches - 8 * dockets; // dockets with a ninth batch
@@ -226,12 +127,13 @@ void generate(QSqlDatabase plant, QSqlDatabase erp, int dockets, int batches) {
                 row << sp << sp + dev << dev;
             }
             row << QString::number(counter++);
-            batchRows.add(row);
+            batchRows.addRow(row);
         }
-        docketRows.add({docketId, docketNum, d + 1, n * 0.5, n * 0.5, QString::number(d % 200 + 1),
-                        QString("T-%1").arg(d % 40 + 1), QString("หน่วยงาน %1").arg(d % 500),
-                        QDateTime(day, start), start.toString("HH:mm"), "operator",
-                        QString("%1 ksc").arg(180 + product * 20), mix});
+        docketRows.addRow({docketId, docketNum, d + 1, n * 0.5, n * 0.5,
+                           QString::number(d % 200 + 1), QString("T-%1").arg(d % 40 + 1),
+                           QString("หน่วยงาน %1").arg(d % 500), QDateTime(day, start),
+                           start.toString("HH:mm"), "operator",
+                           QString("%1 ksc").arg(180 + product * 20), mix});
         if (d % 2000 == 1999) {
             batchRows.flush();
             docketRows.flush();
@@ -253,7 +155,7 @@ QSqlDatabase open(const QString& name, int port, const QString& user, const QStr
     c.setPassword(password);
     c.setDatabaseName(db);
     if (!c.open())
-        die("cannot connect: " + c.lastError().text());
+        fail("cannot connect: " + c.lastError().text());
     QSqlQuery(c).exec("SET NAMES utf8mb4");
     return c;
 }
@@ -262,7 +164,7 @@ void writeIni(const QString& dir, const QString& file, const QString& db, int po
               const QString& user, const QString& password) {
     QFile f(dir + '/' + file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        die("cannot write " + file);
+        fail("cannot write " + file);
     f.write(QString("[SECURITY]\nDB_PROVIDER=MySQL\nDB_SERVER=127.0.0.1\nDB_NAME=%1\n"
                     "USERNAME=%2\nPASSWORD=%3\nDB_PORT=%4\n")
                 .arg(db, user, password)
@@ -279,7 +181,7 @@ int main(int argc, char** argv) {
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 36000;
     const int batches = argc > 2 ? std::atoi(argv[2]) : 300000;
     if (batches < 8 * dockets || batches > 9 * dockets)
-        die("batches must lie between 8 and 9 per docket");
+        fail("batches must lie between 8 and 9 per docket");
     const bool keep = qEnvironmentVariableIsSet("ZM_BENCH_KEEP");
 
     // The server.
@@ -290,11 +192,15 @@ int main(int argc, char** argv) {
         serverDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zmbench-XXXXXX");
         dbDir = serverDir->path();
         std::printf("starting a private MariaDB in %s\n", qPrintable(dbDir));
-        ownServerDir = dbDir;
+        // A failing step stops the server this run started.
+        cleanupOnFailure() = [dbDir] {
+            QProcess::execute(sourceRoot() + "/tools/zmdb", {"stop", dbDir});
+            QDir(dbDir).removeRecursively();
+        };
         zmdb({"start", dbDir});
     }
-    const int port = readFile(dbDir + "/port").toInt();
-    const QString user = readFile(dbDir + "/user"), password = readFile(dbDir + "/password");
+    const int port = readTrimmed(dbDir + "/port").toInt();
+    const QString user = readTrimmed(dbDir + "/user"), password = readTrimmed(dbDir + "/password");
     zmdb({"create", dbDir, kPlantDb, "plant"});
     zmdb({"create", dbDir, kErpDb, "erp"});
 
@@ -316,7 +222,8 @@ int main(int argc, char** argv) {
     writeIni(config.path(), "Vaskel.ini", kErpDb, port, user, password);
     writeIni(config.path(), "ZMReport.ini", kPlantDb, port, user, password);
     qputenv("ZM_CONFIG_DIR", config.path().toLocal8Bit());
-    BenchDialogs dialogs;
+    AnsweringDialogs dialogs;
+    dialogs.acceptInput = true;
     zm::Dialogs::install(&dialogs);
     zm::TDBModule module;
     zm::DBModule = &module;
@@ -416,7 +323,7 @@ int main(int argc, char** argv) {
         }
         QFile f(json);
         if (!f.open(QIODevice::WriteOnly))
-            die("cannot write " + json);
+            fail("cannot write " + json);
         f.write(QJsonDocument(QJsonObject{{"captions", captions},
                                           {"formats", formats},
                                           {"dateColumn", int(fields.indexOf("Batch_Date"))},
@@ -425,7 +332,7 @@ int main(int argc, char** argv) {
     }
 
     // "ส่งออก Excel" with the save dialog answered.
-    dialogs.path = ours;
+    dialogs.savePath = ours;
     timer.restart();
     form.BtnExportClick();
     const double exportSeconds = seconds(timer);
@@ -442,7 +349,7 @@ int main(int argc, char** argv) {
     if (modules.isEmpty())
         modules =
             QDir(QCoreApplication::applicationDirPath() + "/../node/node_modules").absolutePath();
-    const QString script = kSourceRoot + "/bench/plant2_year_node.js";
+    const QString script = sourceRoot() + "/bench/plant2_year_node.js";
     if (node.isEmpty() || !QFile::exists(modules + "/xlsx/package.json")) {
         std::printf("npm xlsx: not run (node %s, %s)\n", node.isEmpty() ? "missing" : "found",
                     qPrintable(modules));

@@ -10,6 +10,7 @@
 // Without a zmdb-dir a private server is started in a temporary folder and
 // stopped at the end (tools/zmdb).
 
+#include "BenchSupport.h"
 #include "data/DBM.h"
 #include "data/Sql.h"
 #include "receipt/BatchPicker.h"
@@ -35,46 +36,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace zm::bench;
+
 namespace {
-
-const QString kRoot = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absolutePath() + "/..";
-
-[[noreturn]] void fail(const QString& text) {
-    std::fprintf(stderr, "bench_receipt_posting: %s\n", qPrintable(text));
-    std::exit(1);
-}
-
-void zmdb(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(kRoot + "/tools/zmdb", args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        fail("tools/zmdb " + args.join(' ') + ": " + QString::fromLocal8Bit(p.readAll()));
-}
-
-QString readTrimmed(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fail("cannot read " + path);
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
-// Every box is answered at once (Yes to the confirmation) and printed.
-class SilentDialogs final : public zm::Dialogs {
-public:
-    QStringList texts;
-    zm::Button message(zm::MsgKind, const QString& text, zm::Buttons buttons) override {
-        texts << text;
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return (buttons & zm::Yes) ? zm::Yes : zm::Ok;
-    }
-    zm::InputAnswer input(const QString&, const QString&, const QString& d) override {
-        return {false, d};
-    }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-};
 
 void exec(QSqlDatabase db, const QString& sql) {
     QSqlQuery q(db);
@@ -143,7 +107,7 @@ int main(int argc, char** argv) {
     }
 
     zm::Application app(argc, argv);
-    SilentDialogs dialogs;
+    AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
     int rc = 0;
     {
