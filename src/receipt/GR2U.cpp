@@ -2,7 +2,6 @@
 
 #include "data/BatchGroupings.h"
 #include "data/DBM.h"
-#include "data/SelectionGlobals.h"
 #include "receipt/FindGRBatch2U.h"
 #include "receipt/ReceiptOpen.h"
 
@@ -65,39 +64,11 @@ ReceiptPlantConfig TGR2Form::plantConfig() {
     c.fixedDebitAccount = "510110";
     c.skipExistingJournal = false;
     c.secondStoneHeaderNeedsAmount = false;
-    c.tabs[SandTab] = {.name = "Sand",
-                       .caption = QStringLiteral("ทรายหยาบ"),
-                       .itemCode = {},
-                       .qtyFields = {"agg3qnt"},
-                       .positiveOnly = false,
-                       .discountWord = "2.22%",
-                       .discountRate = Money::parse("2.22"),
-                       .overPoWarning = QStringLiteral("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"),
-                       .stone = false,
-                       .stoneSupplier = false,
-                       .order = &SandOrder};
-    c.tabs[StoneTab] = {.name = "Stone",
-                        .caption = QStringLiteral("หิน 3/4"),
-                        .itemCode = "5550000003001",
-                        .qtyFields = {"agg1qnt"},
-                        .positiveOnly = true,
-                        .discountWord = "2.9%",
-                        .discountRate = Money::parse("2.9"),
-                        .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)"),
-                        .stone = true,
-                        .stoneSupplier = true,
-                        .order = &StoneOrder};
-    c.tabs[Stone2Tab] = {.name = "Stone2",
-                         .caption = QStringLiteral("หิน 1"),
-                         .itemCode = "5550000003002",
-                         .qtyFields = {"agg2qnt"},
-                         .positiveOnly = true,
-                         .discountWord = "2.9%",
-                         .discountRate = Money::parse("2.9"),
-                         .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 1\")"),
-                         .stone = true,
-                         .stoneSupplier = true,
-                         .order = &Stone2Order};
+    c.tabs[SandTab] = sandTab({"agg3qnt"});
+    // agg1qnt: the Plant 1 sums' two bins of 3/4-inch stone.
+    c.tabs[StoneTab] = firstStoneTab({"agg1qnt"}, true);
+    c.tabs[Stone2Tab] = secondStoneTab(QStringLiteral("หิน 1"), QStringLiteral("หิน 1\""),
+                                       "5550000003002", {"agg2qnt"}, "2.9%");
     c.stepError = plant1StepError;
     return c;
 }

@@ -2,7 +2,6 @@
 
 #include "data/BatchGroupings.h"
 #include "data/DBM.h"
-#include "data/SelectionGlobals.h"
 #include "receipt/FindGRBatchU.h"
 #include "receipt/ReceiptOpen.h"
 
@@ -58,39 +57,10 @@ ReceiptPlantConfig TGRForm::plantConfig() {
     c.fixedDebitAccount = "510100";
     c.skipExistingJournal = true;
     c.secondStoneHeaderNeedsAmount = true;
-    c.tabs[SandTab] = {.name = "Sand",
-                       .caption = QStringLiteral("ทรายหยาบ"),
-                       .itemCode = {},
-                       .qtyFields = {"Agg2", "Agg3"},
-                       .positiveOnly = false,
-                       .discountWord = "2.22%",
-                       .discountRate = Money::parse("2.22"),
-                       .overPoWarning = QStringLiteral("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"),
-                       .stone = false,
-                       .stoneSupplier = false,
-                       .order = &SandOrder};
-    c.tabs[StoneTab] = {.name = "Stone",
-                        .caption = QStringLiteral("หิน 3/4"),
-                        .itemCode = "5550000003001",
-                        .qtyFields = {"Agg4"},
-                        .positiveOnly = false,
-                        .discountWord = "2.9%",
-                        .discountRate = Money::parse("2.9"),
-                        .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)"),
-                        .stone = true,
-                        .stoneSupplier = true,
-                        .order = &StoneOrder};
-    c.tabs[Stone2Tab] = {.name = "Stone2",
-                         .caption = QStringLiteral("หิน 3/8"),
-                         .itemCode = "5550000003003",
-                         .qtyFields = {"Agg1"},
-                         .positiveOnly = true,
-                         .discountWord = {},
-                         .discountRate = Money(),
-                         .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/8)"),
-                         .stone = true,
-                         .stoneSupplier = true,
-                         .order = &Stone2Order};
+    c.tabs[SandTab] = sandTab({"Agg2", "Agg3"});
+    c.tabs[StoneTab] = firstStoneTab({"Agg4"}, false);
+    c.tabs[Stone2Tab] = secondStoneTab(QStringLiteral("หิน 3/8"), QStringLiteral("หิน 3/8"),
+                                       "5550000003003", {"Agg1"}, {});
     c.stepError = plant2StepError;
     return c;
 }

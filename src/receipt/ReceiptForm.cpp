@@ -46,7 +46,7 @@ TReceiptForm::TReceiptForm(ReceiptPlantConfig config, QWidget* parent)
         auto* tab = new ReceiptTab(config_.tabs[t], pages_);
         tabs_[t] = tab;
         pages_->addTab(tab, config_.tabs[t].caption);
-        const bool stone = config_.tabs[t].stoneSupplier;
+        const bool stone = config_.tabs[t].stone;
         tab->setApCode(stone ? inst.stoneSupplierCode : inst.sandSupplierCode);
         tab->setApName(stone ? inst.stoneSupplierName : inst.sandSupplierName);
         connect(tab->refreshButton(), &QPushButton::clicked, this, [this, t] { RefreshDocNo(t); });

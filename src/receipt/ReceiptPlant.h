@@ -37,10 +37,18 @@ struct ReceiptTabConfig {
     QString discountWord; // "2.22%", "2.9%" or empty
     Money discountRate;   // 2.22, 2.9 or 0
     QString overPoWarning;
-    bool stone = false;
-    bool stoneSupplier = false; // default supplier: the stone one, else the sand one
-    TabOrder* order = nullptr;  // the tab's group of selection globals
+    bool stone = false;        // a stone tab: the stone supplier, item from the order
+    TabOrder* order = nullptr; // the tab's group of selection globals
 };
+
+// The tabs both plants have alike but for the batch fields they sum (and, for
+// the first stone tab, whether dockets without that stone are passed over).
+ReceiptTabConfig sandTab(const QStringList& qtyFields);
+ReceiptTabConfig firstStoneTab(const QStringList& qtyFields, bool positiveOnly);
+// The second stone tab, which differs between the plants.
+ReceiptTabConfig secondStoneTab(const QString& caption, const QString& warningName,
+                                const QString& itemCode, const QStringList& qtyFields,
+                                const QString& discountWord);
 
 // The steps of a save, for their error texts.
 enum class ReceiptStep {
