@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +97,75 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&, const QString&) override {
         return savePath;
     }
+};
+
+// Fresh plant, ERP and report databases for one run, on a private server of
+// the run's own (or the one in serverDir), with the settings files that
+// point the program at them in a temporary ZM_CONFIG_DIR. The destructor
+// drops the databases and stops a server it started.
+class BenchDatabases {
+public:
+    explicit BenchDatabases(const QString& serverDir = {})
+        : ownServer_(serverDir.isEmpty()), dbDir_(ownServer_ ? config_.path() + "/db" : serverDir) {
+        if (ownServer_)
+            zmdb({"start", dbDir_});
+        const QString prefix = QString("bench%1").arg(QCoreApplication::applicationPid());
+        const char* kinds[] = {"plant", "erp", "report"};
+        for (int i = 0; i < 3; ++i) {
+            names_[i] = prefix + '_' + kinds[i];
+            zmdb({"create", dbDir_, names_[i], kinds[i]});
+        }
+        port_ = readTrimmed(dbDir_ + "/port").toInt();
+        user_ = readTrimmed(dbDir_ + "/user");
+        password_ = readTrimmed(dbDir_ + "/password");
+        qputenv("ZM_CONFIG_DIR", config_.path().toLocal8Bit());
+        qputenv("ZM_KEY_FILE", (config_.path() + "/zm.key").toLocal8Bit());
+        const char* files[] = {"Zelmoran.ini", "Vaskel.ini", "ZMReport.ini"};
+        for (int i = 0; i < 3; ++i)
+            writeSetting(files[i], QString("[SECURITY]\nDB_PROVIDER=MySQL\nDB_SERVER=127.0.0.1\n"
+                                           "DB_NAME=%1\nUSERNAME=%2\nPASSWORD=%3\nDB_PORT=%4\n")
+                                       .arg(names_[i], user_, password_)
+                                       .arg(port_));
+    }
+
+    ~BenchDatabases() {
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", "bench_admin");
+            admin.setHostName("127.0.0.1");
+            admin.setPort(port_);
+            admin.setUserName(user_);
+            admin.setPassword(password_);
+            if (admin.open())
+                for (const QString& n : names_)
+                    QSqlQuery(admin).exec("drop database if exists `" + n + "`");
+        }
+        QSqlDatabase::removeDatabase("bench_admin");
+        if (ownServer_)
+            zmdb({"stop", dbDir_});
+    }
+
+    BenchDatabases(const BenchDatabases&) = delete;
+    BenchDatabases& operator=(const BenchDatabases&) = delete;
+
+    // Another file in the settings folder (ZM.ini).
+    void writeSetting(const QString& file, const QString& text) {
+        QFile f(config_.path() + '/' + file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail("cannot write " + file);
+        f.write(text.toUtf8());
+    }
+
+    const QString& dbDir() const { return dbDir_; }
+    // 0 plant, 1 ERP, 2 report.
+    const QString& name(int i) const { return names_[i]; }
+
+private:
+    QTemporaryDir config_;
+    bool ownServer_;
+    QString dbDir_;
+    QString names_[3];
+    int port_ = 0;
+    QString user_, password_;
 };
 
 } // namespace zm::bench

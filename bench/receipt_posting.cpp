@@ -70,41 +70,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
-    QTemporaryDir temp;
-    const bool ownServer = argc <= 2;
-    const QString dbDir = ownServer ? temp.path() + "/db" : QString::fromLocal8Bit(argv[2]);
-    if (ownServer)
-        zmdb({"start", dbDir});
-
-    const QString prefix = QString("benchgr%1").arg(QCoreApplication::applicationPid());
-    const QString names[] = {prefix + "_plant", prefix + "_erp", prefix + "_report"};
-    const char* kinds[] = {"plant", "erp", "report"};
-    for (int i = 0; i < 3; ++i)
-        zmdb({"create", dbDir, names[i], kinds[i]});
-
-    const int port = readTrimmed(dbDir + "/port").toInt();
-    const QString user = readTrimmed(dbDir + "/user");
-    const QString password = readTrimmed(dbDir + "/password");
-    qputenv("ZM_CONFIG_DIR", temp.path().toLocal8Bit());
-    qputenv("ZM_KEY_FILE", (temp.path() + "/zm.key").toLocal8Bit());
-    const char* files[] = {"Zelmoran.ini", "Vaskel.ini", "ZMReport.ini"};
-    for (int i = 0; i < 3; ++i) {
-        QFile f(temp.path() + "/" + files[i]);
-        if (!f.open(QIODevice::WriteOnly))
-            fail("cannot write settings");
-        f.write(QString("[SECURITY]\nDB_PROVIDER=MySQL\nDB_SERVER=127.0.0.1\nDB_NAME=%1\n"
-                        "USERNAME=%2\nPASSWORD=%3\nDB_PORT=%4\n")
-                    .arg(names[i], user, password)
-                    .arg(port)
-                    .toUtf8());
-    }
-    {
-        QFile f(temp.path() + "/ZM.ini");
-        if (!f.open(QIODevice::WriteOnly))
-            fail("cannot write ZM.ini");
-        f.write("[INSTALLATION]\nSandSupplierCode=S-SAND\nSandSupplierName=Sand supplier\n"
-                "StoneSupplierCode=S-STONE\nStoneSupplierName=Stone supplier\n");
-    }
+    BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    databases.writeSetting(
+        "ZM.ini", "[INSTALLATION]\nSandSupplierCode=S-SAND\nSandSupplierName=Sand supplier\n"
+                  "StoneSupplierCode=S-STONE\nStoneSupplierName=Stone supplier\n");
 
     zm::Application app(argc, argv);
     AnsweringDialogs dialogs;
@@ -224,18 +193,5 @@ int main(int argc, char** argv) {
         zm::DBModule = nullptr;
     }
     zm::Dialogs::install(nullptr);
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", "bench_admin");
-        admin.setHostName("127.0.0.1");
-        admin.setPort(port);
-        admin.setUserName(user);
-        admin.setPassword(password);
-        if (admin.open())
-            for (const QString& n : names)
-                QSqlQuery(admin).exec("drop database if exists `" + n + "`");
-    }
-    QSqlDatabase::removeDatabase("bench_admin");
-    if (ownServer)
-        zmdb({"stop", dbDir});
     return rc;
 }
