@@ -12,8 +12,8 @@
 
 #include "BenchSupport.h"
 #include "core/KeyList.h"
-#include "data/DBM.h"
-#include "data/SelectionGlobals.h"
+#include "data/DataModule.h"
+#include "data/PickerChoices.h"
 #include "data/Sql.h"
 #include "issue/ICU.h"
 #include "issue/IssuePlant.h"
@@ -51,16 +51,16 @@ int main(int argc, char** argv) {
     zm::Dialogs::install(&dialogs);
     int rc = 0;
     {
-        zm::TDBModule module;
-        zm::DBModule = &module;
-        module.DataModuleCreate();
-        module.Read_INIFile();
-        module.Read_VaskelINIFile();
+        zm::DataModule module;
+        zm::dataModule = &module;
+        module.openReportDatabase();
+        module.readPlantSettings();
+        module.readErpSettings();
 
         // The dockets: three batches each, every Plant 2 material used.
         QStringList keys;
         {
-            QSqlQuery q(module.PlantConn.database());
+            QSqlQuery q(module.plantConnection.database());
             QStringList rows;
             for (int d = 0; d < dockets; ++d) {
                 const QString num = QString("SN%1").arg(d, 7, 10, QChar('0'));
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         zm::TICForm form;
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.show();
-        zm::Selected_Batch = zm::quoteKeys(keys);
+        zm::pickedBatchKeys = zm::quoteKeys(keys);
 
         QElapsedTimer t;
         t.start();
@@ -120,12 +120,12 @@ int main(int argc, char** argv) {
 
         // The once-per-pull read on its own.
         t.restart();
-        zm::issue::readPlantItems(module.VaskelConn, zm::issue::plant2Issue());
+        zm::issue::readPlantItems(module.erpConnection, zm::issue::plant2Issue());
         const double lookupMs = milliseconds(t);
 
         // One lookup per line, as a pull without the once-per-pull read does.
         t.restart();
-        QSqlQuery lookup(module.VaskelConn.database());
+        QSqlQuery lookup(module.erpConnection.database());
         lookup.prepare("select Code, Amount, StockQty, LastBuyPrice, DefStkUnitCode, CategoryCode, "
                        "GroupCode, TypeCode, FormatCode from vwPlantItems where Code = ?");
         for (int r = 0; r < lines; ++r) {
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
                     c << f;
             return c;
         }();
-        QSqlDatabase report = module.ZelmoranConn.database();
+        QSqlDatabase report = module.reportConnection.database();
         report.transaction();
         t.restart();
         QSqlQuery row(report);
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         std::printf("%-34s %14s %18.1f\n", "  working lines one per row (ms)", "", naiveInsertMs);
         if (lines != dockets * (materials - 1))
             rc = 1;
-        zm::DBModule = nullptr;
+        zm::dataModule = nullptr;
     }
     zm::Dialogs::install(nullptr);
     return rc;

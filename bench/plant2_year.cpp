@@ -15,7 +15,7 @@
 // ZM_BENCH_KEEP=1 keeps the two spreadsheets.
 
 #include "BenchSupport.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "plant/Plant2U.h"
@@ -225,10 +225,10 @@ int main(int argc, char** argv) {
     AnsweringDialogs dialogs;
     dialogs.acceptInput = true;
     zm::Dialogs::install(&dialogs);
-    zm::TDBModule module;
-    zm::DBModule = &module;
-    module.Read_INIFile();
-    module.Read_VaskelINIFile();
+    zm::DataModule module;
+    zm::dataModule = &module;
+    module.readPlantSettings();
+    module.readErpSettings();
     const QDate from(kYear, 1, 1), to(kYear, 12, 31);
 
     // The statement alone, executed and every row fetched; twice, as the
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     int rows = 0;
     for (double& s : querySeconds) {
         timer.restart();
-        QSqlQuery q = zm::runSql(module.PlantConn,
+        QSqlQuery q = zm::runSql(module.plantConnection,
                                  zm::TPlant2Form::docketLinesStatement(module.plantDialect()),
                                  zm::TPlant2Form::dateRangeParams(from, to));
         rows = 0;
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
          {std::tuple{"a month", QDate(kYear, 12, 1), to},
           std::tuple{"a day", QDate(kYear, 12, 15), QDate(kYear, 12, 15)}}) {
         timer.restart();
-        QSqlQuery q = zm::runSql(module.PlantConn,
+        QSqlQuery q = zm::runSql(module.plantConnection,
                                  zm::TPlant2Form::docketLinesStatement(module.plantDialect()),
                                  zm::TPlant2Form::dateRangeParams(a, b));
         int n = 0;
@@ -379,7 +379,7 @@ int main(int argc, char** argv) {
         std::printf("files kept: %s, %s\n", qPrintable(ours), qPrintable(theirs));
 
     zm::Dialogs::install(nullptr);
-    zm::DBModule = nullptr;
+    zm::dataModule = nullptr;
     if (ownServer)
         zmdb({"stop", dbDir});
     return rc;

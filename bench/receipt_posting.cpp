@@ -11,7 +11,7 @@
 // stopped at the end (tools/zmdb).
 
 #include "BenchSupport.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Sql.h"
 #include "receipt/BatchPicker.h"
 #include "receipt/GRU.h"
@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
     zm::Dialogs::install(&dialogs);
     int rc = 0;
     {
-        zm::TDBModule module;
-        zm::DBModule = &module;
-        module.DataModuleCreate();
-        module.Read_INIFile();
-        module.Read_VaskelINIFile();
+        zm::DataModule module;
+        zm::dataModule = &module;
+        module.openReportDatabase();
+        module.readPlantSettings();
+        module.readErpSettings();
 
         // The orders, with room for every docket.
-        QSqlDatabase erp = module.VaskelConn.database();
+        QSqlDatabase erp = module.erpConnection.database();
         exec(erp, "insert into BCItemUnit (Code, Name) values ('1', 'kg')");
         exec(erp, "insert into BCItem (Code, Name1, DefBuyWHCode, DefBuyShelf) values "
                   "('5550000003000', 'sand', '007', '007'), ('5550000003001', 'stone 3/4', "
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
 
         // The dockets: three batches each, every material used.
         {
-            QSqlDatabase plant = module.PlantConn.database();
+            QSqlDatabase plant = module.plantConnection.database();
             QStringList rows;
             for (int d = 0; d < dockets; ++d) {
                 for (int b = 0; b < 3; ++b)
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
         if (lines != 3 * dockets)
             fail(QString("the pull built %1 lines").arg(lines));
 
-        QSqlDatabase dbsUsed[] = {module.PlantConn.database(), module.VaskelConn.database(),
-                                  module.ZelmoranConn.database()};
+        QSqlDatabase dbsUsed[] = {module.plantConnection.database(), module.erpConnection.database(),
+                                  module.reportConnection.database()};
         Counters before[3];
         for (int i = 0; i < 3; ++i)
             before[i] = counters(dbsUsed[i]);
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         // their two existence checks, the stock requests, the marks and a
         // read and a write per order line, and the journal accounts.
         const long long perRow = lines + 3 + lines + 3 * (1 + 2 + 2) + lines + 1 + 3 * 2 + 1;
-        QSqlQuery check(module.VaskelConn.database());
+        QSqlQuery check(module.erpConnection.database());
         check.exec("select count(*) from BCAPINVOICESUB");
         check.next();
         const int invoiceLines = check.value(0).toInt();
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         std::printf("%-40s %14.1f\n", "save, both commits (ms)", saveMs);
         if (invoiceLines != lines)
             rc = 1;
-        zm::DBModule = nullptr;
+        zm::dataModule = nullptr;
     }
     zm::Dialogs::install(nullptr);
     return rc;

@@ -2,7 +2,7 @@
 
 #include "app/Ribbon.h"
 #include "app/Version.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "session/LoginU.h"
 #include "ui/ModalRunner.h"
 
@@ -113,8 +113,8 @@ void TMainForm::StartTimerTimer() {
     StartTimer->stop();
     const QString version = programVersionText();
     setWindowTitle(version);
-    if (DBModule)
-        DBModule->app_version = version;
+    if (dataModule)
+        dataModule->appVersion = version;
 
     TLoginForm login(this);
     if (runModal(login) != QDialog::Accepted)

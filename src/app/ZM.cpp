@@ -1,7 +1,7 @@
 #include "app/ZM.h"
 
 #include "app/MainU.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "ui/Application.h"
 #include "ui/report/Report.h"
 
@@ -28,17 +28,17 @@ int runProgram(int argc, char** argv) {
     QObject::connect(mainForm.get(), &TMainForm::endProgramRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    auto dataModule = std::make_unique<TDBModule>();
-    DBModule = dataModule.get();
-    dataModule->DataModuleCreate();
+    auto module = std::make_unique<DataModule>();
+    dataModule = module.get();
+    dataModule->openReportDatabase();
 
     app.exec();
 
     // Screens go before the connections their queries run on.
     MainForm = nullptr;
     mainForm.reset();
-    DBModule = nullptr;
-    dataModule.reset();
+    dataModule = nullptr;
+    module.reset();
     return 0;
 }
 

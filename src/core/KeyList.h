@@ -1,5 +1,5 @@
 #pragma once
-// The hand-over form of picked docket keys (`Selected_Batch`): each key in
+// The hand-over form of picked docket keys (`pickedBatchKeys`): each key in
 // single quotes with an embedded quote doubled, joined by "," without blanks,
 // in the order of picking: 'SN0009130','SN0009135'. It is shown as a document
 // remark and passed between screens; it is never pasted into a statement. The

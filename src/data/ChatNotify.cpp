@@ -135,7 +135,7 @@ Answer post(QNetworkRequest request, const QByteArray& body) {
 
 } // namespace
 
-void SlackSendNotify(Connection& report, const QString& message) {
+void sendSlackNotification(Connection& report, const QString& message) {
     QSqlQuery q = runSql(report, "select bot_name, bot_url from slack_token where bot_name = :bot",
                          {{":bot", QString::fromLatin1(chat::kSlackBotName)}});
     if (!q.next())
@@ -157,7 +157,7 @@ void SlackSendNotify(Connection& report, const QString& message) {
         throwTransport(QStringLiteral("Slack"), a, {botUrl, url.path()});
 }
 
-void LineSendNotify(Connection& report, const QString& message) {
+void sendLineNotification(Connection& report, const QString& message) {
     QSqlQuery q = runSql(report, "select * from line_token");
     if (!q.next()) {
         showError(QStringLiteral("ไม่พบ Line Token"));

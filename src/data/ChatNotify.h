@@ -50,12 +50,12 @@ QString scrub(const QString& text, const QStringList& secrets);
 // Posts message to the webhook of the "VADuv" row of slack_token; without
 // such a row nothing is sent and nothing is said. The HTTP status of the
 // answer is not examined. Throws DbError (token table) or ChatError.
-void SlackSendNotify(Connection& report, const QString& message);
+void sendSlackNotification(Connection& report, const QString& message);
 
 // Posts message to LINE Notify ("/api/notify" under the installation's
 // LineNotifyBaseUrl) with the first token of line_token. Without a token row
 // it shows "ไม่พบ Line Token" and returns. Throws DbError (token table) or
 // ChatError, also for an HTTP error status.
-void LineSendNotify(Connection& report, const QString& message);
+void sendLineNotification(Connection& report, const QString& message);
 
 } // namespace zm

@@ -51,7 +51,7 @@ public:
 
     // A stored-procedure call with named parameters, each bound as ":name":
     // "exec P @A=:A, @B=:B" on SQL Server. On MySQL "call P(:A, :B)"; see
-    // TDBModule::callProcedure for how that is run (Qt's MySQL driver gives
+    // DataModule::callProcedure for how that is run (Qt's MySQL driver gives
     // no result set for a prepared CALL).
     QString procedureCall(const QString& procedure, const QStringList& parameters) const;
 

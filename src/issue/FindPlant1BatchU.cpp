@@ -1,7 +1,7 @@
 #include "issue/FindPlant1BatchU.h"
 
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "issue/IssueColumns.h"
 #include "ui/Dialogs.h"
 
@@ -54,7 +54,7 @@ QSqlQuery TFindPlant1BatchForm::search(const QDateTime& from, const QDateTime& t
         addKeyParams(params, "x", excluded);
         condition += " and R.dono not in (" + keyPlaceholders("x", int(excluded.size())) + ')';
     }
-    return runSql(DBModule->ZelmoranConn, batches::plant1DeliveryOrderLines(condition), params);
+    return runSql(dataModule->reportConnection, batches::plant1DeliveryOrderLines(condition), params);
 }
 
 } // namespace zm

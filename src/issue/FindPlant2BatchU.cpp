@@ -1,7 +1,7 @@
 #include "issue/FindPlant2BatchU.h"
 
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "issue/IssueColumns.h"
 
 namespace zm {
@@ -44,9 +44,9 @@ QSqlQuery TFindPlant2BatchForm::search(const QDateTime& from, const QDateTime& t
         addKeyParams(params, "x", excluded);
         condition += " and B.DocketNum not in (" + keyPlaceholders("x", int(excluded.size())) + ')';
     }
-    const QString sql = batches::plant2DocketLines(DBModule->plantDialect(), condition,
+    const QString sql = batches::plant2DocketLines(dataModule->plantDialect(), condition,
                                                    "B.Batch_Date, B.DocketNum", true);
-    return runSql(DBModule->PlantConn, sql, params);
+    return runSql(dataModule->plantConnection, sql, params);
 }
 
 } // namespace zm

@@ -1,7 +1,7 @@
 #include "issue/ICPlantU.h"
 
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Sql.h"
 #include "issue/FindPlant1BatchU.h"
 #include "issue/IssueColumns.h"
@@ -63,7 +63,7 @@ QSqlQuery TICPlantForm::sourceQuery(const QStringList& keys) {
     SqlParams params;
     // Whatever was chosen is pulled: no ic_save condition here.
     const QString condition = keyListCondition("R.dono", "k", keys, params);
-    return runSql(DBModule->ZelmoranConn, batches::plant1DeliveryOrderLines(condition), params);
+    return runSql(dataModule->reportConnection, batches::plant1DeliveryOrderLines(condition), params);
 }
 
 bool TICPlantForm::approveSave() {

@@ -1,7 +1,7 @@
 #include "issue/ICU.h"
 
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Sql.h"
 #include "issue/FindPlant2BatchU.h"
 #include "issue/IssueColumns.h"
@@ -50,9 +50,9 @@ QSqlQuery TICForm::sourceQuery(const QStringList& keys) {
     SqlParams params;
     const QString condition = keyListCondition("B.DocketNum", "k", keys, params);
     // Dockets in date order, so the remark names the first and the last.
-    const QString sql = batches::plant2DocketLines(DBModule->plantDialect(), condition,
+    const QString sql = batches::plant2DocketLines(dataModule->plantDialect(), condition,
                                                    "B.Batch_Date, B.DocketNum");
-    return runSql(DBModule->PlantConn, sql, params);
+    return runSql(dataModule->plantConnection, sql, params);
 }
 
 } // namespace zm

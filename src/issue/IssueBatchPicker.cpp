@@ -2,7 +2,7 @@
 
 #include "core/KeyList.h"
 #include "data/DbError.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
@@ -84,7 +84,7 @@ void IssueBatchPicker::BtnOKClick() {
     QStringList keys;
     for (int row : ticked)
         keys << grid_->model()->value(row, setup_.keyField).toString();
-    Selected_Batch = quoteKeys(keys);
+    pickedBatchKeys = quoteKeys(keys);
     accept();
 }
 

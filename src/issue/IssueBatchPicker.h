@@ -1,7 +1,7 @@
 #pragma once
 // The issue screens' docket picker, written once for both plants: a date
 // range, a search, a list with tick boxes and "เลือก", which hands the ticked
-// rows' keys back in Selected_Batch (in the order they were ticked) and
+// rows' keys back in pickedBatchKeys (in the order they were ticked) and
 // closes with OK. Each plant's picker (FindPlant2BatchU, FindPlant1BatchU)
 // gives its caption, its statement and its columns.
 
@@ -25,7 +25,7 @@ namespace zm::issue {
 class IssueBatchPicker : public QDialog {
     Q_OBJECT
 public:
-    // Dockets whose keys it holds (in the Selected_Batch form) are left out
+    // Dockets whose keys it holds (in the pickedBatchKeys form) are left out
     // of the search; empty text leaves none out.
     QString ExceptStr;
 
@@ -40,7 +40,7 @@ public:
     struct Setup {
         QString formName; // window caption and object name
         QString title;    // the title band
-        QString keyField; // the field whose values go into Selected_Batch
+        QString keyField; // the field whose values go into pickedBatchKeys
         QList<GridColumn> columns;
     };
 

@@ -1,7 +1,7 @@
 #include "issue/IssueSave.h"
 
 #include "core/Money.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Posting.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
@@ -138,7 +138,7 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
     IssueSaveResult result;
     std::unique_ptr<Posting> posting;
     try {
-        posting = std::make_unique<Posting>(DBModule->ZelmoranConn, DBModule->VaskelConn);
+        posting = std::make_unique<Posting>(dataModule->reportConnection, dataModule->erpConnection);
     } catch (const std::exception& e) {
         throw PostingError(plant_.headErrorPrefix + errorText(e), false);
     }

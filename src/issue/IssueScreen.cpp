@@ -1,10 +1,10 @@
 #include "issue/IssueScreen.h"
 
 #include "core/KeyList.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Posting.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "data/Sql.h"
 #include "issue/IssueColumns.h"
 #include "issue/IssueSave.h"
@@ -50,7 +50,7 @@ void showLoadError(const std::exception& e) {
 
 GridLookup lookupOf(const QString& sql) {
     GridModel m;
-    QSqlQuery q = runSql(DBModule->VaskelConn, sql);
+    QSqlQuery q = runSql(dataModule->erpConnection, sql);
     m.loadFrom(q);
     return GridLookup::fromModel(m, "code", "name");
 }
@@ -255,7 +255,7 @@ QString IssueScreen::productCode() const {
 
 void IssueScreen::loadPlantItems() {
     try {
-        QSqlQuery q = runSql(DBModule->VaskelConn, "select * from vwPlantItems");
+        QSqlQuery q = runSql(dataModule->erpConnection, "select * from vwPlantItems");
         ItemsGrid->model()->loadFrom(q);
     } catch (const std::exception& e) {
         showLoadError(e);
@@ -277,8 +277,8 @@ void IssueScreen::loadLookups() {
         showLoadError(e);
     }
     try {
-        const Dialect erp = DBModule->erpDialect();
-        QSqlQuery q = runSql(DBModule->VaskelConn,
+        const Dialect erp = dataModule->erpDialect();
+        QSqlQuery q = runSql(dataModule->erpConnection,
                              "select code,name1," + erp.concat({"code", "'    '", "name1"}) +
                                  " as itemname from BCItem where code like '222%' order by Name1 ");
         ProductBox->clear();
@@ -299,7 +299,7 @@ void IssueScreen::Load_data() {
 
 void IssueScreen::Get_ICDoc() {
     try {
-        TxtDocno->setText(DBModule->erpDocumentNumber("Get_ICDocno"));
+        TxtDocno->setText(dataModule->erpDocumentNumber("Get_ICDocno"));
     } catch (const std::exception& e) {
         showLoadError(e);
     }
@@ -307,7 +307,7 @@ void IssueScreen::Get_ICDoc() {
 
 void IssueScreen::Get_IKDoc() {
     try {
-        TxtDocno2->setText(DBModule->erpDocumentNumber("Get_IKDocno"));
+        TxtDocno2->setText(dataModule->erpDocumentNumber("Get_IKDocno"));
     } catch (const std::exception& e) {
         showLoadError(e);
     }
@@ -342,7 +342,7 @@ void IssueScreen::Pull() {
 }
 
 void IssueScreen::Insert_ICItem() {
-    const QStringList keys = parseKeys(Selected_Batch);
+    const QStringList keys = parseKeys(pickedBatchKeys);
     Repaint repaint;
 
     // The source rows of the chosen dockets.
@@ -362,7 +362,7 @@ void IssueScreen::Insert_ICItem() {
     // The plant-item view, read once for every line of this pull.
     PlantItems items;
     try {
-        items = readPlantItems(DBModule->VaskelConn, plant_);
+        items = readPlantItems(dataModule->erpConnection, plant_);
     } catch (const std::exception& e) {
         showError(errorText(e));
         return;

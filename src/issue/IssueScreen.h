@@ -45,7 +45,7 @@ public:
     // from the ERP's number functions.
     void Get_ICDoc();
     void Get_IKDoc();
-    // Builds the working set from the dockets in Selected_Batch.
+    // Builds the working set from the dockets in pickedBatchKeys.
     void Insert_ICItem();
     // The pull command: the plant's picker, then Insert_ICItem on OK.
     void Pull();

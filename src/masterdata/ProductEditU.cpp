@@ -1,6 +1,6 @@
 #include "masterdata/ProductEditU.h"
 
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "masterdata/FormParts.h"
 #include "ui/BusyPointer.h"
@@ -30,7 +30,7 @@ QVariant textValue(const QString& text) {
 
 // The editor's query: the product of one code.
 QSqlQuery openProduct(const QString& code) {
-    return runSql(DBModule->PlantConn, "select * from items where code = :code", {{":code", code}});
+    return runSql(dataModule->plantConnection, "select * from items where code = :code", {{":code", code}});
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void TProductEditForm::showEvent(QShowEvent* event) {
 
 void TProductEditForm::Load_Formulas() {
     QSqlQuery q =
-        runSql(DBModule->PlantConn, "select sika_formular, sika_formular_name from sika_formula "
+        runSql(dataModule->plantConnection, "select sika_formular, sika_formular_name from sika_formula "
                                     "order by sika_formular");
     CboFormular->clear();
     while (q.next())
@@ -178,12 +178,12 @@ void TProductEditForm::BtnSaveClick() {
             if (mode_ == Mode::Edit) {
                 // The stored key finds the row, so a changed code renames it.
                 values.insert(QStringLiteral(":old_code"), editedCode_);
-                runSql(DBModule->PlantConn,
+                runSql(dataModule->plantConnection,
                        "update items set code = :code, Name1 = :name1, Formular1 = :formular1, "
                        "VaskelCode = :vaskelcode where code = :old_code",
                        values);
             } else {
-                runSql(DBModule->PlantConn,
+                runSql(dataModule->plantConnection,
                        "insert into items (code, Name1, Formular1, VaskelCode) "
                        "values (:code, :name1, :formular1, :vaskelcode)",
                        values);
@@ -211,7 +211,7 @@ void TProductEditForm::BtnDeleteClick() {
     {
         BusyScope busy;
         try {
-            runSql(DBModule->PlantConn, "delete from items where code = :code",
+            runSql(dataModule->plantConnection, "delete from items where code = :code",
                    {{":code", editedCode_}});
         } catch (const std::exception& e) {
             failed = true;

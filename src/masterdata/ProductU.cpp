@@ -1,6 +1,6 @@
 #include "masterdata/ProductU.h"
 
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "masterdata/FormParts.h"
 #include "masterdata/ProductEditU.h"
@@ -95,7 +95,7 @@ void TProductForm::showEvent(QShowEvent* event) {
 
 void TProductForm::Load_data() {
     BusyScope busy;
-    QSqlQuery q = runSql(DBModule->PlantConn, "select * from items");
+    QSqlQuery q = runSql(dataModule->plantConnection, "select * from items");
     cxGrid1->model()->loadFrom(q);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Money.h"
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
 #include "masterdata/FormParts.h"
@@ -163,7 +163,7 @@ void TQRCodeForm::Load_Documents() {
         BusyScope busy;
         try {
             QSqlQuery q =
-                runSql(DBModule->VaskelConn,
+                runSql(dataModule->erpConnection,
                        "select * from BCFinishGoods where DocDate between :D1 and :D2 "
                        "order by DocDate",
                        {{":D1", SearchBar->rangeStart()}, {":D2", SearchBar->rangeEnd()}});
@@ -185,7 +185,7 @@ bool TQRCodeForm::Load_Lines() {
         BusyScope busy;
         try {
             QSqlQuery q =
-                DBModule->callProcedure(DBModule->VaskelConn, QStringLiteral("Finishgood"),
+                dataModule->callProcedure(dataModule->erpConnection, QStringLiteral("Finishgood"),
                                         {{QStringLiteral("DocNO"), docNo}});
             cxGrid2->model()->loadFrom(q);
             linesDocNo_ = docNo;

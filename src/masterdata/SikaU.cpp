@@ -1,6 +1,6 @@
 #include "masterdata/SikaU.h"
 
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "masterdata/FormParts.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -60,7 +60,7 @@ void TSikaForm::showEvent(QShowEvent* event) {
 
 void TSikaForm::Load_data() {
     BusyScope busy;
-    QSqlQuery q = runSql(DBModule->PlantConn, "select * from Item_Sika_formula");
+    QSqlQuery q = runSql(dataModule->plantConnection, "select * from Item_Sika_formula");
     cxGrid1->model()->loadFrom(q);
 }
 

@@ -1,7 +1,7 @@
 #include "orders/FindPOOrderU.h"
 
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Settings.h"
 #include "orders/OrderCommon.h"
 #include "ui/BusyPointer.h"
@@ -21,7 +21,7 @@ namespace {
 
 QSqlQuery erpLines(const QString& docno) {
     return runSql(
-        DBModule->VaskelConn,
+        dataModule->erpConnection,
         "select roworder, DocNO, Docdate, MyDescription, ItemCode, ItemName, Qty, Price, "
         "DiscountAmount, Amount, SOREFNO, APCode from BCPurchaseOrderSub "
         "where apcode = :apcode and IsCancel = 0 and DocNo = :DocNO order by docdate desc",
@@ -92,7 +92,7 @@ void TFindPOOrderForm::BtnFindClick() {
     BusyScope busy;
     try {
         QSqlQuery q =
-            runSql(DBModule->VaskelConn,
+            runSql(dataModule->erpConnection,
                    "select roworder, DocNO, Docdate, OrderToArCode, MyDescription, PoStatus, "
                    "TotalAmount, DiscountAmount, NetAmount, SOREFNO from BCPurchaseOrder "
                    "where apcode = :apcode and IsCancel = 0 "
@@ -130,20 +130,20 @@ void TFindPOOrderForm::BtnOKClick() {
         return;
     if (!askYesNo(QStringLiteral("ยืนยันการเลือก")))
         return;
-    DBModule->TPONo = GridPO->value(QStringLiteral("DocNO")).toString();
+    dataModule->intakeOrderNumber = GridPO->value(QStringLiteral("DocNO")).toString();
     Insert_data();
     done(QDialog::Accepted);
 }
 
 void TFindPOOrderForm::Insert_data() {
-    const QString po = DBModule->TPONo;
+    const QString po = dataModule->intakeOrderNumber;
     const int row = GridPO->currentRow();
     const GridModel& header = *GridPO->model();
     auto value = [&](const char* field) { return header.value(row, QString::fromLatin1(field)); };
-    Connection& report = DBModule->ZelmoranConn;
+    Connection& report = dataModule->reportConnection;
     BusyPointer::set();
     try {
-        DBModule->ZMTransaction.StartTransaction();
+        dataModule->reportTransaction.start();
         const QVariant docdate = orders::asDateText(value("Docdate"));
         runSql(
             report,
@@ -166,7 +166,7 @@ void TFindPOOrderForm::Insert_data() {
              {":discountamount", orders::asNumber(value("DiscountAmount"))},
              {":netamount", orders::asNumber(value("NetAmount"))},
              {":sorefno", orders::asText(value("SOREFNO"))},
-             {":zm_user", DBModule->username}});
+             {":zm_user", dataModule->userName}});
 
         QSqlQuery lines = erpLines(po);
         QSqlQuery upsert(report.database());
@@ -202,9 +202,9 @@ void TFindPOOrderForm::Insert_data() {
             if (!upsert.exec())
                 throw DbError(errorText(upsert.lastError()));
         }
-        DBModule->ZMTransaction.Commit();
+        dataModule->reportTransaction.commit();
     } catch (const std::exception& e) {
-        DBModule->ZMTransaction.Rollback();
+        dataModule->reportTransaction.rollback();
         orders::rollbackReportTransaction();
         BusyPointer::reset();
         showError(errorText(e));

@@ -26,7 +26,7 @@ public:
     void LoadLines();
     // "เลือก": asks, then copies the current PO and closes.
     void BtnOKClick();
-    // Copies the PO numbered TPONo (the current row's header and its ERP
+    // Copies the PO numbered intakeOrderNumber (the current row's header and its ERP
     // lines) in one transaction and announces it.
     void Insert_data();
 

@@ -1,7 +1,7 @@
 #include "orders/FindSaleOrderU.h"
 
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Settings.h"
 #include "orders/OrderCommon.h"
 #include "ui/BusyPointer.h"
@@ -56,7 +56,7 @@ private:
 
 bool saleOrderInUse(const QString& so) {
     QSqlQuery q =
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "select docno from plv_purchaseorder where zm_saleorder = :so", {{":so", so}});
     return q.next();
 }
@@ -126,7 +126,7 @@ QString TFindSaleOrderForm::confirmationLockName(const QString& so) {
 
 QString TFindSaleOrderForm::linesStatement() {
     // Runs on the ERP connection, so the ERP's own table is named directly.
-    const Dialect d = DBModule->erpDialect();
+    const Dialect d = dataModule->erpDialect();
     return "select " + d.top(1000) +
            "roworder, docno, docdate, arcode, mydescription, itemcode, itemname, qty, price, "
            "discountamount, amount, netamount, unitcode, sostatus "
@@ -138,7 +138,7 @@ void TFindSaleOrderForm::BtnFindClick() {
     BusyScope busy;
     try {
         QSqlQuery q = runSql(
-            DBModule->VaskelConn,
+            dataModule->erpConnection,
             "select docno, docdate, arcode, duedate, salecode, mydescription, sostatus, "
             "sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, netamount "
             "from BCSaleOrder where arcode = :arcode and IsCancel = 0 "
@@ -162,7 +162,7 @@ void TFindSaleOrderForm::LoadLines() {
     const QString so = GridSO->value(QStringLiteral("docno")).toString();
     BusyScope busy;
     try {
-        QSqlQuery q = runSql(DBModule->VaskelConn, linesStatement(), {{":DocNO", so}});
+        QSqlQuery q = runSql(dataModule->erpConnection, linesStatement(), {{":DocNO", so}});
         GridLines->model()->loadFrom(q);
     } catch (const std::exception& e) {
         BusyPointer::reset();
@@ -174,7 +174,7 @@ void TFindSaleOrderForm::InsertData() {
     if (GridSO->rowCount() == 0 || GridSO->currentRow() < 0)
         return;
     const QString so = GridSO->value(QStringLiteral("docno")).toString();
-    DBModule->Selected_SO = so;
+    dataModule->pickedSaleOrder = so;
 
     try {
         if (saleOrderInUse(so)) {
@@ -198,7 +198,7 @@ void TFindSaleOrderForm::InsertData() {
 }
 
 void TFindSaleOrderForm::confirm(const QString& so) {
-    Connection& report = DBModule->ZelmoranConn;
+    Connection& report = dataModule->reportConnection;
     const int row = GridSO->currentRow();
     const GridModel& saleOrders = *GridSO->model();
     try {
@@ -216,9 +216,9 @@ void TFindSaleOrderForm::confirm(const QString& so) {
         runSql(report,
                "update plv_purchaseorder set zm_saleorder = :so, zm_user = :user, "
                "zm_update = CURRENT_TIMESTAMP where docno = :po",
-               {{":so", so}, {":user", DBModule->username}, {":po", Select_PO}});
+               {{":so", so}, {":user", dataModule->userName}, {":po", Select_PO}});
 
-        DBModule->Access_log(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") +
+        dataModule->logAccess(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") +
                              Select_PO + QStringLiteral("'"));
         BusyPointer::set(); // the access log's plant-side runner restored the pointer
 
@@ -249,7 +249,7 @@ void TFindSaleOrderForm::confirm(const QString& so) {
             "totalamount = :totalamount, netamount = :netamount",
             header);
 
-        QSqlQuery lines = runSql(DBModule->VaskelConn, linesStatement(), {{":DocNO", so}});
+        QSqlQuery lines = runSql(dataModule->erpConnection, linesStatement(), {{":DocNO", so}});
         QSqlQuery upsert(report.database());
         if (!upsert.prepare(
                 "insert into zm_saleordersub (roworder, docno, docdate, arcode, mydescription, "

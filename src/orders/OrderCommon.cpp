@@ -4,7 +4,7 @@
 #include "core/Money.h"
 #include "core/NumberFormat.h"
 #include "data/ChatNotify.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 
@@ -116,11 +116,11 @@ QPlainTextEdit* addReadOnlyRemark(QFormLayout* form, const QString& caption,
 }
 
 void rollbackReportTransaction() {
-    if (!DBModule)
+    if (!dataModule)
         return;
-    DBModule->ZMTransaction.Rollback();
-    if (DBModule->ZelmoranConn.isOpen())
-        DBModule->ZelmoranConn.database().rollback();
+    dataModule->reportTransaction.rollback();
+    if (dataModule->reportConnection.isOpen())
+        dataModule->reportConnection.database().rollback();
 }
 
 QString soChosenLineText(const QString& so, const QString& po) {
@@ -153,8 +153,8 @@ QString poAddedSlackText(const QString& po) {
 
 bool announce(const QString& lineText, const QString& slackText) {
     try {
-        DBModule->LineSendNotify(lineText);
-        DBModule->SlackSendNotify(slackText);
+        dataModule->sendLineNotification(lineText);
+        dataModule->sendSlackNotification(slackText);
         return true;
     } catch (const ChatError& e) {
         BusyPointer::reset();

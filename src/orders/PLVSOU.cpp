@@ -1,7 +1,7 @@
 #include "orders/PLVSOU.h"
 
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "orders/OrderCommon.h"
 #include "ui/DataGrid.h"
 
@@ -61,10 +61,10 @@ TPLVDetailForm::TPLVDetailForm(QWidget* parent) : QDialog(parent) {
 
 void TPLVDetailForm::Open(const QString& docno) {
     QSqlQuery header =
-        runSql(DBModule->ZelmoranConn, "select * from plv_saleorder where DocNo = :Docno",
+        runSql(dataModule->reportConnection, "select * from plv_saleorder where DocNo = :Docno",
                {{":Docno", docno}});
     QSqlQuery lines =
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "select * from plv_saleordersub where DocNo = :Docno order by docdate desc",
                {{":Docno", docno}});
     const bool found = header.next();

@@ -1,7 +1,7 @@
 #include "orders/PODetailU.h"
 
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "orders/FindSaleOrderU.h"
 #include "orders/OrderCommon.h"
 #include "ui/BusyPointer.h"
@@ -73,11 +73,11 @@ TPODetailForm::TPODetailForm(QWidget* parent) : QDialog(parent) {
 
 void TPODetailForm::Open(const QString& docno) {
     QSqlQuery header =
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "select * from plv_purchaseorder where DocNo = :Docno order by docdate desc",
                {{":Docno", docno}});
     QSqlQuery lines =
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "select * from plv_purchaseordersub where DocNo=:DocNO order by docdate desc",
                {{":DocNO", docno}});
     const bool found = header.next();

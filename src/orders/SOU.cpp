@@ -1,7 +1,7 @@
 #include "orders/SOU.h"
 
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "orders/OrderCommon.h"
 #include "orders/PODetailU.h"
 #include "ui/BusyPointer.h"
@@ -98,7 +98,7 @@ void TSOForm::FormShow() {
     DateBar->resetToToday();
     Load_data();
     try {
-        DBModule->Access_log(QStringLiteral("ยืนยัน Sale Order"));
+        dataModule->logAccess(QStringLiteral("ยืนยัน Sale Order"));
     } catch (const std::exception& e) {
         showDefaultError(errorText(e));
     }
@@ -107,7 +107,7 @@ void TSOForm::FormShow() {
 void TSOForm::Load_data() {
     BusyScope busy;
     try {
-        QSqlQuery q = runSql(DBModule->ZelmoranConn,
+        QSqlQuery q = runSql(dataModule->reportConnection,
                              "select * from plv_purchaseorder\n"
                              "where DocDate between :D1 and :D2 order by docdate desc",
                              {{":D1", DateBar->rangeStart()}, {":D2", DateBar->rangeEnd()}});
@@ -125,7 +125,7 @@ void TSOForm::showCurrentLines() {
     const QString docno = GridPO->value(QStringLiteral("docno")).toString();
     try {
         QSqlQuery q =
-            runSql(DBModule->ZelmoranConn,
+            runSql(dataModule->reportConnection,
                    "select * from plv_purchaseordersub where DocNo = :DocNO order by docdate desc",
                    {{":DocNO", docno}});
         GridLines->model()->loadFrom(q);
@@ -173,8 +173,8 @@ void TSOForm::Cancel_order() {
         Yes)
         return;
     try {
-        DBModule->Access_log(QStringLiteral("ยกเลิก Sale Order"));
-        runSql(DBModule->ZelmoranConn,
+        dataModule->logAccess(QStringLiteral("ยกเลิก Sale Order"));
+        runSql(dataModule->reportConnection,
                "update plv_purchaseorder set zm_saleorder = null, zm_update = null, "
                "plv_user = null, plv_update = null where docno = :docno",
                {{":docno", po}});

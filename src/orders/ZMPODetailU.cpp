@@ -1,6 +1,6 @@
 #include "orders/ZMPODetailU.h"
 
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "orders/OrderCommon.h"
 #include "orders/PLVSOU.h"
 #include "ui/BusyPointer.h"
@@ -64,11 +64,11 @@ TZMPODetailForm::TZMPODetailForm(QWidget* parent) : QDialog(parent) {
 
 void TZMPODetailForm::Open(const QString& docno) {
     QSqlQuery header =
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "select * from zm_purchaseorder where DocNo = :Docno order by docdate desc",
                {{":Docno", docno}});
     QSqlQuery lines =
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "select * from zm_purchaseordersub where DocNo=:DocNO order by docdate desc",
                {{":DocNO", docno}});
     const bool found = header.next();

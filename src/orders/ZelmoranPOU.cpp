@@ -2,7 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "data/ChatNotify.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "orders/FindPOOrderU.h"
 #include "orders/OrderCommon.h"
 #include "orders/ZMPODetailU.h"
@@ -109,7 +109,7 @@ TZelmoranPOForm::TZelmoranPOForm(QWidget* parent) : QDialog(parent) {
 void TZelmoranPOForm::Load_data() {
     BusyScope busy;
     try {
-        QSqlQuery q = runSql(DBModule->ZelmoranConn,
+        QSqlQuery q = runSql(dataModule->reportConnection,
                              "select * from zm_purchaseorder\n"
                              "where  DocDate between :D1 and :D2 \n"
                              "order by docdate desc",
@@ -148,7 +148,7 @@ void TZelmoranPOForm::BtnViewClick() {
 
 int TZelmoranPOForm::loadLines(const QString& docno) {
     QSqlQuery q =
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "select * from zm_purchaseordersub where docno = :docno order by docdate desc",
                {{":docno", docno}});
     return GridLines->model()->loadFrom(q);
@@ -181,13 +181,13 @@ void TZelmoranPOForm::BtnDeleteClick() {
         QStringList lineIds;
         for (const QVariant& v : GridLines->model()->columnValues(QStringLiteral("id")))
             lineIds << v.toString();
-        ScopedTransaction transaction(DBModule->ZelmoranConn);
-        runSql(DBModule->ZelmoranConn, "delete from zm_purchaseorder where id = :id",
+        ScopedTransaction transaction(dataModule->reportConnection);
+        runSql(dataModule->reportConnection, "delete from zm_purchaseorder where id = :id",
                {{":id", id}});
         SqlParams params{{":docno", docno}};
         const QString inList =
             keyListCondition(QStringLiteral("id"), QStringLiteral("k"), lineIds, params);
-        runSql(DBModule->ZelmoranConn,
+        runSql(dataModule->reportConnection,
                "delete from zm_purchaseordersub where docno = :docno and " + inList, params);
         transaction.commit();
     } catch (const std::exception& e) {
@@ -204,7 +204,7 @@ void TZelmoranPOForm::ResendLine() {
     if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
         return;
     try {
-        DBModule->LineSendNotify(
+        dataModule->sendLineNotification(
             orders::poAddedLineText(GridPO->value(QStringLiteral("docno")).toString()));
     } catch (const ChatError& e) {
         BusyPointer::reset();
@@ -219,7 +219,7 @@ void TZelmoranPOForm::ResendSlack() {
     if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
         return;
     try {
-        DBModule->SlackSendNotify(
+        dataModule->sendSlackNotification(
             orders::poAddedSlackText(GridPO->value(QStringLiteral("docno")).toString()));
     } catch (const ChatError& e) {
         BusyPointer::reset();

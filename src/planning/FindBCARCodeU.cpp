@@ -1,7 +1,7 @@
 #include "FindBCARCodeU.h"
 
-#include "data/DBM.h"
-#include "data/SelectionGlobals.h"
+#include "data/DataModule.h"
+#include "data/PickerChoices.h"
 #include "ui/DataGrid.h"
 
 namespace zm {
@@ -21,15 +21,15 @@ QString TFindBCARCodeForm::customerQuery() {
 }
 
 QSqlQuery TFindBCARCodeForm::runQuery() {
-    return runSql(DBModule->VaskelConn, customerQuery(),
+    return runSql(dataModule->erpConnection, customerQuery(),
                   {{QStringLiteral(":cancelled"), QStringLiteral("%(ยกเลิก)%")},
                    {QStringLiteral(":unused"), QStringLiteral("%(ไม่ใช้)%")}});
 }
 
 void TFindBCARCodeForm::takeRow(int row) {
     const GridModel* m = cxGrid1->model();
-    MFArCode = m->value(row, QStringLiteral("code")).toString();
-    MFArName = m->value(row, QStringLiteral("name1")).toString();
+    pickedPlanCustomer.code = m->value(row, QStringLiteral("code")).toString();
+    pickedPlanCustomer.name = m->value(row, QStringLiteral("name1")).toString();
 }
 
 } // namespace zm

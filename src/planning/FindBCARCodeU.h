@@ -1,8 +1,8 @@
 #pragma once
 // The customer picker of plan lines (FindBCARCodeForm, "ค้นหารหัสลูกหนี้"):
 // the ERP's customers, without those marked "(ยกเลิก)" (cancelled) or
-// "(ไม่ใช้)" (not in use) in their names. The chosen customer goes to MFArCode
-// and MFArName.
+// "(ไม่ใช้)" (not in use) in their names. The chosen customer goes to pickedPlanCustomer.code
+// and pickedPlanCustomer.name.
 
 #include "PlanPicker.h"
 

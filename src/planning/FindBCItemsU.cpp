@@ -1,7 +1,7 @@
 #include "FindBCItemsU.h"
 
-#include "data/DBM.h"
-#include "data/SelectionGlobals.h"
+#include "data/DataModule.h"
+#include "data/PickerChoices.h"
 #include "data/Settings.h"
 #include "ui/DataGrid.h"
 
@@ -30,14 +30,14 @@ QSqlQuery TFindBCItemsForm::runQuery() {
     SqlParams params;
     if (!name.isEmpty())
         params.insert(QStringLiteral(":name"), name);
-    return runSql(DBModule->VaskelConn, itemQuery(!name.isEmpty()), params);
+    return runSql(dataModule->erpConnection, itemQuery(!name.isEmpty()), params);
 }
 
 void TFindBCItemsForm::takeRow(int row) {
     const GridModel* m = cxGrid1->model();
-    MFItecmCode = m->value(row, QStringLiteral("code")).toString();
-    MFItemName = m->value(row, QStringLiteral("itemname")).toString();
-    MFUnit = m->value(row, QStringLiteral("unitname")).toString();
+    pickedPlanProduct.code = m->value(row, QStringLiteral("code")).toString();
+    pickedPlanProduct.name = m->value(row, QStringLiteral("itemname")).toString();
+    pickedPlanProduct.unit = m->value(row, QStringLiteral("unitname")).toString();
 }
 
 } // namespace zm

@@ -3,7 +3,7 @@
 // ERP's finished products (codes beginning with 111) of the installation's
 // plan product name (ZM.ini PlanItemNameFilter, "กิ๊ฟล๊อกลวดหนาม" unless the
 // installation says otherwise; empty lists every such product). The chosen
-// product goes to MFItecmCode, MFItemName and MFUnit.
+// product goes to pickedPlanProduct.code, pickedPlanProduct.name and pickedPlanProduct.unit.
 
 #include "PlanPicker.h"
 

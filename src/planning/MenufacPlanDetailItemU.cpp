@@ -2,9 +2,9 @@
 
 #include "PlanCodeTables.h"
 
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
@@ -89,7 +89,7 @@ TMenufacPlanDetailItemForm::TMenufacPlanDetailItemForm(QWidget* parent) : QDialo
         BusyScope busy;
         try {
             fillCodeBox(CboStatus,
-                        loadCodeTable(DBModule->ZelmoranConn, QStringLiteral("zm_plan_status"),
+                        loadCodeTable(dataModule->reportConnection, QStringLiteral("zm_plan_status"),
                                       QStringLiteral("plan_status_id"),
                                       QStringLiteral("plan_status_name")));
             if (CboStatus->count() > 0)
@@ -139,12 +139,12 @@ bool TMenufacPlanDetailItemForm::eventFilter(QObject* watched, QEvent* event) {
 void TMenufacPlanDetailItemForm::BtnSaveClick() {
     for (QSpinBox* box : {SpOrderQty, SpInStockQty, SpSendQty, SpMenuFacQty})
         box->interpretText();
-    PlantStatus = chosenCode(CboStatus);
-    PlanOrderQty = SpOrderQty->value();
-    PlanInstockQty = SpInStockQty->value();
-    PlanSendQty = SpSendQty->value();
-    PlanMenuFacQty = SpMenuFacQty->value();
-    PlanDueDate = QDateTime(DtpDueDate->date(), QTime(0, 0));
+    editedPlanLine.status = chosenCode(CboStatus);
+    editedPlanLine.orderQty = SpOrderQty->value();
+    editedPlanLine.inStockQty = SpInStockQty->value();
+    editedPlanLine.sentQty = SpSendQty->value();
+    editedPlanLine.producedQty = SpMenuFacQty->value();
+    editedPlanLine.dueDate = QDateTime(DtpDueDate->date(), QTime(0, 0));
     accept();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The quantities dialog of a plan line (MenufacPlanDetailItemForm,
 // "รายละเอียด"): the four whole-number quantities, the line's due date and its
-// status. "บันทึก" hands them to PlanOrderQty, PlanInstockQty, PlanSendQty,
-// PlanMenuFacQty, PlanDueDate and PlantStatus and closes with OK.
+// status. "บันทึก" hands them to editedPlanLine.orderQty, editedPlanLine.inStockQty, editedPlanLine.sentQty,
+// editedPlanLine.producedQty, editedPlanLine.dueDate and editedPlanLine.status and closes with OK.
 //
 // Enter walks "จำนวนสั่ง" -> "ส่งแล้ว" -> "ผลิตเพิ่ม" -> "กำหนดส่ง", the order in
 // which the planners read the figures off an order; "InStock" is reached with

@@ -7,9 +7,9 @@
 #include "PlanReport.h"
 
 #include "core/Money.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
@@ -256,7 +256,7 @@ TMenufacPlanEntryForm::TMenufacPlanEntryForm(QWidget* parent) : QDialog(parent) 
     {
         BusyScope busy;
         try {
-            Connection& c = DBModule->ZelmoranConn;
+            Connection& c = dataModule->reportConnection;
             fillCodeBox(CboPlanStatus,
                         loadCodeTable(c, "zm_plan_status", "plan_status_id", "plan_status_name"));
             fillCodeBox(CboPlanType,
@@ -290,7 +290,7 @@ void TMenufacPlanEntryForm::OpenNew(const QString& docNo) {
     header_.docNo = docNo;
     header_.planDate = header_.dueDate = header_.completeDate = today;
     header_.status = header_.type = header_.piority = 1;
-    header_.createdUser = DBModule->username;
+    header_.createdUser = dataModule->userName;
     header_.createdDatetime = QDateTime::currentDateTime();
     isNew_ = true;
     storedLines_.clear();
@@ -300,7 +300,7 @@ void TMenufacPlanEntryForm::OpenNew(const QString& docNo) {
 }
 
 void TMenufacPlanEntryForm::OpenExisting(const QString& docNo) {
-    QSqlQuery q = runSql(DBModule->ZelmoranConn, "select * from zm_plan where doc_no = :docx",
+    QSqlQuery q = runSql(dataModule->reportConnection, "select * from zm_plan where doc_no = :docx",
                          {{":docx", docNo}});
     if (!q.next())
         throw std::runtime_error(("ไม่พบแผนการผลิต " + docNo).toStdString());
@@ -325,7 +325,7 @@ void TMenufacPlanEntryForm::OpenExisting(const QString& docNo) {
 }
 
 void TMenufacPlanEntryForm::loadLines(const QString& docNo) {
-    QSqlQuery q = runSql(DBModule->ZelmoranConn,
+    QSqlQuery q = runSql(dataModule->reportConnection,
                          "select * from zm_plan_detail where doc_no= :docx order by plan_detail_id",
                          {{":docx", docNo}});
     QVector<QVariantList> rows;
@@ -394,17 +394,17 @@ void TMenufacPlanEntryForm::BtnAddClick() {
 
     QVariantHash line;
     line.insert("doc_no", docNo());
-    line.insert("item_code", MFItecmCode);
-    line.insert("item_name", MFItemName);
-    line.insert("item_unit", MFUnit);
-    line.insert("arcode", MFArCode);
-    line.insert("arcode_name", MFArName);
-    line.insert("item_order_qty", Money::fromInt(PlanOrderQty).toString());
-    line.insert("item_stock_qty", Money::fromInt(PlanInstockQty).toString());
-    line.insert("item_deliver_qty", Money::fromInt(PlanSendQty).toString());
-    line.insert("item_remain_qty", Money::fromInt(PlanMenuFacQty).toString());
-    line.insert("item_duedate", PlanDueDate.date());
-    line.insert("item_status", qlonglong(PlantStatus));
+    line.insert("item_code", pickedPlanProduct.code);
+    line.insert("item_name", pickedPlanProduct.name);
+    line.insert("item_unit", pickedPlanProduct.unit);
+    line.insert("arcode", pickedPlanCustomer.code);
+    line.insert("arcode_name", pickedPlanCustomer.name);
+    line.insert("item_order_qty", Money::fromInt(editedPlanLine.orderQty).toString());
+    line.insert("item_stock_qty", Money::fromInt(editedPlanLine.inStockQty).toString());
+    line.insert("item_deliver_qty", Money::fromInt(editedPlanLine.sentQty).toString());
+    line.insert("item_remain_qty", Money::fromInt(editedPlanLine.producedQty).toString());
+    line.insert("item_duedate", editedPlanLine.dueDate.date());
+    line.insert("item_status", qlonglong(editedPlanLine.status));
     const int row = cxGrid1->model()->appendRecord(line);
     cxGrid1->setCurrentRow(row);
 }
@@ -434,21 +434,21 @@ void TMenufacPlanEntryForm::cxGrid1DBTableView1CellDblClick(int row) {
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    m->setValue(row, "item_code", MFItecmCode);
-    m->setValue(row, "item_name", MFItemName);
-    m->setValue(row, "item_unit", MFUnit);
-    m->setValue(row, "arcode", MFArCode);
-    m->setValue(row, "arcode_name", MFArName);
-    m->setValue(row, "item_order_qty", Money::fromInt(PlanOrderQty).toString());
-    m->setValue(row, "item_stock_qty", Money::fromInt(PlanInstockQty).toString());
-    m->setValue(row, "item_deliver_qty", Money::fromInt(PlanSendQty).toString());
-    m->setValue(row, "item_remain_qty", Money::fromInt(PlanMenuFacQty).toString());
-    m->setValue(row, "item_duedate", PlanDueDate.date());
-    m->setValue(row, "item_status", qlonglong(PlantStatus));
+    m->setValue(row, "item_code", pickedPlanProduct.code);
+    m->setValue(row, "item_name", pickedPlanProduct.name);
+    m->setValue(row, "item_unit", pickedPlanProduct.unit);
+    m->setValue(row, "arcode", pickedPlanCustomer.code);
+    m->setValue(row, "arcode_name", pickedPlanCustomer.name);
+    m->setValue(row, "item_order_qty", Money::fromInt(editedPlanLine.orderQty).toString());
+    m->setValue(row, "item_stock_qty", Money::fromInt(editedPlanLine.inStockQty).toString());
+    m->setValue(row, "item_deliver_qty", Money::fromInt(editedPlanLine.sentQty).toString());
+    m->setValue(row, "item_remain_qty", Money::fromInt(editedPlanLine.producedQty).toString());
+    m->setValue(row, "item_duedate", editedPlanLine.dueDate.date());
+    m->setValue(row, "item_status", qlonglong(editedPlanLine.status));
 }
 
 QString TMenufacPlanEntryForm::storePlan(QString* prefix) {
-    Connection& c = DBModule->ZelmoranConn;
+    Connection& c = dataModule->reportConnection;
     prefix->clear();
 
     // The counter row is locked first, by every save: a new plan's number is
@@ -576,7 +576,7 @@ void TMenufacPlanEntryForm::BtnSaveClick() {
 
     readHeader();
     const PlanHeader before = header_;
-    header_.lastUpdatedUser = DBModule->username;
+    header_.lastUpdatedUser = dataModule->userName;
     header_.lastUpdatedDatetime = QDateTime::currentDateTime();
 
     QString failure;
@@ -585,7 +585,7 @@ void TMenufacPlanEntryForm::BtnSaveClick() {
         BusyScope busy;
         QString prefix;
         try {
-            ScopedTransaction tx(DBModule->ZelmoranConn);
+            ScopedTransaction tx(dataModule->reportConnection);
             saved = storePlan(&prefix);
             prefix = QString();
             tx.commit();
@@ -617,11 +617,11 @@ void TMenufacPlanEntryForm::BtnDeleteClick() {
         // The lines' failure is shown as the shared runner shows it.
         QString prefix = QStringLiteral("Error");
         try {
-            ScopedTransaction tx(DBModule->ZelmoranConn);
-            runSql(DBModule->ZelmoranConn, "delete from zm_plan_detail where doc_no = :doc_no",
+            ScopedTransaction tx(dataModule->reportConnection);
+            runSql(dataModule->reportConnection, "delete from zm_plan_detail where doc_no = :doc_no",
                    {{":doc_no", docNo()}});
             prefix.clear();
-            runSql(DBModule->ZelmoranConn, "delete from zm_plan where plan_id = :plan_id",
+            runSql(dataModule->reportConnection, "delete from zm_plan where plan_id = :plan_id",
                    {{":plan_id", header_.planId}});
             tx.commit();
         } catch (const std::exception& e) {

@@ -64,7 +64,7 @@ public:
     QPushButton* BtnDelete; // "ลบ"
     QPushButton* BtnPrint;  // "พิมพ์"
 
-    // A new plan under a number (the one Get_Serial offered): today's dates,
+    // A new plan under a number (the one serialNumber offered): today's dates,
     // status, kind and urgency 1, the session's user as creator.
     void OpenNew(const QString& docNo);
     // A stored plan and its lines. Throws DbError (or std::runtime_error

@@ -3,7 +3,7 @@
 #include "MenufacPlanEntryU.h"
 #include "PlanCodeTables.h"
 
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
@@ -103,7 +103,7 @@ TMenufacPlanForm::TMenufacPlanForm(QWidget* parent) : QDialog(parent) {
     {
         BusyScope busy;
         try {
-            Connection& c = DBModule->ZelmoranConn;
+            Connection& c = dataModule->reportConnection;
             cxGrid1->setColumnLookup(
                 "plan_type",
                 loadCodeTable(c, "zm_plan_type", "zm_plan_type_id", "zm_plan_type_name"));
@@ -136,7 +136,7 @@ void TMenufacPlanForm::Load_data() {
         BusyScope busy;
         try {
             QSqlQuery q = runSql(
-                DBModule->ZelmoranConn,
+                dataModule->reportConnection,
                 "select * from zm_plan where plan_date between :from_date and "
                 ":to_date order by plan_date, doc_no",
                 {{":from_date", SearchBar->rangeStart()}, {":to_date", SearchBar->rangeEnd()}});
@@ -177,7 +177,7 @@ void TMenufacPlanForm::ActionAddExecute() {
     TMenufacPlanEntryForm entry(this);
     // Only offered: the number is taken, under the counter's lock, when the
     // plan is saved.
-    const QString docNo = DBModule->Get_Serial(1);
+    const QString docNo = dataModule->serialNumber(1);
     entry.OpenNew(docNo);
     BusyPointer::reset();
     if (runModal(entry) == QDialog::Accepted)

@@ -38,7 +38,7 @@ public:
     void Load_data();
     // "แก้ไข" and double-click: the focused plan in the entry screen.
     void Edit_Data();
-    // "เพิ่ม": a new plan under the number Get_Serial(1) offers.
+    // "เพิ่ม": a new plan under the number serialNumber(1) offers.
     void ActionAddExecute();
 
 protected:

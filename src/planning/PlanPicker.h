@@ -47,7 +47,7 @@ protected:
 
     // The executed query of the picker's rows. Throws DbError.
     virtual QSqlQuery runQuery() = 0;
-    // Copies the focused row into the selection globals.
+    // Copies the focused row into the picker choices.
     virtual void takeRow(int row) = 0;
 
     void showEvent(QShowEvent* event) override;

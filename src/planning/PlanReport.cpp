@@ -3,7 +3,7 @@
 #include "core/Money.h"
 #include "core/NumberFormat.h"
 #include "data/CompanyPicture.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
 #include "data/Sql.h"
@@ -204,7 +204,7 @@ void printPlan(QWidget* parent, const QVariant& planId) {
     {
         BusyScope busy;
         try {
-            data = loadPlanReport(DBModule->ZelmoranConn, planId);
+            data = loadPlanReport(dataModule->reportConnection, planId);
         } catch (const std::exception& e) {
             failure = errorText(e);
         }

@@ -2,7 +2,7 @@
 
 #include "core/DateTexts.h"
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "plant/DocketSummaryReport.h"
 #include "plant/PlantScreen.h"
 #include "ui/BusyPointer.h"
@@ -107,7 +107,7 @@ QString TBatchForm::summaryStatement(const QString& condition) {
 
 void TBatchForm::BtnFindClick() {
     BusyScope busy;
-    QSqlQuery q = runSql(DBModule->PlantConn, summaryStatement("S.Batch_Date between :d1 and :d2"),
+    QSqlQuery q = runSql(dataModule->plantConnection, summaryStatement("S.Batch_Date between :d1 and :d2"),
                          {{QStringLiteral(":d1"), dayStart(SearchBar->firstDate())},
                           {QStringLiteral(":d2"), dayEnd(SearchBar->secondDate())}});
     cxGrid1->model()->loadFrom(q);
@@ -115,7 +115,7 @@ void TBatchForm::BtnFindClick() {
 
 void TBatchForm::BtnFindDocketClick() {
     BusyScope busy;
-    QSqlQuery q = runSql(DBModule->PlantConn, summaryStatement("S.DocketNum = :docketnum"),
+    QSqlQuery q = runSql(dataModule->plantConnection, summaryStatement("S.DocketNum = :docketnum"),
                          {{QStringLiteral(":docketnum"), TxtDocketNum->text()}});
     cxGrid1->model()->loadFrom(q);
 }
@@ -128,7 +128,7 @@ void TBatchForm::MnuPrintClick() {
     {
         BusyScope busy;
         QSqlQuery q = runSql(
-            DBModule->PlantConn, "select * from BatchSumDocket where DocketNum = :docketnum",
+            dataModule->plantConnection, "select * from BatchSumDocket where DocketNum = :docketnum",
             {{QStringLiteral(":docketnum"), cxGrid1->model()->value(row, "DocketNum").toString()}});
         if (!q.next())
             return;

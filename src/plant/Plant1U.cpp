@@ -3,7 +3,7 @@
 #include "core/DateTexts.h"
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/CompanyPicture.h"
 #include "plant/PlantScreen.h"
 #include "plant/ProductionReport.h"
@@ -104,7 +104,7 @@ QString TPlant1Form::deliveryOrderLinesStatement() {
 
 void TPlant1Form::BtnFindClick() {
     BusyScope busy;
-    QSqlQuery q = runSql(DBModule->ZelmoranConn, deliveryOrderLinesStatement(),
+    QSqlQuery q = runSql(dataModule->reportConnection, deliveryOrderLinesStatement(),
                          {{QStringLiteral(":d1"), dayStart(SearchBar->firstDate())},
                           {QStringLiteral(":d2"), dayEnd(SearchBar->secondDate())}});
     cxGrid1->model()->loadFrom(q);
@@ -124,7 +124,7 @@ plant::ProductionReportData TPlant1Form::Load_ProductionReport(const QString& do
     bool hasP1 = false, hasOneInch = false;
     {
         BusyScope busy;
-        QSqlQuery q = runSql(DBModule->ZelmoranConn,
+        QSqlQuery q = runSql(dataModule->reportConnection,
                              batches::plant1DeliveryOrderLines(QStringLiteral("R.dono = :dono")),
                              {{QStringLiteral(":dono"), dono}});
         if (q.next()) {

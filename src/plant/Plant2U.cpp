@@ -4,8 +4,8 @@
 #include "core/KeyList.h"
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
-#include "data/SelectionGlobals.h"
+#include "data/DataModule.h"
+#include "data/PickerChoices.h"
 #include "plant/ActualWeightsReport.h"
 #include "data/CompanyPicture.h"
 #include "plant/PlantScreen.h"
@@ -125,7 +125,7 @@ SqlParams TPlant2Form::dateRangeParams(const QDate& first, const QDate& second) 
 
 void TPlant2Form::BtnFindClick() {
     BusyScope busy;
-    QSqlQuery q = runSql(DBModule->PlantConn, docketLinesStatement(DBModule->plantDialect()),
+    QSqlQuery q = runSql(dataModule->plantConnection, docketLinesStatement(dataModule->plantDialect()),
                          dateRangeParams(SearchBar->firstDate(), SearchBar->secondDate()));
     cxGrid1->model()->loadFrom(q);
 }
@@ -145,9 +145,9 @@ plant::ProductionReportData TPlant2Form::Load_ProductionReport(const QStringList
         BusyScope busy;
         SqlParams params;
         const QString condition = keyListCondition("B.DocketNum", "k", docketNums, params);
-        const QString sql = batches::plant2DocketLines(DBModule->plantDialect(), condition,
+        const QString sql = batches::plant2DocketLines(dataModule->plantDialect(), condition,
                                                        "B.Batch_Date, B.DocketNum", true);
-        QSqlQuery q = runSql(DBModule->PlantConn, sql, params);
+        QSqlQuery q = runSql(dataModule->plantConnection, sql, params);
         while (q.next()) {
             if (data.lines.isEmpty()) {
                 data.dateText = QStringLiteral("วันที่ ") + q.value("BatchFullDate").toString();
@@ -192,7 +192,7 @@ void TPlant2Form::BtnPrintReportClick() {
     QStringList docketNums;
     for (int row : ticked)
         docketNums << cxGrid1->model()->value(row, "DocketNum").toString();
-    Selected_Batch = quoteKeys(docketNums);
+    pickedBatchKeys = quoteKeys(docketNums);
     showReport(plant::makeProductionReport(Load_ProductionReport(docketNums)));
 }
 
@@ -207,7 +207,7 @@ plant::ActualWeightsData TPlant2Form::Load_ActualWeights(const QString& docketId
         const QString c = plant::weighedColumn(plant::Weighed(w));
         columns << c + "SP" << c << c + "Er";
     }
-    QSqlQuery batches = runSql(DBModule->PlantConn,
+    QSqlQuery batches = runSql(dataModule->plantConnection,
                                "select " + columns.join(", ") +
                                    " from BatchRecords where DocketID = :id order by Batch_Time",
                                id);
@@ -230,12 +230,12 @@ plant::ActualWeightsData TPlant2Form::Load_ActualWeights(const QString& docketId
     }
 
     QSqlQuery sum =
-        runSql(DBModule->PlantConn, "select GRDocNo from BatchSumDocket where DocketID = :id", id);
+        runSql(dataModule->plantConnection, "select GRDocNo from BatchSumDocket where DocketID = :id", id);
     if (sum.next())
         data.grDocNo = sum.value("GRDocNo").toString();
 
     QSqlQuery docket =
-        runSql(DBModule->PlantConn,
+        runSql(dataModule->plantConnection,
                "select D.DateBatch, D.Time_Load, D.QtyBatch, D.TruckID, "
                "D.MixDesign, D.MixGroup, D.JobSite, D.UserName, C.Name\n"
                "from Dockets D left join Customers C on C.CustomerID = D.CustomerID\n"

@@ -53,7 +53,7 @@ public:
     // "ส่งออก Excel": save dialog, every row into the file, then closes.
     void BtnExportClick();
     // "พิมพ์iรายงานการผลิด": the production and raw-material use report of
-    // the ticked dockets; writes Selected_Batch. Throws DbError.
+    // the ticked dockets; writes pickedBatchKeys. Throws DbError.
     void BtnPrintReportClick();
     // "พิมพ์": the actual-weights report of the focused docket. Throws DbError.
     void BtnPrintClick();

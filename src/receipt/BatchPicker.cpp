@@ -2,7 +2,7 @@
 
 #include "core/DateTexts.h"
 #include "core/KeyList.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
@@ -87,7 +87,7 @@ void TBatchPickerForm::BtnOKClick() {
     QStringList keys;
     for (int row : ticked)
         keys << grid_->model()->value(row, config_.keyField).toString();
-    Selected_Batch = quoteKeys(keys);
+    pickedBatchKeys = quoteKeys(keys);
     accept();
 }
 

@@ -2,7 +2,7 @@
 // The batch pickers of the receipt screens: a modal dialog that lists the
 // delivery dockets of a date range not yet posted, one row per docket with
 // its summed quantities, and hands the ticked dockets' keys back in
-// Selected_Batch (quoted, in tick order). TFindGRBatchForm (Plant 2) and
+// pickedBatchKeys (quoted, in tick order). TFindGRBatchForm (Plant 2) and
 // TFindGRBatch2Form (Plant 1) give it their database, grouping and columns.
 
 #include "data/Connection.h"

@@ -1,7 +1,7 @@
 #include "receipt/FindApcodeU.h"
 
-#include "data/DBM.h"
-#include "data/SelectionGlobals.h"
+#include "data/DataModule.h"
+#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -54,7 +54,7 @@ void TFindApcodeForm::showEvent(QShowEvent* event) {
 void TFindApcodeForm::FormShow() {
     try {
         BusyScope busy;
-        QSqlQuery q = runSql(DBModule->VaskelConn,
+        QSqlQuery q = runSql(dataModule->erpConnection,
                              "select  COde,Name1,Address,Telephone from BCAP order by Code");
         grid_->model()->loadFrom(q);
     } catch (const std::exception& e) {
@@ -69,7 +69,7 @@ void TFindApcodeForm::BtnOKClick() {
         reject();
         return;
     }
-    Selected_AP = grid_->model()->value(row, "Code").toString();
+    pickedSupplierCode = grid_->model()->value(row, "Code").toString();
     SelectedName = grid_->model()->value(row, "Name1").toString();
     accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The supplier picker: the ERP's suppliers (BCAP) by code. "เลือก" or a
-// double click hands the focused supplier's code back in Selected_AP; its
+// double click hands the focused supplier's code back in pickedSupplierCode; its
 // name is kept too (SelectedName) so the receipt tab shows and posts the
 // picked supplier's own name.
 

@@ -2,7 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 
 namespace zm {
 
@@ -19,7 +19,7 @@ GridColumn column(const QString& caption, const QString& field, const QString& f
 BatchPickerConfig plant1Picker() {
     BatchPickerConfig c;
     c.formName = "FindGRBatch2Form";
-    c.connection = []() -> Connection& { return DBModule->ZelmoranConn; };
+    c.connection = []() -> Connection& { return dataModule->reportConnection; };
     c.keyColumn = "R.dono";
     c.markColumn = "R.recordsave";
     c.dateColumn = "R.mixdate";

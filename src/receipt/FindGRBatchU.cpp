@@ -2,7 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 
 namespace zm {
 
@@ -19,7 +19,7 @@ GridColumn column(const QString& caption, const QString& field, const QString& f
 BatchPickerConfig plant2Picker() {
     BatchPickerConfig c;
     c.formName = "FindGRBatchForm";
-    c.connection = []() -> Connection& { return DBModule->PlantConn; };
+    c.connection = []() -> Connection& { return dataModule->plantConnection; };
     c.keyColumn = "B.DocketID";
     c.markColumn = "B.RecordSave";
     c.dateColumn = "B.Batch_Date";

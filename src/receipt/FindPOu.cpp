@@ -2,8 +2,8 @@
 
 #include "core/Money.h"
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
-#include "data/SelectionGlobals.h"
+#include "data/DataModule.h"
+#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -69,7 +69,7 @@ TFindPOForm::TFindPOForm(QWidget* parent) : QDialog(parent) {
 
     // The unit column shows the unit's name from the ERP's unit list.
     try {
-        QSqlQuery q = runSql(DBModule->VaskelConn, "select * from BCItemUnit");
+        QSqlQuery q = runSql(dataModule->erpConnection, "select * from BCItemUnit");
         GridLookup units;
         while (q.next())
             units.add(q.value("Code").toString(), q.value("Name").toString());
@@ -90,7 +90,7 @@ void TFindPOForm::Open() {
         sql += "\nand " + c;
     try {
         BusyScope busy;
-        QSqlQuery q = runSql(DBModule->VaskelConn, sql, params_);
+        QSqlQuery q = runSql(dataModule->erpConnection, sql, params_);
         grid_->model()->loadFrom(q);
     } catch (const std::exception& e) {
         showDefaultError(errorText(e));
@@ -105,17 +105,17 @@ void TFindPOForm::BtnOKClick() {
     auto money = [&](const char* field) {
         return row < 0 ? Money() : Money::fromVariant(grid_->model()->value(row, field));
     };
-    Selected_PO = text("DocNo");
-    PickedPO.RemainQty = money("RemainQty").roundToWhole();
-    PickedPO.ItemCode = text("ItemCode");
-    PickedPO.ItemName = text("ItemName");
-    PickedPO.UnitCode = text("UnitCode");
-    PickedPO.CategoryCode = text("CategoryCode");
-    PickedPO.GroupCode = text("GroupCode");
-    PickedPO.TypeCode = text("TypeCode");
-    PickedPO.FormatCode = text("FormatCode");
-    PickedPO.UnitPrice = money("Price");
-    PickedPO.LastBuyPrice = money("LastBuyPrice");
+    pickedOrderNumber = text("DocNo");
+    pickedOrderLine.remainQty = money("RemainQty").roundToWhole();
+    pickedOrderLine.itemCode = text("ItemCode");
+    pickedOrderLine.itemName = text("ItemName");
+    pickedOrderLine.unitCode = text("UnitCode");
+    pickedOrderLine.categoryCode = text("CategoryCode");
+    pickedOrderLine.groupCode = text("GroupCode");
+    pickedOrderLine.typeCode = text("TypeCode");
+    pickedOrderLine.formatCode = text("FormatCode");
+    pickedOrderLine.unitPrice = money("Price");
+    pickedOrderLine.lastBuyPrice = money("LastBuyPrice");
     accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The PO picker: open purchase-order lines of the ERP (BillStatus 0) under
 // the caller's filter. "เลือก" or a double click hands the focused line back
-// in Selected_PO and PickedPO.
+// in pickedOrderNumber and pickedOrderLine.
 
 #include "data/Sql.h"
 

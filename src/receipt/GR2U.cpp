@@ -1,7 +1,7 @@
 #include "receipt/GR2U.h"
 
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "receipt/FindGRBatch2U.h"
 #include "receipt/ReceiptOpen.h"
 
@@ -40,8 +40,8 @@ ReceiptPlantConfig TGR2Form::plantConfig() {
     c.plant = 1;
     c.formName = "GR2Form";
     c.caption = "GR2Form";
-    c.workingConnection = []() -> Connection& { return DBModule->ZelmoranConn; };
-    c.workingDialect = [] { return DBModule->reportDialect(); };
+    c.workingConnection = []() -> Connection& { return dataModule->reportConnection; };
+    c.workingDialect = [] { return dataModule->reportDialect(); };
     c.workingTable = "gritems";
     c.lowerCaseColumns = true;
     c.writesPlantId = true;

@@ -1,7 +1,7 @@
 #include "receipt/GRU.h"
 
 #include "data/BatchGroupings.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "receipt/FindGRBatchU.h"
 #include "receipt/ReceiptOpen.h"
 
@@ -39,8 +39,8 @@ ReceiptPlantConfig TGRForm::plantConfig() {
     c.plant = 2;
     c.formName = "GRForm";
     c.caption = QStringLiteral("รับวัตถุดิบ");
-    c.workingConnection = []() -> Connection& { return DBModule->PlantConn; };
-    c.workingDialect = [] { return DBModule->plantDialect(); };
+    c.workingConnection = []() -> Connection& { return dataModule->plantConnection; };
+    c.workingDialect = [] { return dataModule->plantDialect(); };
     c.workingTable = "GRItems";
     c.batchKeyColumn = "B.DocketID";
     c.batchQuery = [](const QString& condition) { return batches::plant2ReceiptSums(condition); };

@@ -51,22 +51,22 @@ std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& que
     line.DocNo = text("DocNo");
     line.ApCode = text("ApCode");
     line.APNAME = text("APNAME");
-    line.ItemCode = text("ItemCode");
-    line.ItemName = text("ItemName");
-    line.UnitCode = text("UnitCode");
+    line.itemCode = text("ItemCode");
+    line.itemName = text("ItemName");
+    line.unitCode = text("UnitCode");
     line.DefBuyWHCode = text("DefBuyWHCode");
     line.DefBuyShelf = text("DefBuyShelf");
     line.WHName = text("WHName");
     line.SHName = text("SHName");
-    line.CategoryCode = text("CategoryCode");
-    line.GroupCode = text("GroupCode");
-    line.TypeCode = text("TypeCode");
-    line.FormatCode = text("FormatCode");
-    line.DiscountWord = text("DiscountWord");
-    line.RemainQty = money("RemainQty");
+    line.categoryCode = text("CategoryCode");
+    line.groupCode = text("GroupCode");
+    line.typeCode = text("TypeCode");
+    line.formatCode = text("FormatCode");
+    line.discountWord = text("DiscountWord");
+    line.remainQty = money("RemainQty");
     line.Price = money("Price");
-    line.LastBuyPrice = money("LastBuyPrice");
-    line.DiscountAmount = money("DiscountAmount");
+    line.lastBuyPrice = money("LastBuyPrice");
+    line.discountAmount = money("DiscountAmount");
     return line;
 }
 

@@ -29,10 +29,10 @@ struct OrderQuestion {
 };
 
 struct OrderLine {
-    QString DocNo, ApCode, APNAME, ItemCode, ItemName, UnitCode;
+    QString DocNo, ApCode, APNAME, itemCode, itemName, unitCode;
     QString DefBuyWHCode, DefBuyShelf, WHName, SHName;
-    QString CategoryCode, GroupCode, TypeCode, FormatCode, DiscountWord;
-    Money RemainQty, Price, LastBuyPrice, DiscountAmount;
+    QString categoryCode, groupCode, typeCode, formatCode, discountWord;
+    Money remainQty, Price, lastBuyPrice, discountAmount;
 };
 
 // The first row the ERP returns for the question, if any. Throws DbError.

@@ -2,7 +2,7 @@
 
 #include "core/DocNumbers.h"
 #include "core/KeyList.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Settings.h"
 #include "receipt/BatchPicker.h"
 #include "receipt/FindApcodeU.h"
@@ -92,7 +92,7 @@ void TReceiptForm::FormShow() {
 // --- opening -------------------------------------------------------------
 
 void TReceiptForm::loadUnits() {
-    QSqlQuery q = runSql(DBModule->VaskelConn, "select * from BCItemUnit");
+    QSqlQuery q = runSql(dataModule->erpConnection, "select * from BCItemUnit");
     QList<QPair<QString, QString>> units;
     while (q.next())
         units.append({q.value("Code").toString(), q.value("Name").toString()});
@@ -114,7 +114,7 @@ void TReceiptForm::Load_data() {
         loadUnits();
         for (ReceiptTab* tab : tabs_)
             tab->setDocDate(QDate::currentDate());
-        tabs_[SandTab]->setDocNo(DBModule->erpDocumentNumber("Get_GRDocno"));
+        tabs_[SandTab]->setDocNo(dataModule->erpDocumentNumber("Get_GRDocno"));
         deriveStoneNumber(StoneTab);
         deriveStoneNumber(Stone2Tab);
         for (int t = 0; t < kReceiptTabCount; ++t)
@@ -128,7 +128,7 @@ void TReceiptForm::RefreshDocNo(int tab) {
     try {
         BusyScope busy;
         if (tab == SandTab)
-            tabs_[SandTab]->setDocNo(DBModule->erpDocumentNumber("Get_GRDocno"));
+            tabs_[SandTab]->setDocNo(dataModule->erpDocumentNumber("Get_GRDocno"));
         else
             deriveStoneNumber(tab);
     } catch (const std::exception& e) {
@@ -146,7 +146,7 @@ void TReceiptForm::loadDefaultOrder(int t) {
     q.openOnly = true;
     q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
     q.itemCode = config_.tabs[t].itemCode;
-    const auto line = findOrderLine(DBModule->VaskelConn, q);
+    const auto line = findOrderLine(dataModule->erpConnection, q);
     if (!line)
         return;
     tab->setPoNo(line->DocNo);
@@ -160,7 +160,7 @@ void TReceiptForm::loadTabFromPO(int t) {
     q.docNo = tab->poNo();
     q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
     q.itemCode = config_.tabs[t].itemCode;
-    const auto line = findOrderLine(DBModule->VaskelConn, q);
+    const auto line = findOrderLine(dataModule->erpConnection, q);
     if (line)
         tab->loadOrderLine(*line);
 }
@@ -178,7 +178,7 @@ void TReceiptForm::FindSupplier(int t) {
     TFindApcodeForm dlg(this);
     if (runModal(dlg) != QDialog::Accepted)
         return;
-    tabs_[t]->setApCode(Selected_AP);
+    tabs_[t]->setApCode(pickedSupplierCode);
     tabs_[t]->setApName(dlg.SelectedName);
 }
 
@@ -196,22 +196,22 @@ void TReceiptForm::FindOrder(int t) {
     if (runModal(dlg) != QDialog::Accepted)
         return;
     TabOrder& o = tab->order();
-    o.SelectedPO = Selected_PO;
-    o.RemainQty = PickedPO.RemainQty;
-    o.ItemCode = PickedPO.ItemCode;
-    o.UnitPrice = PickedPO.UnitPrice;
-    o.UnitCode = PickedPO.UnitCode;
-    o.ItemName = PickedPO.ItemName;
-    o.CategoryCode = PickedPO.CategoryCode;
-    o.GroupCode = PickedPO.GroupCode;
-    o.TypeCode = PickedPO.TypeCode;
-    o.FormatCode = PickedPO.FormatCode;
-    o.LastBuyPrice = PickedPO.LastBuyPrice;
-    tab->setPoNo(Selected_PO);
+    o.orderNumber = pickedOrderNumber;
+    o.remainQty = pickedOrderLine.remainQty;
+    o.itemCode = pickedOrderLine.itemCode;
+    o.unitPrice = pickedOrderLine.unitPrice;
+    o.unitCode = pickedOrderLine.unitCode;
+    o.itemName = pickedOrderLine.itemName;
+    o.categoryCode = pickedOrderLine.categoryCode;
+    o.groupCode = pickedOrderLine.groupCode;
+    o.typeCode = pickedOrderLine.typeCode;
+    o.formatCode = pickedOrderLine.formatCode;
+    o.lastBuyPrice = pickedOrderLine.lastBuyPrice;
+    tab->setPoNo(pickedOrderNumber);
     findTabOrder(t);
-    tab->setRemainQty(Money::fromInt(PickedPO.RemainQty));
-    tab->setPrice(PickedPO.UnitPrice);
-    tab->setUnitCode(PickedPO.UnitCode);
+    tab->setRemainQty(Money::fromInt(pickedOrderLine.remainQty));
+    tab->setPrice(pickedOrderLine.unitPrice);
+    tab->setUnitCode(pickedOrderLine.unitCode);
 }
 
 // --- the pull ------------------------------------------------------------
@@ -246,7 +246,7 @@ void TReceiptForm::BtnPullClick() {
 
     StoneComplete = false;
     QStringList keys;
-    for (const QString& key : parseKeys(Selected_Batch))
+    for (const QString& key : parseKeys(pickedBatchKeys))
         if (!containsKey(receiptKeys_, key) && !containsKey(keys, key))
             keys << key;
     batchRows_.clear();
@@ -308,8 +308,8 @@ bool TReceiptForm::insertItems(int t) {
         if (!config_.plantIdField.isEmpty())
             line.insert("plant_id", field(row, config_.plantIdField).toString());
         line.insert("DocketNum", docketNum);
-        line.insert("ItemName", tc.stone ? order.ItemName : tab->itemName());
-        line.insert("ItemCode", tc.stone ? order.ItemCode : tab->itemCode());
+        line.insert("ItemName", tc.stone ? order.itemName : tab->itemName());
+        line.insert("ItemCode", tc.stone ? order.itemCode : tab->itemCode());
         line.insert("GRDocNo", tab->docNo());
         line.insert("Qty", q.toString());
         line.insert("UnitCode", tab->unitCode());
@@ -324,8 +324,8 @@ bool TReceiptForm::insertItems(int t) {
         line.insert("Price_after_vat", a.priceAfterVat.toString());
         line.insert("Apcode", tab->apCode());
         line.insert("TaxAmount", a.tax.toString());
-        line.insert("WHCode", order.WHCode);
-        line.insert("SHCode", order.SHCode);
+        line.insert("WHCode", order.warehouseCode);
+        line.insert("SHCode", order.shelfCode);
         line.insert("UnitPrice", p.toString());
         line.insert("Before_RemainQty", Money::fromInt(r).toString());
         line.insert("After_RemainQty", after.toString());

@@ -1,6 +1,6 @@
 #include "receipt/ReceiptPlant.h"
 
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 
 namespace zm {
 
@@ -14,7 +14,7 @@ ReceiptTabConfig sandTab(const QStringList& qtyFields) {
             .discountRate = Money::parse("2.22"),
             .overPoWarning = QStringLiteral("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"),
             .stone = false,
-            .order = &SandOrder};
+            .order = &sandOrder};
 }
 
 ReceiptTabConfig firstStoneTab(const QStringList& qtyFields, bool positiveOnly) {
@@ -27,7 +27,7 @@ ReceiptTabConfig firstStoneTab(const QStringList& qtyFields, bool positiveOnly) 
             .discountRate = Money::parse("2.9"),
             .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)"),
             .stone = true,
-            .order = &StoneOrder};
+            .order = &stoneOrder};
 }
 
 ReceiptTabConfig secondStoneTab(const QString& caption, const QString& warningName,
@@ -43,7 +43,7 @@ ReceiptTabConfig secondStoneTab(const QString& caption, const QString& warningNa
                 discountWord.isEmpty() ? Money() : Money::parse(discountWord.chopped(1)),
             .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(") + warningName + ')',
             .stone = true,
-            .order = &Stone2Order};
+            .order = &secondStoneOrder};
 }
 
 } // namespace zm

@@ -21,7 +21,7 @@ class QWidget;
 namespace zm {
 
 class TBatchPickerForm;
-// The selection globals of one receipt tab (data/SelectionGlobals.h).
+// The picked order of one receipt tab (data/PickerChoices.h).
 struct TabOrder;
 
 // The three material tabs, in their order on the screen.
@@ -38,7 +38,7 @@ struct ReceiptTabConfig {
     Money discountRate;   // 2.22, 2.9 or 0
     QString overPoWarning;
     bool stone = false;        // a stone tab: the stone supplier, item from the order
-    TabOrder* order = nullptr; // the tab's group of selection globals
+    TabOrder* order = nullptr; // the tab's picked order
 };
 
 // The tabs both plants have alike but for the batch fields they sum (and, for

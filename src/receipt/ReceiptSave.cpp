@@ -4,7 +4,7 @@
 
 #include "core/DateTexts.h"
 #include "core/KeyList.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/Posting.h"
 #include "data/PostingRows.h"
 #include "receipt/ReceiptTab.h"
@@ -82,7 +82,7 @@ void TReceiptForm::BtnSaveClick() {
     bool refused = false;
     try {
         BusyScope busy;
-        Posting posting(config_.workingConnection(), DBModule->VaskelConn);
+        Posting posting(config_.workingConnection(), dataModule->erpConnection);
         claimDockets(posting);
         writeWorkingSets(posting);
         Save_GR(posting);
@@ -307,13 +307,13 @@ void TReceiptForm::Save_GR_Sub(Posting& posting) {
                                beforeVat,
                                beforeVat,
                                price,
-                               o.UnitCode,
+                               o.unitCode,
                                tab->poNo(),
-                               o.CategoryCode,
-                               o.GroupCode,
-                               o.TypeCode,
-                               o.FormatCode,
-                               o.LastBuyPrice.toVariant(),
+                               o.categoryCode,
+                               o.groupCode,
+                               o.typeCode,
+                               o.formatCode,
+                               o.lastBuyPrice.toVariant(),
                                beforeVat,
                                7,
                                1,
@@ -369,8 +369,8 @@ void TReceiptForm::Save_BCTranSub(Posting& posting) {
     QString debitAccount = config_.fixedDebitAccount;
     QString creditAccount = config_.fixedCreditAccount;
     runStep(posting, ReceiptStep::JournalAccounts, SandTab, nullptr, [&] {
-        const Dialect report = DBModule->reportDialect();
-        QSqlQuery q = runSql(DBModule->ZelmoranConn,
+        const Dialect report = dataModule->reportDialect();
+        QSqlQuery q = runSql(dataModule->reportConnection,
                              "select " + report.top(1) +
                                  "debit_gr_acc_code, credit_gr_acc_code from acc_code order by id" +
                                  report.limit(1));
@@ -445,7 +445,7 @@ void TReceiptForm::Update_Used_Record(Posting& posting) {
             [&] { posting::setMarks(posting.workingDatabase(), config_.marks, receiptKeys_); });
     // Each order line is reduced from what the ERP holds now, so a receipt
     // posted meanwhile at another workstation is not overwritten.
-    const Dialect erp = DBModule->erpDialect();
+    const Dialect erp = dataModule->erpDialect();
     for (int t = 0; t < kReceiptTabCount; ++t) {
         ReceiptTab* tab = tabs_[t];
         runStep(posting, ReceiptStep::Marks, t, nullptr, [&] {

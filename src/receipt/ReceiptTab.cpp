@@ -1,7 +1,7 @@
 #include "receipt/ReceiptTab.h"
 
 #include "core/NumberFormat.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 
@@ -295,29 +295,29 @@ QString ReceiptTab::shelfText() const {
 
 void ReceiptTab::loadOrderLine(const OrderLine& line) {
     setPoNo(line.DocNo);
-    setRemainQty(line.RemainQty);
+    setRemainQty(line.remainQty);
     setPrice(line.Price);
-    setUnitCode(line.UnitCode);
+    setUnitCode(line.unitCode);
     txtWH_->setText(line.DefBuyWHCode + '/' + line.WHName);
     txtShelf_->setText(line.DefBuyShelf + '/' + line.SHName);
-    setItem(line.ItemCode, line.ItemName);
+    setItem(line.itemCode, line.itemName);
 
     TabOrder& o = order();
-    o.SelectedPO = line.DocNo;
-    o.RemainQty = remainQty_;
-    o.ItemCode = line.ItemCode;
-    o.ItemName = line.ItemName;
-    o.UnitCode = line.UnitCode;
-    o.UnitPrice = line.Price;
-    o.WHCode = line.DefBuyWHCode;
-    o.SHCode = line.DefBuyShelf;
-    o.CategoryCode = line.CategoryCode;
-    o.GroupCode = line.GroupCode;
-    o.TypeCode = line.TypeCode;
-    o.FormatCode = line.FormatCode;
-    o.LastBuyPrice = line.LastBuyPrice;
-    o.DiscountWord = line.DiscountWord;
-    o.DiscountAmount = line.DiscountAmount;
+    o.orderNumber = line.DocNo;
+    o.remainQty = remainQty_;
+    o.itemCode = line.itemCode;
+    o.itemName = line.itemName;
+    o.unitCode = line.unitCode;
+    o.unitPrice = line.Price;
+    o.warehouseCode = line.DefBuyWHCode;
+    o.shelfCode = line.DefBuyShelf;
+    o.categoryCode = line.categoryCode;
+    o.groupCode = line.groupCode;
+    o.typeCode = line.typeCode;
+    o.formatCode = line.formatCode;
+    o.lastBuyPrice = line.lastBuyPrice;
+    o.discountWord = line.discountWord;
+    o.discountAmount = line.discountAmount;
 }
 
 GridModel* ReceiptTab::lines() const {

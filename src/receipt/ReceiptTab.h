@@ -64,7 +64,7 @@ public:
     QString warehouseText() const;
     QString shelfText() const;
 
-    // Loads the fields and the tab's group of selection globals from an
+    // Loads the fields and the tab's picked order from an
     // order-lookup row.
     void loadOrderLine(const OrderLine& line);
 

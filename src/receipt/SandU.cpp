@@ -4,7 +4,7 @@
 #include "core/DateTexts.h"
 #include "core/Money.h"
 #include "core/NumberFormat.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
 #include "data/Sql.h"
@@ -124,7 +124,7 @@ void TPurchaseSummaryForm::BtnFindClick() {
     {
         BusyScope busy;
         try {
-            QSqlQuery q = runSql(DBModule->VaskelConn, QString::fromLatin1(kSummarySql),
+            QSqlQuery q = runSql(dataModule->erpConnection, QString::fromLatin1(kSummarySql),
                                  {{":apcode", supplierCode()},
                                   {":itemcode", kind_.itemCode},
                                   {":d1", dayStart(from)},
@@ -169,7 +169,7 @@ void TPurchaseSummaryForm::BtnSendClick() {
 }
 
 void TPurchaseSummaryForm::Send_data() {
-    Connection& report = DBModule->ZelmoranConn;
+    Connection& report = dataModule->reportConnection;
     // The rows replaced are those of the range the listed summary was read
     // for, whatever the date fields show by now: the rows sent are that
     // range's. All in one transaction, so a failure leaves the earlier

@@ -1,6 +1,6 @@
 #include "session/ConnectDialog.h"
 
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "session/PasswordField.h"
 #include "ui/BusyPointer.h"
@@ -110,24 +110,24 @@ namespace {
 
 struct TargetParts {
     Connection& connection;
-    void (TDBModule::*read)();
-    void (TDBModule::*write)(const QString&, const QString&, const QString&, const QString&,
+    void (DataModule::*read)();
+    void (DataModule::*write)(const QString&, const QString&, const QString&, const QString&,
                              const QString&);
-    void (TDBModule::*writeProvider)(Provider);
+    void (DataModule::*writeProvider)(Provider);
     const char* dialogName;
 };
 
-TargetParts partsOf(TDBModule& m, SettingsTarget target) {
+TargetParts partsOf(DataModule& m, SettingsTarget target) {
     if (target == SettingsTarget::Plant)
-        return {m.PlantConn, &TDBModule::Read_INIFile, &TDBModule::Write_INIFile,
-                &TDBModule::Write_INIFileProvider, "PlantConnectDialog1"};
-    return {m.VaskelConn, &TDBModule::Read_VaskelINIFile, &TDBModule::Write_VaskelINIFile,
-            &TDBModule::Write_VaskelINIFileProvider, "VaskelConnectDialog1"};
+        return {m.plantConnection, &DataModule::readPlantSettings, &DataModule::writePlantSettings,
+                &DataModule::writePlantProvider, "PlantConnectDialog1"};
+    return {m.erpConnection, &DataModule::readErpSettings, &DataModule::writeErpSettings,
+            &DataModule::writeErpProvider, "VaskelConnectDialog1"};
 }
 
 } // namespace
 
-bool editConnectionSettings(TDBModule& module, SettingsTarget target, QWidget* parent) {
+bool editConnectionSettings(DataModule& module, SettingsTarget target, QWidget* parent) {
     const TargetParts parts = partsOf(module, target);
     (module.*parts.read)();
 

@@ -15,7 +15,7 @@ class QSpinBox;
 
 namespace zm {
 
-class TDBModule;
+class DataModule;
 
 class TConnectDialog : public QDialog {
     Q_OBJECT
@@ -47,12 +47,12 @@ private:
 
 // Which settings file the sequence edits.
 enum class SettingsTarget {
-    Plant, // Zelmoran.ini, PlantConn, dialog PlantConnectDialog1
-    Erp,   // Vaskel.ini, VaskelConn, dialog VaskelConnectDialog1
+    Plant, // Zelmoran.ini, plantConnection, dialog PlantConnectDialog1
+    Erp,   // Vaskel.ini, erpConnection, dialog VaskelConnectDialog1
 };
 
 // The whole sequence behind the "DB" / "Vaskel" buttons. Returns true when
 // the settings file was written (Connect succeeded); "Cancel" writes nothing.
-bool editConnectionSettings(TDBModule& module, SettingsTarget target, QWidget* parent);
+bool editConnectionSettings(DataModule& module, SettingsTarget target, QWidget* parent);
 
 } // namespace zm

@@ -1,7 +1,7 @@
 #include "session/LoginU.h"
 
 #include "ui/Widgets.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
 #include "session/ConnectDialog.h"
@@ -175,7 +175,7 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
     ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
     ImgLogo->setAlignment(Qt::AlignCenter);
     ImgLogo->setPixmap(sidePanelPicture(150));
-    LblVersion = new QLabel(DBModule ? DBModule->app_version : QString(), side);
+    LblVersion = new QLabel(dataModule ? dataModule->appVersion : QString(), side);
     LblVersion->setObjectName(QStringLiteral("LblVersion"));
     LblVersion->setAlignment(Qt::AlignCenter);
     BtnUpdate = makeButton(QStringLiteral("BtnUpdate"), QStringLiteral("Update"), side, 0);
@@ -234,7 +234,7 @@ bool TLoginForm::findUser(const QString& userName, const QString& password, Foun
     // database itself (its collation decides, as it always did); a hashed
     // one is verified here. The plain comparison never counts for a hashed
     // row, so typing the stored hash text does not log in.
-    QSqlQuery q = runSql(DBModule->PlantConn,
+    QSqlQuery q = runSql(dataModule->plantConnection,
                          "select user_name, password, fullname, "
                          "case when password = :typed then 1 else 0 end as plain_match "
                          "from users where user_name = :user_name",
@@ -253,11 +253,11 @@ bool TLoginForm::findUser(const QString& userName, const QString& password, Foun
 }
 
 void TLoginForm::BtnLoginClick() {
-    TDBModule& dm = *DBModule;
+    DataModule& dm = *dataModule;
     BusyPointer::set();
     try {
-        dm.Read_INIFile();
-        dm.Read_VaskelINIFile();
+        dm.readPlantSettings();
+        dm.readErpSettings();
         BusyPointer::set();
         FoundUser user;
         if (!findUser(TxtUsername->text(), TxtPassword->text(), &user)) {
@@ -265,9 +265,9 @@ void TLoginForm::BtnLoginClick() {
             showError(wrongLoginText());
             return;
         }
-        dm.username = user.userName;
-        dm.fullname = user.fullName;
-        dm.Access_log(QStringLiteral("Login"));
+        dm.userName = user.userName;
+        dm.fullName = user.fullName;
+        dm.logAccess(QStringLiteral("Login"));
         accept();
         BusyPointer::reset();
     } catch (const std::exception& e) {
@@ -295,8 +295,8 @@ void TLoginForm::BtnUpdateClick() {
     try {
         // Before the first login attempt the plant connection carries no
         // settings yet; without them its half of the access log is lost.
-        DBModule->Read_INIFile();
-        DBModule->Access_log(QStringLiteral("Update ระบบ"));
+        dataModule->readPlantSettings();
+        dataModule->logAccess(QStringLiteral("Update ระบบ"));
     } catch (const std::exception& e) {
         showDefaultError(errorText(e));
         return;
@@ -309,11 +309,11 @@ void TLoginForm::BtnUpdateClick() {
 }
 
 void TLoginForm::BtnSetttingClick() {
-    editConnectionSettings(*DBModule, SettingsTarget::Plant, this);
+    editConnectionSettings(*dataModule, SettingsTarget::Plant, this);
 }
 
 void TLoginForm::BtnVaskelDBSettingClick() {
-    editConnectionSettings(*DBModule, SettingsTarget::Erp, this);
+    editConnectionSettings(*dataModule, SettingsTarget::Erp, this);
 }
 
 } // namespace zm

@@ -1,7 +1,7 @@
 #include "session/UserEdit.h"
 
 #include "ui/Widgets.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "session/PasswordField.h"
 #include "session/PasswordHash.h"
@@ -73,7 +73,7 @@ TUserEditForm::TUserEditForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TUserEditForm::Load_User(const QString& userName) {
-    QSqlQuery q = runSql(DBModule->PlantConn,
+    QSqlQuery q = runSql(dataModule->plantConnection,
                          "select ID, user_name, fullname from users where user_name = :user_name",
                          {{":user_name", userName}});
     editedId_ = QVariant();
@@ -91,7 +91,7 @@ void TUserEditForm::Load_User(const QString& userName) {
 }
 
 void TUserEditForm::New_User() {
-    runSql(DBModule->PlantConn,
+    runSql(dataModule->plantConnection,
            "select ID, user_name, fullname from users where user_name = :user_name",
            {{":user_name", QString()}});
     editedId_ = QVariant();
@@ -129,12 +129,12 @@ void TUserEditForm::BtnSaveClick() {
             if (isEditing()) {
                 SqlParams withId = values;
                 withId.insert(":id", editedId_);
-                runSql(DBModule->PlantConn,
+                runSql(dataModule->plantConnection,
                        "update users set user_name = :user_name, password = :password, "
                        "fullname = :fullname where ID = :id",
                        withId);
             } else {
-                runSql(DBModule->PlantConn,
+                runSql(dataModule->plantConnection,
                        "insert into users (user_name, password, fullname) "
                        "values (:user_name, :password, :fullname)",
                        values);
@@ -159,7 +159,7 @@ void TUserEditForm::BtnDeleteClick() {
     {
         BusyScope busy;
         try {
-            runSql(DBModule->PlantConn, "delete from users where ID = :id", {{":id", editedId_}});
+            runSql(dataModule->plantConnection, "delete from users where ID = :id", {{":id", editedId_}});
         } catch (const std::exception& e) {
             failed = true;
             failure = errorText(e);

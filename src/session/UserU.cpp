@@ -1,7 +1,7 @@
 #include "session/UserU.h"
 
 #include "ui/Widgets.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "session/UserEdit.h"
 #include "ui/DataGrid.h"
@@ -95,7 +95,7 @@ TUserForm::TUserForm(QWidget* parent) : QDialog(parent) {
 void TUserForm::Load_Users() {
     // The password column stays out of the list: nothing here shows it.
     QSqlQuery q =
-        runSql(DBModule->PlantConn, "select ID, user_name, fullname from users order by ID");
+        runSql(dataModule->plantConnection, "select ID, user_name, fullname from users order by ID");
     cxGrid1->model()->loadFrom(q);
 }
 

@@ -33,7 +33,7 @@ class MainWindow : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        module->DataModuleCreate();
+        module->openReportDatabase();
         dbs().exec(Db::Plant, "delete from users");
         dbs().exec(Db::Plant, "insert into users (user_name, password, fullname) values (?, ?, ?)",
                    {"demo", zm::PasswordHash::hash("demo1234"), "ผู้ใช้ทดลอง"});
@@ -226,7 +226,7 @@ TEST_F(MainWindow, StartTimerShowsTheVersionRunsTheLoginOnceAndLeavesTheRibbonIn
         if (!login)
             return int(QDialog::Rejected);
         EXPECT_EQ(w.windowTitle(), zm::programVersionText());
-        EXPECT_EQ(module->app_version, zm::programVersionText());
+        EXPECT_EQ(module->appVersion, zm::programVersionText());
         EXPECT_EQ(login->LblVersion->text(), zm::programVersionText());
         // Time for several more timer periods while the login waits.
         QTest::qWait(1300);
@@ -240,7 +240,7 @@ TEST_F(MainWindow, StartTimerShowsTheVersionRunsTheLoginOnceAndLeavesTheRibbonIn
     QTest::qWait(1100);
     EXPECT_EQ(logins, 1);
     EXPECT_FALSE(w.StartTimer->isActive());
-    EXPECT_EQ(module->username, "demo");
+    EXPECT_EQ(module->userName, "demo");
     EXPECT_EQ(ended.count(), 0);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), zm::programVersionText());
@@ -258,7 +258,7 @@ TEST_F(MainWindow, LoginThatEndsTheProgramEndsIt) {
     });
     QTest::qWait(800);
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_TRUE(module->username.isEmpty());
+    EXPECT_TRUE(module->userName.isEmpty());
     dialogs->expectDone();
 }
 

@@ -113,7 +113,7 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
             return w;
         },
         make<zm::TLoginForm>(),
-        [this] { return new zm::TConnectDialog(module->PlantConn, nullptr); },
+        [this] { return new zm::TConnectDialog(module->plantConnection, nullptr); },
         make<zm::TUserForm>(),
         make<zm::TUserEditForm>(),
         make<zm::TPlant1Form>(),

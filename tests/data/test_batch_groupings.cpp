@@ -54,7 +54,7 @@ protected:
 } // namespace
 
 TEST_F(BatchGroupings, PlantTwoDocketLines) {
-    const auto rows = rowsOf(module->PlantConn,
+    const auto rows = rowsOf(module->plantConnection,
                              zm::batches::plant2DocketLines(module->plantDialect(), "", "B.DocketID", true));
     ASSERT_EQ(rows.size(), 2);
     const QVariantMap& a = rows[0];
@@ -81,21 +81,21 @@ TEST_F(BatchGroupings, PlantTwoDocketLines) {
 TEST_F(BatchGroupings, PlantTwoReceiptSumsForChosenDockets) {
     zm::SqlParams p;
     const QString cond = zm::keyListCondition("B.DocketID", "k", {"DV1"}, p);
-    const auto rows = rowsOf(module->PlantConn, zm::batches::plant2ReceiptSums(cond), p);
+    const auto rows = rowsOf(module->plantConnection, zm::batches::plant2ReceiptSums(cond), p);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["Agg2"].toInt() + rows[0]["Agg3"].toInt(), 1620);
     EXPECT_EQ(rows[0]["hybirdcement"].toInt(), 310);
 }
 
 TEST_F(BatchGroupings, PlantOneLinesAddBothBinsOfStone) {
-    const auto lines = rowsOf(module->ZelmoranConn, zm::batches::plant1DeliveryOrderLines(""));
+    const auto lines = rowsOf(module->reportConnection, zm::batches::plant1DeliveryOrderLines(""));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0]["stone"].toDouble(), 300 + 200 + 310 + 210);
     EXPECT_EQ(lines[0]["documentno"].toString(), "DP044788");
     EXPECT_DOUBLE_EQ(lines[0]["qnt"].toDouble(), 2.5);
     EXPECT_EQ(lines[0]["name1"].toString(), QString::fromUtf8("บริษัท ก"));
     EXPECT_FALSE(lines[0]["lotdate"].toString().isEmpty());
-    const auto sums = rowsOf(module->ZelmoranConn, zm::batches::plant1ReceiptSums("", "min(R.mixdate) desc"));
+    const auto sums = rowsOf(module->reportConnection, zm::batches::plant1ReceiptSums("", "min(R.mixdate) desc"));
     ASSERT_EQ(sums.size(), 1);
     EXPECT_DOUBLE_EQ(sums[0]["agg1qnt"].toDouble(), 1020);
     EXPECT_EQ(sums[0]["plantid"].toString(), "P1");
@@ -105,7 +105,7 @@ TEST_F(BatchGroupings, KeyListsAreBoundOneByOne) {
     zm::SqlParams p;
     const QString cond = zm::keyListCondition("B.DocketNum", "k", {"SN1", "x') or ('1'='1"}, p);
     EXPECT_EQ(cond, "B.DocketNum in (:k0,:k1)");
-    const auto rows = rowsOf(module->PlantConn, zm::batches::plant2DocketLines(module->plantDialect(), cond), p);
+    const auto rows = rowsOf(module->plantConnection, zm::batches::plant2DocketLines(module->plantDialect(), cond), p);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["DocketNum"].toString(), "SN1");
     zm::SqlParams none;

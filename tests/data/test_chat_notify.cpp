@@ -55,9 +55,9 @@ const QString kAwkward = QString::fromUtf8(
     "ZM ได้เลือก SO: 'SO6912-0001' \"ด่วน\" C:\\temp\\x\nบรรทัดสอง\ttab & 100% = ok+");
 
 TEST_F(ChatNotify, SlackWithoutTheProgramsBotSendsNothingAndSaysNothing) {
-    module->SlackSendNotify("ข้อความ");
+    module->sendSlackNotification("ข้อความ");
     addSlackBot("OtherBot", server.url(kWebhookPath));
-    module->SlackSendNotify("ข้อความ");
+    module->sendSlackNotification("ข้อความ");
     EXPECT_TRUE(server.requests().isEmpty());
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->shown().isEmpty());
@@ -71,7 +71,7 @@ TEST_F(ChatNotify, SlackPostsCompactJsonWithTheTextIntactWhateverTheStatus) {
     for (int status : {200, 500}) {
         server.clear();
         server.answerWith(status);
-        module->SlackSendNotify(kAwkward);
+        module->sendSlackNotification(kAwkward);
         ASSERT_EQ(server.requests().size(), 1);
         const RecordedRequest& r = server.requests().first();
         EXPECT_EQ(r.method, "POST");
@@ -95,7 +95,7 @@ TEST_F(ChatNotify, SlackPostsCompactJsonWithTheTextIntactWhateverTheStatus) {
 TEST_F(ChatNotify, LineUsesTheFirstTokenAndTheTextArrivesUnchanged) {
     addLineToken(kToken);
     addLineToken(kSecondToken);
-    module->LineSendNotify(kAwkward);
+    module->sendLineNotification(kAwkward);
     ASSERT_EQ(server.requests().size(), 1);
     const RecordedRequest& r = server.requests().first();
     EXPECT_EQ(r.method, "POST");
@@ -116,7 +116,7 @@ TEST_F(ChatNotify, LineUsesTheFirstTokenAndTheTextArrivesUnchanged) {
 
 TEST_F(ChatNotify, LineWithoutATokenSaysSoAndSendsNothing) {
     dialogs->expect(zm::MsgKind::Error, "ไม่พบ Line Token");
-    module->LineSendNotify("ข้อความ");
+    module->sendLineNotification("ข้อความ");
     dialogs->expectDone();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -126,7 +126,7 @@ TEST_F(ChatNotify, ErrorsReachTheCallerWithoutTokenOrAddress) {
     server.answerWith(401);
     QString lineError;
     try {
-        module->LineSendNotify("ข้อความ");
+        module->sendLineNotification("ข้อความ");
         ADD_FAILURE() << "a 401 from LINE did not reach the caller";
     } catch (const zm::ChatError& e) {
         lineError = e.text();
@@ -144,7 +144,7 @@ TEST_F(ChatNotify, ErrorsReachTheCallerWithoutTokenOrAddress) {
     addSlackBot("VADuv", deadUrl);
     QString slackError;
     try {
-        module->SlackSendNotify("ข้อความ");
+        module->sendSlackNotification("ข้อความ");
         ADD_FAILURE() << "an unreachable webhook did not reach the caller";
     } catch (const zm::ChatError& e) {
         slackError = e.text();

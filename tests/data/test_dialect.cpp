@@ -72,13 +72,13 @@ TEST_F(ProcedureCall, MySqlCallReturnsTheProceduresRowsWithAnEscapedValue) {
     dbs().exec(Db::Report, "create procedure echo_text(in t varchar(100)) select t as echoed, "
                            "char_length(t) as len");
     const QString tricky = QString::fromUtf8("ทราย'); drop table access_log; -- \\");
-    QSqlQuery q = module->callProcedure(module->ZelmoranConn, "echo_text", {{"t", tricky}});
+    QSqlQuery q = module->callProcedure(module->reportConnection, "echo_text", {{"t", tricky}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value("echoed").toString(), tricky);
     EXPECT_EQ(q.value("len").toInt(), tricky.size());
     q = QSqlQuery();
     // The connection is usable for the next statement (no results left pending).
-    EXPECT_EQ(module->Get_ZMReport_SQLInteger("select 7"), 7);
+    EXPECT_EQ(module->reportInteger("select 7"), 7);
     EXPECT_TRUE(dbs().scalar(Db::Report, "select count(*) from access_log").isValid());
     dbs().exec(Db::Report, "drop procedure echo_text");
 }

@@ -4,7 +4,6 @@
 
 #include "ui/BusyPointer.h"
 
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -35,14 +34,14 @@ TEST_F(SharedOperations, FailingPlantStatementShowsErrorAndTheServersMessageAndR
     const QString message = serverMessage(Db::Plant, sql);
     ASSERT_FALSE(message.isEmpty());
     dialogs->expect(zm::MsgKind::Error, "Error" + message);
-    EXPECT_FALSE(module->Exceute_SQL(sql));
+    EXPECT_FALSE(module->runOnPlant(sql));
     dialogs->expectDone();
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
 TEST_F(SharedOperations, SuccessfulRunnersLeaveTheNormalPointerEvenWhenItWasBusyBefore) {
     zm::BusyPointer::set();
-    EXPECT_TRUE(module->Exceute_ZMReport_SQL("insert into acc_code (debit_gr_acc_code, "
+    EXPECT_TRUE(module->runOnReport("insert into acc_code (debit_gr_acc_code, "
                                              "credit_gr_acc_code) values ('1', '2')"));
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     EXPECT_EQ(dbs().scalar(Db::Report, "select count(*) from acc_code").toInt(), 1);
@@ -50,17 +49,17 @@ TEST_F(SharedOperations, SuccessfulRunnersLeaveTheNormalPointerEvenWhenItWasBusy
 }
 
 TEST_F(SharedOperations, ScalarQueries) {
-    EXPECT_EQ(module->Get_ZMReport_SQLString("select username from access_log where 1 = 0"), "");
-    EXPECT_EQ(module->Get_ZMReport_SQLInteger("select null"), 0);
-    EXPECT_EQ(module->Get_ZMReport_SQLInteger("select 42"), 42);
-    EXPECT_EQ(module->Get_ZMReport_SQLString("select cast(:t as char(50))", {{":t", QString::fromUtf8("ทราย 'x'")}}),
+    EXPECT_EQ(module->reportText("select username from access_log where 1 = 0"), "");
+    EXPECT_EQ(module->reportInteger("select null"), 0);
+    EXPECT_EQ(module->reportInteger("select 42"), 42);
+    EXPECT_EQ(module->reportText("select cast(:t as char(50))", {{":t", QString::fromUtf8("ทราย 'x'")}}),
               QString::fromUtf8("ทราย 'x'"));
     dialogs->expectDone();
 
     const QString sql = "select nothing from no_such_table";
     const QString message = serverMessage(Db::Report, sql);
     dialogs->expect(zm::MsgKind::Error, message, zm::Yes);
-    EXPECT_EQ(module->Get_ZMReport_SQLInteger(sql), 0);
+    EXPECT_EQ(module->reportInteger(sql), 0);
     dialogs->expectDone();
     ASSERT_EQ(dialogs->shown().size(), 1);
     EXPECT_EQ(dialogs->shown().last().buttons, zm::Yes | zm::No);
@@ -70,19 +69,19 @@ TEST_F(SharedOperations, ScalarQueries) {
 TEST_F(SharedOperations, SerialOneIsWhatTheDatabaseFunctionSaysAndSetSerialAdvancesIt) {
     const QString expected = dbs().scalar(Db::Report, "select get_serial(1)").toString();
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(module->Get_Serial(1), expected);
-    module->Set_Serial(1);
+    EXPECT_EQ(module->serialNumber(1), expected);
+    module->advanceSerial(1);
     dialogs->expectDone();
-    const QString next = module->Get_Serial(1);
+    const QString next = module->serialNumber(1);
     EXPECT_NE(next, expected);
     EXPECT_EQ(next, dbs().scalar(Db::Report, "select get_serial(1)").toString());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
 TEST_F(SharedOperations, AccessLogWritesOneRowInEachDatabase) {
-    module->username = QString::fromUtf8("สมชาย");
-    module->app_version = "ZM Build 1.0.0.0";
-    module->Access_log("Login");
+    module->userName = QString::fromUtf8("สมชาย");
+    module->appVersion = "ZM Build 1.0.0.0";
+    module->logAccess("Login");
     const auto plant = dbs().rows(Db::Plant, "select log_user, log_module, log_date is not null, "
                                              "log_time is not null from access_log");
     ASSERT_EQ(plant.size(), 1);
@@ -105,7 +104,7 @@ TEST_F(SharedOperations, AccessLogWritesOneRowInEachDatabase) {
 TEST_F(SharedOperations, MissingPlantLogTableIsReportedAndTheReportRowStillWritten) {
     dbs().exec(Db::Plant, "rename table access_log to access_log_away");
     dialogs->expectPrefix(zm::MsgKind::Error, "Error");
-    module->Access_log(QString::fromUtf8("Update ระบบ"));
+    module->logAccess(QString::fromUtf8("Update ระบบ"));
     dialogs->expectDone();
     dbs().exec(Db::Plant, "rename table access_log_away to access_log");
     EXPECT_EQ(dbs().scalar(Db::Report, "select count(*) from access_log where module_name = ?",
@@ -116,20 +115,8 @@ TEST_F(SharedOperations, MissingPlantLogTableIsReportedAndTheReportRowStillWritt
 
 TEST_F(SharedOperations, ReportSideLogFailureReachesTheCaller) {
     dbs().exec(Db::Report, "rename table access_log to access_log_away");
-    EXPECT_THROW(module->Access_log("Login"), zm::DbError);
+    EXPECT_THROW(module->logAccess("Login"), zm::DbError);
     dbs().exec(Db::Report, "rename table access_log_away to access_log");
-}
-
-TEST(FormatSQLDate, FirstOfMarchWhateverTheTimeAndLocale) {
-    for (const QLocale& locale : {QLocale(QLocale::Thai, QLocale::Thailand),
-                                  QLocale(QLocale::German, QLocale::Germany),
-                                  QLocale(QLocale::Arabic, QLocale::Egypt)}) {
-        QLocale::setDefault(locale);
-        EXPECT_EQ(zm::TDBModule::FormatSQLDate(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59))),
-                  "2024-03-01");
-        EXPECT_EQ(zm::TDBModule::FormatSQLDate(QDate(2024, 3, 1)), "2024-03-01");
-    }
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(SharedOperations, ErpNumberFunctionsAnswerWithoutSideEffects) {

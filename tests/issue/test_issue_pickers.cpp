@@ -2,7 +2,7 @@
 // the chosen keys, their messages, and that the screen pulls only on OK.
 #include "IssueTestFixture.h"
 
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "issue/FindPlant1BatchU.h"
 #include "issue/FindPlant2BatchU.h"
 #include "issue/ICPlantU.h"
@@ -50,7 +50,7 @@ protected:
 TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesInTickOrder) {
     zm::TFindPlant2BatchForm picker;
     EXPECT_EQ(picker.windowTitle(), "FindPlant2BatchForm");
-    zm::Selected_Batch = "'unchanged'";
+    zm::pickedBatchKeys = "'unchanged'";
     int rounds = 0;
     zm::setModalHandler([&](QDialog& d) {
         EXPECT_EQ(child<QDateEdit>(&d, "Dtp1")->date(), QDate::currentDate());
@@ -79,7 +79,7 @@ TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesIn
     });
     EXPECT_EQ(zm::runModal(picker), QDialog::Accepted);
     EXPECT_EQ(rounds, 1);
-    EXPECT_EQ(zm::Selected_Batch, "'SN0009135','SN0009130'");
+    EXPECT_EQ(zm::pickedBatchKeys, "'SN0009135','SN0009130'");
 
     // Issued dockets are offered again: nothing marks them.
     auto form = std::make_unique<zm::TICForm>();
@@ -121,7 +121,7 @@ TEST_F(IssuePickers, Plant1ListsOnlyBatchesNotMarkedAsIssuedAndRemindsOnAClickWi
         return d.result();
     });
     EXPECT_EQ(zm::runModal(picker), QDialog::Accepted);
-    EXPECT_EQ(zm::Selected_Batch, "'044790'");
+    EXPECT_EQ(zm::pickedBatchKeys, "'044790'");
 }
 
 TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
@@ -135,7 +135,7 @@ TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
             form = std::make_unique<zm::TICPlantForm>();
         }
         form->show();
-        zm::Selected_Batch = "'kept'";
+        zm::pickedBatchKeys = "'kept'";
         form->TxtDVRef->setText("typed");
         zm::setModalHandler([&](QDialog& d) {
             search(d, QDate(2020, 1, 1), QDate(2020, 1, 31));
@@ -150,7 +150,7 @@ TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
         });
         form->PullButton->click();
         dialogs->expectDone();
-        EXPECT_EQ(zm::Selected_Batch, "'kept'");
+        EXPECT_EQ(zm::pickedBatchKeys, "'kept'");
         EXPECT_EQ(form->TxtDVRef->text(), "typed");
         EXPECT_EQ(form->QryGridIC().rowCount(), 0);
         EXPECT_EQ(form->QryGridICDetail().rowCount(), 0);

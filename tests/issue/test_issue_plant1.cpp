@@ -3,7 +3,7 @@
 // item, the finished-product check and the confirmation.
 #include "IssueTestFixture.h"
 
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "issue/ICPlantU.h"
 
 #include <QComboBox>
@@ -89,8 +89,8 @@ TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
     // 044790 is marked as issued: the picker does not offer it, so it is
     // pulled by its number as a user who kept the list would hand it over.
     pull(form.get(), QDate(2021, 8, 1), QDate(2024, 3, 1), {"044788", "044789"});
-    ASSERT_EQ(zm::Selected_Batch, "'044788','044789'");
-    zm::Selected_Batch += ",'044790'";
+    ASSERT_EQ(zm::pickedBatchKeys, "'044788','044789'");
+    zm::pickedBatchKeys += ",'044790'";
     form->Insert_ICItem();
     dialogs->expectDone();
     EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "DP044788");

@@ -3,7 +3,7 @@
 // text, and that a pull never touches what is stored.
 #include "IssueTestFixture.h"
 
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "issue/ICU.h"
 #include "issue/IssuePlant.h"
 
@@ -88,7 +88,7 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
     EXPECT_EQ(form->CboITem->count(), 2);
 
     pull(form, QDate(2021, 8, 1), QDate(2024, 3, 1), {"SN0009130", "SN0009135"});
-    EXPECT_EQ(zm::Selected_Batch, "'SN0009130','SN0009135'");
+    EXPECT_EQ(zm::pickedBatchKeys, "'SN0009130','SN0009135'");
     EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "SN0009130 - SN0009135");
     EXPECT_EQ(form->QryBatchRecord().rowCount(), 2);
     ASSERT_EQ(form->QryGridICDetail().rowCount(), 6);
@@ -264,7 +264,7 @@ TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedL
 
     QPointer<TICForm> form = open();
     pull(form, QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009202", "SN0009201"});
-    EXPECT_EQ(zm::Selected_Batch, "'SN0009202','SN0009201'") << "in the order they were ticked";
+    EXPECT_EQ(zm::pickedBatchKeys, "'SN0009202','SN0009201'") << "in the order they were ticked";
     ASSERT_EQ(form->QryGridICDetail().rowCount(), 5);
 
     // The user corrects the lot text of the hybrid cement line in place.
@@ -355,7 +355,7 @@ TEST_F(Plant2Issue,
     EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "SN0009401 - SN0009401");
 
     // Dockets without a batch record: nothing changes on the screen.
-    zm::Selected_Batch = "'SN0000000'";
+    zm::pickedBatchKeys = "'SN0000000'";
     form->TxtDVRef->setText("typed");
     form->Insert_ICItem();
     dialogs->expectDone();

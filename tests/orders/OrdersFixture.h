@@ -23,8 +23,8 @@ protected:
         connectAll();
         ASSERT_TRUE(chat.listening());
         chat.becomeLineNotifyHost();
-        module->username = "somchai";
-        module->app_version = "ZM Build 1.0.0.0";
+        module->userName = "somchai";
+        module->appVersion = "ZM Build 1.0.0.0";
         for (const char* t :
              {"plv_purchaseorder", "plv_purchaseordersub", "plv_saleorder", "plv_saleordersub",
               "zm_saleorder", "zm_saleordersub", "zm_purchaseorder", "zm_purchaseordersub",

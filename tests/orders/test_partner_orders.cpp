@@ -220,7 +220,7 @@ TEST_F(PartnerOrders, ConfirmationStampsCopiesLogsAndAnnounces) {
     dialogs->expectDone();
     EXPECT_EQ(finderResult, QDialog::Accepted);
     EXPECT_EQ(shown, "SO6912-0011"); // the detail read the PO again
-    EXPECT_EQ(module->Selected_SO, "SO6912-0011");
+    EXPECT_EQ(module->pickedSaleOrder, "SO6912-0011");
     // The list was read again after the detail closed.
     EXPECT_EQ(list->GridPO->cellText(0, "zm_saleorder"), "SO6912-0011");
 
@@ -386,7 +386,7 @@ TEST_F(PartnerOrders, AFailureInsideTheTransactionLeavesNothingBehind) {
     EXPECT_TRUE(chat.requests().isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     // The connection is usable afterwards, outside any transaction.
-    EXPECT_TRUE(module->Exceute_ZMReport_SQL("update plv_purchaseorder set status = 7"));
+    EXPECT_TRUE(module->runOnReport("update plv_purchaseorder set status = 7"));
     EXPECT_EQ(count(Db::Report, "select count(*) from plv_purchaseorder where status = 7"), 1);
 }
 
@@ -523,11 +523,11 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
 }
 
 TEST_F(PartnerOrders, TheLinesStatementTakesTheFirstThousandInEitherDialect) {
-    module->VaskelConn.setProvider(zm::Provider::SQLServer);
+    module->erpConnection.setProvider(zm::Provider::SQLServer);
     const QString tsql = zm::TFindSaleOrderForm::linesStatement();
     EXPECT_TRUE(tsql.startsWith("select TOP (1000) roworder, docno,"));
     EXPECT_TRUE(tsql.endsWith("order by docdate desc"));
-    module->VaskelConn.setProvider(zm::Provider::MySQL);
+    module->erpConnection.setProvider(zm::Provider::MySQL);
     const QString mysql = zm::TFindSaleOrderForm::linesStatement();
     EXPECT_TRUE(mysql.startsWith("select roworder, docno,"));
     EXPECT_TRUE(mysql.endsWith("order by docdate desc LIMIT 1000"));

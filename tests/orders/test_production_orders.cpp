@@ -125,7 +125,7 @@ TEST_F(ProductionOrders, ACopyStoresHeaderAndLinesAndAsksThePartnerForItsSO) {
     list.show();
     EXPECT_EQ(copyThroughList(list, "PO6912-0201"), QDialog::Accepted);
     dialogs->expectDone();
-    EXPECT_EQ(module->TPONo, "PO6912-0201");
+    EXPECT_EQ(module->intakeOrderNumber, "PO6912-0201");
     EXPECT_EQ(list.GridPO->model()->columnValues("docno"),
               QVariantList{"PO6912-0201"}); // read again
 

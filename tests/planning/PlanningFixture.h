@@ -214,7 +214,7 @@ protected:
         seedErp();
         writeInstallation({});
         connectAll();
-        module->username = "planner";
+        module->userName = "planner";
         dialogs->expectDone();
     }
 

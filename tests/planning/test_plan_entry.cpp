@@ -4,7 +4,7 @@
 
 #include "PlanningFixture.h"
 
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -26,7 +26,7 @@ protected:
     // A new plan as "เพิ่ม" of the list prepares it, shown.
     std::unique_ptr<zm::TMenufacPlanEntryForm> newEntry() {
         auto entry = std::make_unique<zm::TMenufacPlanEntryForm>();
-        entry->OpenNew(module->Get_Serial(1));
+        entry->OpenNew(module->serialNumber(1));
         entry->show();
         return entry;
     }
@@ -147,7 +147,7 @@ TEST_F(PlanEntryTest, SavingAnUnchangedStoredPlanStillAdvancesTheCounter) {
     dialogs->expectDone();
 
     EXPECT_EQ(serialLastNo(), 8);
-    EXPECT_EQ(module->Get_Serial(1), planNumber(9));
+    EXPECT_EQ(module->serialNumber(1), planNumber(9));
     EXPECT_EQ(storedLines(planNumber(7)), before);
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 1);
     EXPECT_EQ(dbs().scalar(Db::Report, "select last_updated_user from zm_plan").toString(),
@@ -167,7 +167,7 @@ TEST_F(PlanEntryTest, ALinesDueDateIsTheDialogsNotThePlans) {
     }
     ASSERT_EQ(entry->lines()->rowCount(), 1);
     EXPECT_EQ(entry->lines()->value(0, "item_duedate").toDate(), lineDue);
-    EXPECT_EQ(zm::PlanDueDate.date(), lineDue);
+    EXPECT_EQ(zm::editedPlanLine.dueDate.date(), lineDue);
 
     expectSaved();
     entry->BtnSave->click();
@@ -196,7 +196,7 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
         entry->BtnAdd->click();
     }
     ASSERT_EQ(entry->lines()->rowCount(), 1);
-    EXPECT_EQ(zm::PlanOrderQty, 127);
+    EXPECT_EQ(zm::editedPlanLine.orderQty, 127);
     EXPECT_EQ(entry->cxGrid1->cellText(0, "item_order_qty"), "127.00");
 
     typeIntoCell(entry->cxGrid1, 0, "item_stock_qty", "12.75");
@@ -277,7 +277,7 @@ TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto entry = newEntry();
-        zm::MFArCode = "before";
+        zm::pickedPlanCustomer.code = "before";
         ModalScript script;
         const QString forms[] = {"FindBCItemsForm", "FindBCARCodeForm",
                                  "MenufacPlanDetailItemForm"};
@@ -289,7 +289,7 @@ TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
         EXPECT_EQ(script.seen().size(), c.steps);
         EXPECT_EQ(entry->lines()->rowCount(), 0);
         if (c.steps == 2) {
-            EXPECT_EQ(zm::MFArCode, "before") << "a cancelled customer picker hands nothing over";
+            EXPECT_EQ(zm::pickedPlanCustomer.code, "before") << "a cancelled customer picker hands nothing over";
         }
     }
 }
@@ -297,7 +297,7 @@ TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
 TEST_F(PlanEntryTest, ChoosingFromAnEmptyPickerAddsNoLine) {
     writeInstallation({"PlanItemNameFilter=ไม่มีสินค้านี้"});
     auto entry = newEntry();
-    zm::MFItecmCode = "1110000000002";
+    zm::pickedPlanProduct.code = "1110000000002";
     ModalScript script;
     script.then("FindBCItemsForm", [](QDialog& d) {
         QTest::qWait(1300); // the one-second load has run and found nothing
@@ -308,7 +308,7 @@ TEST_F(PlanEntryTest, ChoosingFromAnEmptyPickerAddsNoLine) {
     });
     entry->BtnAdd->click();
     EXPECT_TRUE(script.done());
-    EXPECT_EQ(zm::MFItecmCode, "1110000000002");
+    EXPECT_EQ(zm::pickedPlanProduct.code, "1110000000002");
     EXPECT_EQ(entry->lines()->rowCount(), 0) << "no line from an earlier pick's leftovers";
 }
 
@@ -331,9 +331,9 @@ TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
         EXPECT_EQ(listed(items), QStringList({"1110000000001", "1110000000009"}));
         items.cxGrid1->setCurrentRow(1);
         items.BtnOK->click();
-        EXPECT_EQ(zm::MFItecmCode, "1110000000009");
-        EXPECT_EQ(zm::MFItemName, "กิ๊ฟล๊อกลวดหนาม");
-        EXPECT_EQ(zm::MFUnit, "ม้วน");
+        EXPECT_EQ(zm::pickedPlanProduct.code, "1110000000009");
+        EXPECT_EQ(zm::pickedPlanProduct.name, "กิ๊ฟล๊อกลวดหนาม");
+        EXPECT_EQ(zm::pickedPlanProduct.unit, "ม้วน");
     }
     {
         // An installation that widens the product name lists every 111 product.
@@ -352,8 +352,8 @@ TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
         // A double-click on a row chooses it.
         doubleClick(customers.cxGrid1, 0, 1);
         EXPECT_EQ(customers.result(), QDialog::Accepted);
-        EXPECT_EQ(zm::MFArCode, "09-พว0001");
-        EXPECT_EQ(zm::MFArName, "บริษัท เพลวันโต จำกัด");
+        EXPECT_EQ(zm::pickedPlanCustomer.code, "09-พว0001");
+        EXPECT_EQ(zm::pickedPlanCustomer.name, "บริษัท เพลวันโต จำกัด");
     }
 }
 

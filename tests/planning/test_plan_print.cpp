@@ -106,7 +106,7 @@ TEST_F(PlanPrintTest, TheReportReadsThePlanWithItsLinesAndNames) {
     const int id = storePlan("MP-R", QDate(2026, 12, 1),
                              {StoredLine{.order = "12.25", .status = 3}, StoredLine{}}, 1, 2, 3);
     storePlan("MP-OTHER", QDate(2026, 12, 1), {StoredLine{}});
-    const zm::PlanReportData data = zm::loadPlanReport(module->ZelmoranConn, id);
+    const zm::PlanReportData data = zm::loadPlanReport(module->reportConnection, id);
     EXPECT_EQ(data.docNo, "MP-R");
     EXPECT_EQ(data.typeName, "ผลิตตามคำสั่งซื้อ");
     EXPECT_EQ(data.piorityName, "ด่วน");
@@ -116,7 +116,7 @@ TEST_F(PlanPrintTest, TheReportReadsThePlanWithItsLinesAndNames) {
 
     // A plan without lines prints its header and the signatures alone.
     const int empty = storePlan("MP-EMPTY", QDate(2026, 12, 1));
-    const zm::PlanReportData none = zm::loadPlanReport(module->ZelmoranConn, empty);
+    const zm::PlanReportData none = zm::loadPlanReport(module->reportConnection, empty);
     EXPECT_EQ(none.docNo, "MP-EMPTY");
     EXPECT_TRUE(none.lines.isEmpty());
     QTemporaryDir dir;

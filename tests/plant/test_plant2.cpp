@@ -5,7 +5,7 @@
 
 #include "PlantTestKit.h"
 
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "plant/BatchU.h"
 #include "plant/Plant2U.h"
 #include "plant/ProductionReport.h"
@@ -258,7 +258,7 @@ TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
     dialogs->expectDone();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(previewName, "ReportPreview");
-    EXPECT_EQ(zm::Selected_Batch, "'SN0000003','SN0000001','SN0000004'");
+    EXPECT_EQ(zm::pickedBatchKeys, "'SN0000003','SN0000001','SN0000004'");
 
     ASSERT_EQ(dialogs->inputs().size(), 3);
     for (const auto& in : dialogs->inputs())

@@ -5,7 +5,7 @@
 
 #include "core/DocNumbers.h"
 #include "core/KeyList.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "receipt/FindApcodeU.h"
 #include "receipt/FindPOu.h"
 #include "receipt/GRU.h"
@@ -64,8 +64,8 @@ TEST_F(Plant2Receipt, CompleteSaveWritesTheWorkedExamplesIntoEveryTable) {
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), "5,000.00");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandWH")->text(), u("007/คลัง 2"));
     EXPECT_EQ(child<QComboBox>(form, "CboSandUnit")->currentText(), u("กิโลกรัม"));
-    EXPECT_EQ(zm::SandOrder.SelectedPO, kSandPO);
-    EXPECT_EQ(zm::Stone2Order.CategoryCode, "C04");
+    EXPECT_EQ(zm::sandOrder.orderNumber, kSandPO);
+    EXPECT_EQ(zm::secondStoneOrder.categoryCode, "C04");
 
     pull(form, {"DV0000001"});
     dialogs->expectDone();

@@ -23,8 +23,8 @@ protected:
         dbs().exec(Db::Plant, "delete from BatchRecords");
     }
 
-    QSqlDatabase erp() { return module->VaskelConn.database(); }
-    QSqlDatabase plant() { return module->PlantConn.database(); }
+    QSqlDatabase erp() { return module->erpConnection.database(); }
+    QSqlDatabase plant() { return module->plantConnection.database(); }
 
     // The server's own count of insert statements on a connection.
     static int insertsSent(QSqlDatabase db) {

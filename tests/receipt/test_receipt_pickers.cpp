@@ -2,7 +2,7 @@
 // both plants, the supplier picker and the PO picker.
 #include "ReceiptFixture.h"
 
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "receipt/FindApcodeU.h"
 #include "receipt/FindGRBatch2U.h"
 #include "receipt/FindGRBatchU.h"
@@ -94,7 +94,7 @@ TEST_F(ReceiptPickers, TickOrderDecidesTheKeyOrderAndChoosingNeedsATickedRow) {
     addBatch("DV-2", "SN-2", 1, 2, 3, 4, {}, at(1, 9));
     addBatch("DV'3", "SN-3", 1, 2, 3, 4, {}, at(2, 9));
     zm::TFindGRBatchForm picker;
-    zm::Selected_Batch.clear();
+    zm::pickedBatchKeys.clear();
     const int result = runPicker(picker, [&](QDialog&) {
         picker.dateRange()->setDates(QDate::currentDate().addDays(-3), QDate::currentDate());
         click(child(&picker, "BtnFind"));
@@ -113,14 +113,14 @@ TEST_F(ReceiptPickers, TickOrderDecidesTheKeyOrderAndChoosingNeedsATickedRow) {
         click(child(&picker, "BtnOK"));
     });
     EXPECT_EQ(result, int(QDialog::Accepted));
-    EXPECT_EQ(zm::Selected_Batch, "'DV''3','DV-1'");
+    EXPECT_EQ(zm::pickedBatchKeys, "'DV''3','DV-1'");
     dialogs->expectDone();
 }
 
 TEST_F(ReceiptPickers, ChoosingFromAnEmptyGridCancelsAndTheScreenBuildsNothing) {
     addBatch("DV-1", "SN-1", 1, 2, 3, 4, {}, at(5, 9));
     auto* form = openScreen<zm::TGRForm>();
-    zm::Selected_Batch = "'DV-1'";
+    zm::pickedBatchKeys = "'DV-1'";
     bool opened = false;
     zm::setModalHandler([&](QDialog& d) {
         opened = true;
@@ -165,7 +165,7 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
         return d.result();
     });
     click(child(form, "BtnSandFindAp"));
-    EXPECT_EQ(zm::Selected_AP, kOtherAp);
+    EXPECT_EQ(zm::pickedSupplierCode, kOtherAp);
     EXPECT_EQ(form->tab(SandTab)->apCode(), kOtherAp);
     EXPECT_EQ(form->tab(SandTab)->apName(), kOtherName);
 
@@ -182,8 +182,8 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
     });
     click(child(form, "BtnSandFindPO"));
     zm::setModalHandler(nullptr);
-    EXPECT_EQ(zm::Selected_PO, kOtherPO);
-    EXPECT_EQ(zm::SandOrder.SelectedPO, kOtherPO);
+    EXPECT_EQ(zm::pickedOrderNumber, kOtherPO);
+    EXPECT_EQ(zm::sandOrder.orderNumber, kOtherPO);
     EXPECT_EQ(form->tab(SandTab)->poNo(), kOtherPO);
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), "7,000.00");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandPrice")->text(), "450.00");

@@ -35,16 +35,16 @@ struct Target {
     const char* file;
     const char* dialogName;
     Db db;
-    zm::Connection& (*connection)(zm::TDBModule&);
+    zm::Connection& (*connection)(zm::DataModule&);
     QPushButton* (*button)(zm::TLoginForm&);
 };
 
 const Target kTargets[] = {
     {"plant", "Zelmoran.ini", "PlantConnectDialog1", Db::Plant,
-     [](zm::TDBModule& m) -> zm::Connection& { return m.PlantConn; },
+     [](zm::DataModule& m) -> zm::Connection& { return m.plantConnection; },
      [](zm::TLoginForm& f) { return f.BtnSettting; }},
     {"ERP", "Vaskel.ini", "VaskelConnectDialog1", Db::Erp,
-     [](zm::TDBModule& m) -> zm::Connection& { return m.VaskelConn; },
+     [](zm::DataModule& m) -> zm::Connection& { return m.erpConnection; },
      [](zm::TLoginForm& f) { return f.BtnVaskelDBSetting; }},
 };
 
@@ -52,7 +52,7 @@ class ConnectionDialog : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        module->DataModuleCreate();
+        module->openReportDatabase();
         form = std::make_unique<zm::TLoginForm>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -162,14 +162,14 @@ TEST_F(ConnectionDialog, SuccessfulConnectWritesTheFileWithTheProtectedPasswordO
     dbs().exec(Db::Plant, "delete from users");
     dbs().exec(Db::Plant, "insert into users (user_name, password, fullname) values (?, ?, ?)",
                {"u", "p", "n"});
-    module->PlantConn.setPassword("stale");
-    module->VaskelConn.setPassword("stale");
+    module->plantConnection.setPassword("stale");
+    module->erpConnection.setPassword("stale");
     form->TxtUsername->setText("u");
     form->TxtPassword->setText("p");
     QTest::mouseClick(form->BtnLogin, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(module->VaskelConn.password(), dbs().password());
+    EXPECT_EQ(module->erpConnection.password(), dbs().password());
 }
 
 TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilConnectSucceeds) {
@@ -235,7 +235,7 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
         dialogs->expectPrefix(zm::MsgKind::Error, "");
         QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
         dialogs->expectDone();
-        EXPECT_EQ(module->VaskelConn.provider(), zm::Provider::SQLServer);
+        EXPECT_EQ(module->erpConnection.provider(), zm::Provider::SQLServer);
         EXPECT_TRUE(d.isVisible());
         c.CboProvider->setCurrentText("MySQL");
         QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
@@ -246,7 +246,7 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
     zm::IniFile ini(path);
     ini.load();
     EXPECT_EQ(ini.value("SECURITY", "DB_PROVIDER"), "MySQL");
-    EXPECT_EQ(module->VaskelConn.provider(), zm::Provider::MySQL);
+    EXPECT_EQ(module->erpConnection.provider(), zm::Provider::MySQL);
 }
 
 TEST_F(ConnectionDialog, UnreadableSettingsShowTheReadersMessageBeforeTheDialog) {

@@ -43,8 +43,8 @@ class Login : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        module->DataModuleCreate();
-        module->app_version = QStringLiteral("ZM Build 1.5.1.0");
+        module->openReportDatabase();
+        module->appVersion = QStringLiteral("ZM Build 1.5.1.0");
         dbs().exec(Db::Plant, "delete from users");
         dbs().exec(Db::Plant, "delete from access_log");
         dbs().exec(Db::Report, "delete from access_log");
@@ -117,8 +117,8 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
     };
     for (const LoginCase& c : cases) {
         SCOPED_TRACE(c.what);
-        module->username.clear();
-        module->fullname.clear();
+        module->userName.clear();
+        module->fullName.clear();
         dbs().exec(Db::Plant, "delete from access_log");
         dbs().exec(Db::Report, "delete from access_log");
 
@@ -135,8 +135,8 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
         if (c.succeeds) {
             EXPECT_EQ(form.result(), QDialog::Accepted);
             EXPECT_FALSE(form.isVisible());
-            EXPECT_EQ(module->username, c.user);
-            EXPECT_EQ(module->fullname, c.fullName);
+            EXPECT_EQ(module->userName, c.user);
+            EXPECT_EQ(module->fullName, c.fullName);
             EXPECT_EQ(plantLogRows(), 1);
             EXPECT_EQ(reportLogRows(), 1);
         } else {
@@ -144,7 +144,7 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
             EXPECT_NE(form.result(), QDialog::Accepted);
             EXPECT_EQ(form.TxtUsername->text(), c.user);
             EXPECT_EQ(form.TxtPassword->text(), c.password);
-            EXPECT_TRUE(module->username.isEmpty());
+            EXPECT_TRUE(module->userName.isEmpty());
             EXPECT_EQ(plantLogRows(), 0);
             EXPECT_EQ(reportLogRows(), 0);
         }
@@ -198,14 +198,14 @@ TEST_F(Login, EnterInUsernameMovesToPasswordAndOnlyEnterInPasswordLogsIn) {
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->shown().isEmpty());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(module->username.isEmpty());
+    EXPECT_TRUE(module->userName.isEmpty());
     EXPECT_EQ(plantLogRows(), 0);
     EXPECT_TRUE(form.TxtPassword->hasFocus());
 
     QTest::keyClick(form.TxtPassword, Qt::Key_Return);
     dialogs->expectDone();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(module->username, "demo");
+    EXPECT_EQ(module->userName, "demo");
 }
 
 TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFilesAgain) {
@@ -234,7 +234,7 @@ TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFiles
     QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(module->username, "legacy");
+    EXPECT_EQ(module->userName, "legacy");
 }
 
 TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureWithTheReason) {
@@ -265,7 +265,7 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
         EXPECT_FALSE(last.contains(dbs().password()));
         EXPECT_FALSE(zm::BusyPointer::isBusy());
         EXPECT_TRUE(form.isVisible());
-        EXPECT_TRUE(module->username.isEmpty());
+        EXPECT_TRUE(module->userName.isEmpty());
         dialogs->clear();
     }
 }
@@ -280,7 +280,7 @@ TEST_F(Login, ReportSideLogFailureKeepsTheDialogOpenAfterTheSessionWasSet) {
     dialogs->expectDone();
     dbs().exec(Db::Report, "rename table access_log_away to access_log");
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(module->username, "demo");
+    EXPECT_EQ(module->userName, "demo");
     EXPECT_EQ(plantLogRows(), 1);
 }
 
@@ -330,7 +330,7 @@ TEST_F(Login, CloseEndsTheProgramWithoutLoggingAnything) {
     EXPECT_EQ(form.result(), zm::TLoginForm::EndProgram);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(plantLogRows(), 0);
-    EXPECT_TRUE(module->username.isEmpty());
+    EXPECT_TRUE(module->userName.isEmpty());
     dialogs->expectDone();
 }
 

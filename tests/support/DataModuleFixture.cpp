@@ -7,8 +7,8 @@ namespace zmtest {
 void DataModuleTest::SetUp() {
     dbs().writeSettingsFiles();
     dialogs = std::make_unique<ScriptedDialogs>();
-    module = std::make_unique<zm::TDBModule>();
-    zm::DBModule = module.get();
+    module = std::make_unique<zm::DataModule>();
+    zm::dataModule = module.get();
 }
 
 void DataModuleTest::TearDown() {
@@ -18,9 +18,9 @@ void DataModuleTest::TearDown() {
 }
 
 void DataModuleTest::connectAll() {
-    module->DataModuleCreate();
-    module->Read_INIFile();
-    module->Read_VaskelINIFile();
+    module->openReportDatabase();
+    module->readPlantSettings();
+    module->readErpSettings();
 }
 
 } // namespace zmtest

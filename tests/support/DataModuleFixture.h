@@ -4,7 +4,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TestDatabases.h"
-#include "data/DBM.h"
+#include "data/DataModule.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ protected:
     void connectAll();
 
     std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<zm::TDBModule> module;
+    std::unique_ptr<zm::DataModule> module;
 };
 
 } // namespace zmtest

@@ -1,11 +1,11 @@
 #pragma once
 // The data module: the three connections, their settings files, the shared
 // statement runners, serials, the access log and the session fields. One
-// instance, DBModule, lives from start-up to exit.
+// instance, dataModule, lives from start-up to exit.
 
 #include "data/Connection.h"
 #include "data/Dialect.h"
-#include "data/SelectionGlobals.h"
+#include "data/PickerChoices.h"
 #include "data/Sql.h"
 
 #include <QDate>
@@ -15,90 +15,81 @@
 
 namespace zm {
 
-// A transaction object with a default connection (ZMTransaction).
-class TransactionObject {
+// A transaction that a screen starts, commits and rolls back by hand, on one
+// connection (the report database's reportTransaction).
+class ManualTransaction {
 public:
-    explicit TransactionObject(Connection& connection) : connection_(connection) {}
-    void StartTransaction();
-    void Commit();
-    void Rollback();
-    bool InTransaction() const { return active_; }
+    explicit ManualTransaction(Connection& connection) : connection_(connection) {}
+    void start();
+    void commit();
+    void rollback();
+    bool isActive() const { return active_; }
 
 private:
     Connection& connection_;
     bool active_ = false;
 };
 
-class TDBModule {
+class DataModule {
 public:
-    TDBModule();
-    ~TDBModule();
-    TDBModule(const TDBModule&) = delete;
-    TDBModule& operator=(const TDBModule&) = delete;
+    DataModule();
+    ~DataModule();
+    DataModule(const DataModule&) = delete;
+    DataModule& operator=(const DataModule&) = delete;
 
     // Plant database (SQL Server, Zelmoran.ini).
-    Connection PlantConn;
+    Connection plantConnection;
     // ERP database (SQL Server, Vaskel.ini), QuotedIdentifier off.
-    Connection VaskelConn;
+    Connection erpConnection;
     // Report database (MySQL, ZMReport.ini).
-    Connection ZelmoranConn;
-    TransactionObject ZMTransaction;
+    Connection reportConnection;
+    ManualTransaction reportTransaction;
 
     // Session fields.
-    QString username;
-    QString fullname;
-    QString app_version;
-    QString Selected_SO;
-    QString TPONo;
+    QString userName;
+    QString fullName;
+    QString appVersion;
+    QString pickedSaleOrder;
+    QString intakeOrderNumber;
 
     // Runs once at creation: configures the report connection and opens it.
-    void DataModuleCreate();
+    void openReportDatabase();
 
     // Settings files of the plant and the ERP connection.
-    void Read_INIFile();
-    void Read_VaskelINIFile();
+    void readPlantSettings();
+    void readErpSettings();
     // Throws std::runtime_error when the file cannot be written.
-    void Write_INIFile(const QString& server, const QString& database, const QString& user,
+    void writePlantSettings(const QString& server, const QString& database, const QString& user,
                        const QString& password, const QString& port);
-    void Write_VaskelINIFile(const QString& server, const QString& database, const QString& user,
+    void writeErpSettings(const QString& server, const QString& database, const QString& user,
                              const QString& password, const QString& port);
     // Writes the provider key too (the connection dialog chooses it).
-    void Write_INIFileProvider(Provider provider);
-    void Write_VaskelINIFileProvider(Provider provider);
+    void writePlantProvider(Provider provider);
+    void writeErpProvider(Provider provider);
 
     // Statement runners: report their own failure ("Error" + the database's
     // text) and return false; the busy pointer is normal afterwards.
-    bool Exceute_SQL(const QString& sql, const SqlParams& params = {});
-    bool Exceute_ZMReport_SQL(const QString& sql, const SqlParams& params = {});
+    bool runOnPlant(const QString& sql, const SqlParams& params = {});
+    bool runOnReport(const QString& sql, const SqlParams& params = {});
 
     // Scalar queries on the report database: the first column of the first
     // row, 0 or empty text for no row or null; a failure shows the database's
     // text (Yes/No box) and gives 0 or empty text.
-    int Get_ZMReport_SQLInteger(const QString& sql, const SqlParams& params = {});
-    QString Get_ZMReport_SQLString(const QString& sql, const SqlParams& params = {});
+    int reportInteger(const QString& sql, const SqlParams& params = {});
+    QString reportText(const QString& sql, const SqlParams& params = {});
 
-    static QString FormatSQLDate(const QDate& date);
-    static QString FormatSQLDate(const QDateTime& dateTime);
-
-    QString Get_Serial(int kind);
-    void Set_Serial(int kind);
+    QString serialNumber(int kind);
+    void advanceSerial(int kind);
 
     // One access-log row in the plant database (a failure is shown and passed
     // over) and one in the report database (a failure throws DbError).
-    void Access_log(const QString& module);
+    void logAccess(const QString& module);
 
     // The chat notifications (data/ChatNotify.h), credentials from the report
     // database. They throw DbError or ChatError; neither text names a token
     // or a webhook address.
-    void SlackSendNotify(const QString& message);
-    void LineSendNotify(const QString& message);
-
-    // The shared statement objects: a query on their connection (opened on
-    // demand; throws DbError when it cannot open).
-    QSqlQuery QryExec();
-    QSqlQuery QrySQLExecute();
-    QSqlQuery QryNetExecute();
-    QSqlQuery QryZMReportExec();
+    void sendSlackNotification(const QString& message);
+    void sendLineNotification(const QString& message);
 
     // The statement dialect of each connection. The plant dialect names ERP
     // tables by the ERP database's name from Vaskel.ini ("RI63" by default).
@@ -125,6 +116,6 @@ private:
 };
 
 // The one data module, created by start-up (or by a test).
-extern TDBModule* DBModule;
+extern DataModule* dataModule;
 
 } // namespace zm

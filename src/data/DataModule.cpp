@@ -1,4 +1,4 @@
-#include "data/DBM.h"
+#include "data/DataModule.h"
 
 #include "core/DateTexts.h"
 #include "data/ChatNotify.h"
@@ -16,7 +16,7 @@
 
 namespace zm {
 
-TDBModule* DBModule = nullptr;
+DataModule* dataModule = nullptr;
 
 namespace {
 
@@ -33,13 +33,13 @@ int portFromText(const QString& text) {
 
 } // namespace
 
-void TransactionObject::StartTransaction() {
+void ManualTransaction::start() {
     QSqlDatabase db = connection_.database();
     if (!db.transaction()) throw DbError(errorText(db.lastError()));
     active_ = true;
 }
 
-void TransactionObject::Commit() {
+void ManualTransaction::commit() {
     QSqlDatabase db = connection_.database();
     active_ = false;
     if (!db.commit()) {
@@ -49,24 +49,24 @@ void TransactionObject::Commit() {
     }
 }
 
-void TransactionObject::Rollback() {
+void ManualTransaction::rollback() {
     if (!active_) return;
     active_ = false;
     if (connection_.isOpen()) connection_.database().rollback();
 }
 
-TDBModule::TDBModule()
-    : PlantConn("PlantConn", Provider::SQLServer, 5300, "ZMPlant"),
-      VaskelConn("VaskelConn", Provider::SQLServer, 5300, "RI63"),
-      ZelmoranConn("ZelmoranConn", Provider::MySQL, 0, "zm_report"), ZMTransaction(ZelmoranConn) {
-    VaskelConn.setQuotedIdentifierOff(true);
+DataModule::DataModule()
+    : plantConnection("PlantConn", Provider::SQLServer, 5300, "ZMPlant"),
+      erpConnection("VaskelConn", Provider::SQLServer, 5300, "RI63"),
+      reportConnection("ZelmoranConn", Provider::MySQL, 0, "zm_report"), reportTransaction(reportConnection) {
+    erpConnection.setQuotedIdentifierOff(true);
 }
 
-TDBModule::~TDBModule() {
-    if (DBModule == this) DBModule = nullptr;
+DataModule::~DataModule() {
+    if (dataModule == this) dataModule = nullptr;
 }
 
-void TDBModule::readConnectionFile(Connection& c, const QString& file, const QString& errorPrefix,
+void DataModule::readConnectionFile(Connection& c, const QString& file, const QString& errorPrefix,
                                    Provider defaultProvider) {
     try {
         IniFile ini(settingsPath(file));
@@ -83,15 +83,15 @@ void TDBModule::readConnectionFile(Connection& c, const QString& file, const QSt
     }
 }
 
-void TDBModule::Read_INIFile() {
-    readConnectionFile(PlantConn, "Zelmoran.ini", "PlantConn :", Provider::SQLServer);
+void DataModule::readPlantSettings() {
+    readConnectionFile(plantConnection, "Zelmoran.ini", "PlantConn :", Provider::SQLServer);
 }
 
-void TDBModule::Read_VaskelINIFile() {
-    readConnectionFile(VaskelConn, "Vaskel.ini", "Vasken :", Provider::SQLServer);
+void DataModule::readErpSettings() {
+    readConnectionFile(erpConnection, "Vaskel.ini", "Vasken :", Provider::SQLServer);
 }
 
-void TDBModule::writeConnectionFile(const QString& file, const QString& server,
+void DataModule::writeConnectionFile(const QString& file, const QString& server,
                                     const QString& database, const QString& user,
                                     const QString& password, const QString& port) {
     IniFile ini(settingsPath(file));
@@ -104,12 +104,12 @@ void TDBModule::writeConnectionFile(const QString& file, const QString& server,
     ini.save();
 }
 
-void TDBModule::Write_INIFile(const QString& server, const QString& database, const QString& user,
+void DataModule::writePlantSettings(const QString& server, const QString& database, const QString& user,
                               const QString& password, const QString& port) {
     writeConnectionFile("Zelmoran.ini", server, database, user, password, port);
 }
 
-void TDBModule::Write_VaskelINIFile(const QString& server, const QString& database,
+void DataModule::writeErpSettings(const QString& server, const QString& database,
                                     const QString& user, const QString& password,
                                     const QString& port) {
     writeConnectionFile("Vaskel.ini", server, database, user, password, port);
@@ -122,33 +122,33 @@ static void writeProvider(const QString& file, Provider provider) {
     ini.save();
 }
 
-void TDBModule::Write_INIFileProvider(Provider provider) { writeProvider("Zelmoran.ini", provider); }
+void DataModule::writePlantProvider(Provider provider) { writeProvider("Zelmoran.ini", provider); }
 
-void TDBModule::Write_VaskelINIFileProvider(Provider provider) {
+void DataModule::writeErpProvider(Provider provider) {
     writeProvider("Vaskel.ini", provider);
 }
 
-void TDBModule::DataModuleCreate() {
+void DataModule::openReportDatabase() {
     try {
         IniFile ini(settingsPath("ZMReport.ini"));
         ini.load();
-        ZelmoranConn.close();
-        ZelmoranConn.setServer(ini.value(kSection, "DB_SERVER"));
-        ZelmoranConn.setDatabaseName(ini.value(kSection, "DB_NAME"));
-        ZelmoranConn.setUserName(ini.value(kSection, "USERNAME"));
-        ZelmoranConn.setPassword(PasswordProtection::unprotect(ini.value(kSection, "PASSWORD")));
+        reportConnection.close();
+        reportConnection.setServer(ini.value(kSection, "DB_SERVER"));
+        reportConnection.setDatabaseName(ini.value(kSection, "DB_NAME"));
+        reportConnection.setUserName(ini.value(kSection, "USERNAME"));
+        reportConnection.setPassword(PasswordProtection::unprotect(ini.value(kSection, "PASSWORD")));
         const QString port = ini.value(kSection, "DB_PORT");
         if (port.trimmed().isEmpty())
-            ZelmoranConn.resetPortToDefault();
+            reportConnection.resetPortToDefault();
         else
-            ZelmoranConn.setPort(portFromText(port));
-        ZelmoranConn.open();
+            reportConnection.setPort(portFromText(port));
+        reportConnection.open();
     } catch (const std::exception& e) {
         showError("Zelmoran :" + errorText(e));
     }
 }
 
-bool TDBModule::runShowingError(Connection& c, const QString& sql, const SqlParams& params) {
+bool DataModule::runShowingError(Connection& c, const QString& sql, const SqlParams& params) {
     BusyPointer::set();
     try {
         runSql(c, sql, params);
@@ -161,12 +161,12 @@ bool TDBModule::runShowingError(Connection& c, const QString& sql, const SqlPara
     }
 }
 
-bool TDBModule::Exceute_SQL(const QString& sql, const SqlParams& params) {
-    return runShowingError(PlantConn, sql, params);
+bool DataModule::runOnPlant(const QString& sql, const SqlParams& params) {
+    return runShowingError(plantConnection, sql, params);
 }
 
-bool TDBModule::Exceute_ZMReport_SQL(const QString& sql, const SqlParams& params) {
-    return runShowingError(ZelmoranConn, sql, params);
+bool DataModule::runOnReport(const QString& sql, const SqlParams& params) {
+    return runShowingError(reportConnection, sql, params);
 }
 
 static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& params, bool* failed) {
@@ -186,91 +186,76 @@ static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& p
     }
 }
 
-int TDBModule::Get_ZMReport_SQLInteger(const QString& sql, const SqlParams& params) {
+int DataModule::reportInteger(const QString& sql, const SqlParams& params) {
     bool failed = false;
-    const QVariant v = firstValue(ZelmoranConn, sql, params, &failed);
+    const QVariant v = firstValue(reportConnection, sql, params, &failed);
     if (failed || v.isNull()) return 0;
     bool ok = false;
     const int n = v.toInt(&ok);
     return ok ? n : int(v.toString().toDouble());
 }
 
-QString TDBModule::Get_ZMReport_SQLString(const QString& sql, const SqlParams& params) {
+QString DataModule::reportText(const QString& sql, const SqlParams& params) {
     bool failed = false;
-    const QVariant v = firstValue(ZelmoranConn, sql, params, &failed);
+    const QVariant v = firstValue(reportConnection, sql, params, &failed);
     if (failed || v.isNull()) return {};
     return v.toString();
 }
 
-QString TDBModule::FormatSQLDate(const QDate& date) { return formatSqlDate(date); }
-
-QString TDBModule::FormatSQLDate(const QDateTime& dateTime) { return formatSqlDate(dateTime.date()); }
-
-QString TDBModule::Get_Serial(int kind) {
+QString DataModule::serialNumber(int kind) {
     BusyPointer::set();
-    const QString serial = Get_ZMReport_SQLString(QString("select get_serial(%1)").arg(kind));
+    const QString serial = reportText(QString("select get_serial(%1)").arg(kind));
     BusyPointer::reset();
     return serial;
 }
 
-void TDBModule::Set_Serial(int kind) {
+void DataModule::advanceSerial(int kind) {
     BusyPointer::set();
-    Exceute_ZMReport_SQL(QString("call set_serial(%1)").arg(kind));
+    runOnReport(QString("call set_serial(%1)").arg(kind));
     BusyPointer::reset();
 }
 
-void TDBModule::Access_log(const QString& module) {
-    Exceute_SQL("insert into access_log (log_date, log_time, log_user, log_module) "
+void DataModule::logAccess(const QString& module) {
+    runOnPlant("insert into access_log (log_date, log_time, log_user, log_module) "
                 "values (CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :log_user, :log_module)",
-                {{":log_user", username}, {":log_module", module}});
-    runSql(ZelmoranConn,
+                {{":log_user", userName}, {":log_module", module}});
+    runSql(reportConnection,
            "insert into access_log (login_datetime, username, module_name, app_version, "
            "project_log) values (CURRENT_TIMESTAMP, :username, :module_name, :app_version, "
            ":project_log)",
-           {{":username", username},
+           {{":username", userName},
             {":module_name", module},
-            {":app_version", app_version},
+            {":app_version", appVersion},
             {":project_log", QStringLiteral("ZelMoran WinApp")}});
 }
 
-void TDBModule::SlackSendNotify(const QString& message) {
-    zm::SlackSendNotify(ZelmoranConn, message);
+void DataModule::sendSlackNotification(const QString& message) {
+    zm::sendSlackNotification(reportConnection, message);
 }
 
-void TDBModule::LineSendNotify(const QString& message) { zm::LineSendNotify(ZelmoranConn, message); }
+void DataModule::sendLineNotification(const QString& message) { zm::sendLineNotification(reportConnection, message); }
 
-static QSqlQuery queryOn(Connection& c) {
-    QSqlQuery q(c.database());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    return q;
+Dialect DataModule::plantDialect() const {
+    const QString erp = erpConnection.databaseName().isEmpty() ? QStringLiteral("RI63")
+                                                            : erpConnection.databaseName();
+    return Dialect(plantConnection.provider(), erp);
 }
 
-QSqlQuery TDBModule::QryExec() { return queryOn(PlantConn); }
-QSqlQuery TDBModule::QrySQLExecute() { return queryOn(VaskelConn); }
-QSqlQuery TDBModule::QryNetExecute() { return queryOn(ZelmoranConn); }
-QSqlQuery TDBModule::QryZMReportExec() { return queryOn(ZelmoranConn); }
-
-Dialect TDBModule::plantDialect() const {
-    const QString erp = VaskelConn.databaseName().isEmpty() ? QStringLiteral("RI63")
-                                                            : VaskelConn.databaseName();
-    return Dialect(PlantConn.provider(), erp);
+Dialect DataModule::erpDialect() const {
+    return Dialect(erpConnection.provider(), erpConnection.databaseName());
 }
 
-Dialect TDBModule::erpDialect() const {
-    return Dialect(VaskelConn.provider(), VaskelConn.databaseName());
-}
+Dialect DataModule::reportDialect() const { return Dialect(Provider::MySQL, erpConnection.databaseName()); }
 
-Dialect TDBModule::reportDialect() const { return Dialect(Provider::MySQL, VaskelConn.databaseName()); }
-
-QString TDBModule::erpDocumentNumber(const QString& function) {
-    QSqlQuery q = runSql(VaskelConn, "select " + erpDialect().function(function) + " as docno");
+QString DataModule::erpDocumentNumber(const QString& function) {
+    QSqlQuery q = runSql(erpConnection, "select " + erpDialect().function(function) + " as docno");
     if (!q.next()) return {};
     return q.value("docno").toString();
 }
 
-QSqlQuery TDBModule::callProcedure(Connection& connection, const QString& procedure,
+QSqlQuery DataModule::callProcedure(Connection& connection, const QString& procedure,
                                    const QList<QPair<QString, QVariant>>& params) {
-    Dialect dialect(connection.provider(), VaskelConn.databaseName());
+    Dialect dialect(connection.provider(), erpConnection.databaseName());
     QStringList names;
     SqlParams bound;
     for (const auto& p : params) {
