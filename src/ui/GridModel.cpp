@@ -1,5 +1,7 @@
 #include "GridModel.h"
 
+#include "core/Money.h"
+
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -41,7 +43,11 @@ void GridModel::setFieldType(const QString& name, QMetaType type) {
         emit dataChanged(index(0, c), index(int(rows_.size()) - 1, c));
 }
 
+QMetaType GridModel::decimalType() { return QMetaType::fromType<Money>(); }
+
 bool GridModel::isNumericField(int column) const {
+    if (types_.value(column) == decimalType())
+        return true;
     switch (types_.value(column).id()) {
     case QMetaType::Int:
     case QMetaType::UInt:

@@ -43,6 +43,11 @@ public:
     // True for fields declared (or read from the database) as numbers.
     bool isNumericField(int column) const;
 
+    // The type to declare a field of exact decimal text with (amounts and
+    // quantities built in memory as Money text): a number to the grid, kept
+    // and formatted as the text it is, never through double.
+    static QMetaType decimalType();
+
     // Replaces fields and rows with what an executed query returns, from its
     // first row to its last (a query positioned on a row is read from the
     // start again unless it is forward-only). The fields take the query's

@@ -412,7 +412,10 @@ QVariant GridViewModel::editValue(int row, const Column& c) const {
 std::optional<QVariant> GridViewModel::storedValue(const QVariant& edited, const QVariant& old,
                                                    const Column& c) const {
     const QMetaType oldType = old.metaType();
-    const int target = oldType.isValid() ? oldType.id() : source_->fieldType(c.sourceColumn).id();
+    // A decimal field holds its numbers as text.
+    const QMetaType declared = source_->fieldType(c.sourceColumn);
+    const int fieldTypeId = declared == GridModel::decimalType() ? int(QMetaType::QString) : declared.id();
+    const int target = oldType.isValid() ? oldType.id() : fieldTypeId;
     if (!c.def.lookup.isEmpty()) {
         const QString code = edited.toString();
         if (isIntegerType(target)) {

@@ -393,17 +393,22 @@ TEST_F(GridTest, CellsShowTheirDisplayFormats) {
         {QVariant(QMetaType::fromType<QString>()), "#,##0.00", ""},
         {"SN0009130", "", "SN0009130"},
     };
-    GridModel* m = grid->model();
-    m->setFields({"v"}, {QMetaType::fromType<double>()});
-    for (const Case& c : cases)
-        m->appendRow({c.value});
-    for (int i = 0; i < cases.size(); ++i) {
-        grid->clearColumns();
-        grid->addColumn("ค่า", "v", cases[i].format);
-        EXPECT_EQ(shown()->index(i, headed("ค่า")).data().toString(), cases[i].shown)
-            << "value " << cases[i].value.toString().toStdString() << " in \""
-            << cases[i].format.toStdString() << "\"";
-        EXPECT_EQ(grid->cellText(i, "v"), cases[i].shown);
+    // A field declared as a double and a decimal field show their values alike.
+    for (const QMetaType declared : {QMetaType::fromType<double>(), GridModel::decimalType()}) {
+        SCOPED_TRACE(declared.name());
+        SetUp();
+        GridModel* m = grid->model();
+        m->setFields({"v"}, {declared});
+        for (const Case& c : cases)
+            m->appendRow({c.value});
+        for (int i = 0; i < cases.size(); ++i) {
+            grid->clearColumns();
+            grid->addColumn("ค่า", "v", cases[i].format);
+            EXPECT_EQ(shown()->index(i, headed("ค่า")).data().toString(), cases[i].shown)
+                << "value " << cases[i].value.toString().toStdString() << " in \""
+                << cases[i].format.toStdString() << "\"";
+            EXPECT_EQ(grid->cellText(i, "v"), cases[i].shown);
+        }
     }
 }
 
@@ -595,11 +600,13 @@ TEST_F(GridTest, EditedNumbersAreStoredExactlyAndBadTextIsRefused) {
         {QVariant(qlonglong(7)), "2.5", qlonglong(2)}, // whole numbers round half to even
         {QVariant(qlonglong(7)), "3.5", qlonglong(4)},
     };
+    // A field declared as a double that holds decimal text, and a decimal field.
+    for (const QMetaType declared : {QMetaType::fromType<double>(), GridModel::decimalType()})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
+        SCOPED_TRACE(c.typed.toStdString() + " in a field of " + declared.name());
         SetUp();
         GridModel* m = grid->model();
-        m->setFields({"item_code", "item_order_qty"}, {QMetaType(), QMetaType::fromType<double>()});
+        m->setFields({"item_code", "item_order_qty"}, {QMetaType(), declared});
         m->appendRow({"111-1", c.before});
         grid->addColumn("รหัสสินค้า", "item_code");
         grid->addColumn(GridColumn{.caption = "จำนวนสั่ง",
