@@ -16,8 +16,8 @@
 #include "masterdata/QRCodeU.h"
 #include "masterdata/SikaU.h"
 #include "issue/ICU.h"
-#include "orders/SOU.h"
-#include "orders/ZelmoranPOU.h"
+#include "orders/SaleOrderConfirmationWindow.h"
+#include "orders/ProductionOrderWindow.h"
 #include "planning/MenufacPlanU.h"
 #include "plant/BatchU.h"
 #include "plant/Plant1U.h"
@@ -46,8 +46,8 @@ const QList<MainCommand>& mainCommands() {
         {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, true,  screen<TMenufacPlanForm>}, // planning/MenufacPlanU.h
         {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, screen<TQRCodeForm>}, // masterdata/QRCodeU.h
         {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, screen<TBatchForm>}, // plant/BatchU.h
-        {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, screen<TZelmoranPOForm>}, // orders/ZelmoranPOU.h
-        {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, true,  screen<TSOForm>},   // orders/SOU.h
+        {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, screen<ProductionOrderWindow>}, // orders/ProductionOrderWindow.h
+        {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, true,  screen<SaleOrderConfirmationWindow>}, // orders/SaleOrderConfirmationWindow.h
         {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, screen<TGR2Form>},  // receipt/GR2U.h
         {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, screen<TPlant1Form>}, // plant/Plant1U.h
         {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICPlantForm>}, // issue/ICPlantU.h

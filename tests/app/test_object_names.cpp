@@ -17,13 +17,13 @@
 #include "masterdata/ProductU.h"
 #include "masterdata/QRCodeU.h"
 #include "masterdata/SikaU.h"
-#include "orders/FindPOOrderU.h"
-#include "orders/FindSaleOrderU.h"
-#include "orders/PLVSOU.h"
-#include "orders/PODetailU.h"
-#include "orders/SOU.h"
-#include "orders/ZMPODetailU.h"
-#include "orders/ZelmoranPOU.h"
+#include "orders/PartnerPurchaseOrderDialog.h"
+#include "orders/PartnerSaleOrderDialog.h"
+#include "orders/ProductionOrderDialog.h"
+#include "orders/ProductionOrderWindow.h"
+#include "orders/PurchaseOrderCopyPicker.h"
+#include "orders/SaleOrderConfirmationWindow.h"
+#include "orders/SaleOrderPicker.h"
 #include "planning/FindBCARCodeU.h"
 #include "planning/FindBCItemsU.h"
 #include "planning/MenufacPlanDetailItemU.h"
@@ -131,13 +131,13 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::TICPlantForm>(),
         make<zm::TFindPlant1BatchForm>(),
         make<zm::TFindPlant2BatchForm>(),
-        make<zm::TSOForm>(),
-        make<zm::TPLVDetailForm>(),
-        make<zm::TFindSaleOrderForm>(),
-        make<zm::TZelmoranPOForm>(),
-        make<zm::TZMPODetailForm>(),
-        make<zm::TPODetailForm>(),
-        make<zm::TFindPOOrderForm>(),
+        make<zm::SaleOrderConfirmationWindow>(),
+        make<zm::PartnerSaleOrderDialog>(),
+        make<zm::SaleOrderPicker>(),
+        make<zm::ProductionOrderWindow>(),
+        make<zm::ProductionOrderDialog>(),
+        make<zm::PartnerPurchaseOrderDialog>(),
+        make<zm::PurchaseOrderCopyPicker>(),
         make<zm::TMenufacPlanForm>(),
         make<zm::TMenufacPlanEntryForm>(),
         make<zm::TMenufacPlanDetailItemForm>(),

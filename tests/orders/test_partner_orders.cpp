@@ -4,9 +4,9 @@
 // Slack.
 #include "orders/OrdersFixture.h"
 
-#include "orders/FindSaleOrderU.h"
-#include "orders/PODetailU.h"
-#include "orders/SOU.h"
+#include "orders/PartnerPurchaseOrderDialog.h"
+#include "orders/SaleOrderConfirmationWindow.h"
+#include "orders/SaleOrderPicker.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 
@@ -62,8 +62,8 @@ protected:
     }
 
     // Opens the list; the opening shows nothing.
-    std::unique_ptr<zm::TSOForm> openList() {
-        auto form = std::make_unique<zm::TSOForm>();
+    std::unique_ptr<zm::SaleOrderConfirmationWindow> openList() {
+        auto form = std::make_unique<zm::SaleOrderConfirmationWindow>();
         form->show();
         return form;
     }
@@ -72,34 +72,34 @@ protected:
     // answer to the confirmation question.
     int chooseInFinder(QDialog& d, const QString& so, const QString& po, zm::Button answer,
                        int found = 1) {
-        auto& finder = dynamic_cast<zm::TFindSaleOrderForm&>(d);
-        EXPECT_EQ(finder.Select_PO, po);
+        auto& finder = dynamic_cast<zm::SaleOrderPicker&>(d);
+        EXPECT_EQ(finder.purchaseOrderNumber, po);
         dialogs->expect(MsgKind::Information, QString("พบ %1 แถว").arg(found));
-        finder.DateBar->searchButton()->click();
-        const int row = finder.GridSO->model()->columnValues("docno").indexOf(so);
+        finder.dateRangeBar->searchButton()->click();
+        const int row = finder.saleOrderGrid->model()->columnValues("docno").indexOf(so);
         EXPECT_GE(row, 0);
-        finder.GridSO->setCurrentRow(row);
+        finder.saleOrderGrid->setCurrentRow(row);
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก " + so + " ให้กับ PO '" + po + "'",
                         answer);
         if (answer == zm::No)
             dialogs->expect(MsgKind::Information, "ยกเลิก");
-        finder.BtnOK->click();
+        finder.chooseButton->click();
         return finder.result();
     }
 
-    // Confirm_order on the list's row of po, through the detail's "ค้นหา SO",
+    // confirmCurrentOrder on the list's row of po, through the detail's "ค้นหา SO",
     // with finderAction acting on the finder. Returns what the detail showed
     // as the confirmed SO when the finder had closed.
-    QString confirmThroughScreens(zm::TSOForm& list, const QString& po,
+    QString confirmThroughScreens(zm::SaleOrderConfirmationWindow& list, const QString& po,
                                   std::function<int(QDialog&)> finderAction,
                                   int* finderResult = nullptr) {
         QString shownSo;
         zm::setModalHandler([&](QDialog& d) -> int {
             if (d.objectName() == "PODetailForm") {
-                auto& detail = dynamic_cast<zm::TPODetailForm&>(d);
-                EXPECT_EQ(detail.TxtDocno->text(), po);
-                detail.BtnFindSO->click();
-                shownSo = detail.TxtZMSaleOrder->text();
+                auto& detail = dynamic_cast<zm::PartnerPurchaseOrderDialog&>(d);
+                EXPECT_EQ(detail.orderNumberEdit->text(), po);
+                detail.findSaleOrderButton->click();
+                shownSo = detail.saleOrderEdit->text();
                 return d.result();
             }
             if (d.objectName() == "FindSaleOrderForm") {
@@ -111,8 +111,8 @@ protected:
             ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
             return 0;
         });
-        list.GridPO->setCurrentRow(list.GridPO->model()->columnValues("docno").indexOf(po));
-        list.BtnConfirmSO->click();
+        list.orderGrid->setCurrentRow(list.orderGrid->model()->columnValues("docno").indexOf(po));
+        list.confirmButton->click();
         zm::setModalHandler(nullptr);
         return shownSo;
     }
@@ -128,9 +128,9 @@ TEST_F(PartnerOrders, ListShowsThePartnerPOsOfTheRangeAndLogsTheOpening) {
     addPartnerPO("PO6912-0563", daysAgo(2), {}, 4000);
     auto list = openList();
     dialogs->expectDone();
-    EXPECT_EQ(list->DateBar->firstDate(), QDate::currentDate());
-    EXPECT_EQ(list->DateBar->secondDate(), QDate::currentDate());
-    EXPECT_EQ(list->GridPO->model()->columnValues("docno"), QVariantList{"PO6912-0561"});
+    EXPECT_EQ(list->dateRangeBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(list->dateRangeBar->secondDate(), QDate::currentDate());
+    EXPECT_EQ(list->orderGrid->model()->columnValues("docno"), QVariantList{"PO6912-0561"});
     EXPECT_EQ(dbs().rows(Db::Report,
                          "select username, module_name, app_version, project_log from access_log"),
               (QList<QVariantList>{
@@ -140,24 +140,24 @@ TEST_F(PartnerOrders, ListShowsThePartnerPOsOfTheRangeAndLogsTheOpening) {
         1);
 
     // Both days of the range count in full, newest first.
-    list->DateBar->setDates(QDate::currentDate().addDays(-1), QDate::currentDate());
-    list->DateBar->searchButton()->click();
-    EXPECT_EQ(list->GridPO->model()->columnValues("docno"),
+    list->dateRangeBar->setDates(QDate::currentDate().addDays(-1), QDate::currentDate());
+    list->dateRangeBar->searchButton()->click();
+    EXPECT_EQ(list->orderGrid->model()->columnValues("docno"),
               (QVariantList{"PO6912-0561", "PO6912-0562"}));
-    EXPECT_EQ(list->GridPO->footerText("totalamount"), "3,000.75");
+    EXPECT_EQ(list->orderGrid->footerText("totalamount"), "3,000.75");
 
     QStringList captions;
-    for (int i = 0; i < list->GridPO->columnCount(); ++i)
-        captions << list->GridPO->column(i).caption;
+    for (int i = 0; i < list->orderGrid->columnCount(); ++i)
+        captions << list->orderGrid->column(i).caption;
     EXPECT_EQ(captions, (QStringList{"เซลโมราน (SO)", "เลขที่เอกสาร", "วันที่เอกสาร", "รหัสลูกหนี้",
                                      "คำอธิบาย", "SO (ลูกค้า Pelvato)", "ยอดรวม"}));
-    const zm::GridColumn& so = list->GridPO->column(0);
+    const zm::GridColumn& so = list->orderGrid->column(0);
     EXPECT_EQ(so.field, "zm_saleorder");
     EXPECT_EQ(so.textColor, QColor(Qt::red));
     EXPECT_TRUE(so.bold && so.boldHeader);
     EXPECT_EQ(so.backColor.red(), so.backColor.blue()); // grey
-    EXPECT_EQ(list->GridPO->cellText(1, "zm_saleorder"), "SO6912-0001");
-    EXPECT_EQ(list->GridPO->cellText(0, "totalamount"), "1,000.25");
+    EXPECT_EQ(list->orderGrid->cellText(1, "zm_saleorder"), "SO6912-0001");
+    EXPECT_EQ(list->orderGrid->cellText(0, "totalamount"), "1,000.25");
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
@@ -169,9 +169,9 @@ TEST_F(PartnerOrders, AConfirmedPOIsNotOpenedAgain) {
         return 0;
     });
     dialogs->expect(MsgKind::Warning, "PO นี้ถูกเลือก so แล้ว หากต้องการยกเลิกให้คลิกขวาแล้วกด ยกเลิกก่อน ");
-    list->BtnConfirmSO->click();
+    list->confirmButton->click();
     dialogs->expect(MsgKind::Warning, "PO นี้ถูกเลือก so แล้ว หากต้องการยกเลิกให้คลิกขวาแล้วกด ยกเลิกก่อน ");
-    emit list->GridPO->rowDoubleClicked(0);
+    emit list->orderGrid->rowDoubleClicked(0);
     dialogs->expectDone();
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
@@ -196,23 +196,23 @@ TEST_F(PartnerOrders, ConfirmationStampsCopiesLogsAndAnnounces) {
     dbs().exec(Db::Plant, "delete from access_log");
 
     // The list's detail tab shows the chosen PO's lines.
-    list->PageControl->setCurrentWidget(list->GridLines);
-    EXPECT_EQ(list->GridLines->model()->columnValues("itemcode"), QVariantList{"C240"});
-    EXPECT_EQ(list->GridLines->cellText(0, "apcode"), "PLV01");
-    list->PageControl->setCurrentWidget(list->GridPO);
+    list->tabs->setCurrentWidget(list->lineGrid);
+    EXPECT_EQ(list->lineGrid->model()->columnValues("itemcode"), QVariantList{"C240"});
+    EXPECT_EQ(list->lineGrid->cellText(0, "apcode"), "PLV01");
+    list->tabs->setCurrentWidget(list->orderGrid);
 
     int finderResult = -1;
     int finderLines = -1;
     const QString shown = confirmThroughScreens(
         *list, "PO6912-0561",
         [&](QDialog& d) {
-            auto& finder = dynamic_cast<zm::TFindSaleOrderForm&>(d);
+            auto& finder = dynamic_cast<zm::SaleOrderPicker&>(d);
             // The finder's detail tab shows the lines of the SO under the cursor.
             dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-            finder.DateBar->searchButton()->click();
-            finder.PageControl->setCurrentWidget(finder.GridLines);
-            finderLines = finder.GridLines->rowCount();
-            finder.PageControl->setCurrentWidget(finder.GridSO);
+            finder.dateRangeBar->searchButton()->click();
+            finder.tabs->setCurrentWidget(finder.lineGrid);
+            finderLines = finder.lineGrid->rowCount();
+            finder.tabs->setCurrentWidget(finder.saleOrderGrid);
             return chooseInFinder(d, "SO6912-0011", "PO6912-0561", zm::Yes);
         },
         &finderResult);
@@ -222,7 +222,7 @@ TEST_F(PartnerOrders, ConfirmationStampsCopiesLogsAndAnnounces) {
     EXPECT_EQ(shown, "SO6912-0011"); // the detail read the PO again
     EXPECT_EQ(module->pickedSaleOrder, "SO6912-0011");
     // The list was read again after the detail closed.
-    EXPECT_EQ(list->GridPO->cellText(0, "zm_saleorder"), "SO6912-0011");
+    EXPECT_EQ(list->orderGrid->cellText(0, "zm_saleorder"), "SO6912-0011");
 
     EXPECT_EQ(dbs().rows(Db::Report,
                          "select zm_saleorder, zm_user, zm_update is not null, "
@@ -274,20 +274,20 @@ TEST_F(PartnerOrders, AnSOInUseIsRefusedAndNoWritesNothing) {
 
     int result = -1;
     confirmThroughScreens(*list, "PO6912-0561", [&](QDialog& d) {
-        auto& finder = dynamic_cast<zm::TFindSaleOrderForm&>(d);
+        auto& finder = dynamic_cast<zm::SaleOrderPicker&>(d);
         dialogs->expect(MsgKind::Information, "พบ 2 แถว");
-        finder.DateBar->searchButton()->click();
-        finder.GridSO->setCurrentRow(
-            finder.GridSO->model()->columnValues("docno").indexOf("SO6912-0011"));
+        finder.dateRangeBar->searchButton()->click();
+        finder.saleOrderGrid->setCurrentRow(
+            finder.saleOrderGrid->model()->columnValues("docno").indexOf("SO6912-0011"));
         dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
-        finder.BtnOK->click();
+        finder.chooseButton->click();
         // The other one, answered No.
-        finder.GridSO->setCurrentRow(
-            finder.GridSO->model()->columnValues("docno").indexOf("SO6912-0015"));
+        finder.saleOrderGrid->setCurrentRow(
+            finder.saleOrderGrid->model()->columnValues("docno").indexOf("SO6912-0015"));
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0015 ให้กับ PO 'PO6912-0561'",
                         zm::No);
         dialogs->expect(MsgKind::Information, "ยกเลิก");
-        emit finder.GridSO->rowDoubleClicked(finder.GridSO->currentRow());
+        emit finder.saleOrderGrid->rowDoubleClicked(finder.saleOrderGrid->currentRow());
         EXPECT_TRUE(finder.isVisible()); // still open
         result = finder.result();
         return result;
@@ -313,17 +313,17 @@ TEST_F(PartnerOrders, CancellationClearsTheStampOnlyAfterYes) {
     auto list = openList();
     dialogs->clear();
     dbs().exec(Db::Report, "delete from access_log");
-    const int unconfirmed = list->GridPO->model()->columnValues("docno").indexOf("PO6912-0561");
-    const int confirmed = list->GridPO->model()->columnValues("docno").indexOf("PO6912-0562");
+    const int unconfirmed = list->orderGrid->model()->columnValues("docno").indexOf("PO6912-0561");
+    const int confirmed = list->orderGrid->model()->columnValues("docno").indexOf("PO6912-0562");
 
-    list->GridPO->setCurrentRow(unconfirmed);
+    list->orderGrid->setCurrentRow(unconfirmed);
     dialogs->expect(MsgKind::Warning, "ต้องระบุso ก่อน", zm::No);
-    list->ActCancelSO->trigger();
+    list->cancelConfirmationAction->trigger();
     EXPECT_EQ(dialogs->shown().last().buttons, zm::Yes | zm::No);
 
-    list->GridPO->setCurrentRow(confirmed);
+    list->orderGrid->setCurrentRow(confirmed);
     dialogs->expect(MsgKind::Warning, "ยืนยันการยกเลิก", zm::No);
-    list->ActCancelSO->trigger();
+    list->cancelConfirmationAction->trigger();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report,
                     "select count(*) from plv_purchaseorder where zm_saleorder = 'SO6912-0015' "
@@ -333,7 +333,7 @@ TEST_F(PartnerOrders, CancellationClearsTheStampOnlyAfterYes) {
     EXPECT_TRUE(chat.requests().isEmpty());
 
     dialogs->expect(MsgKind::Warning, "ยืนยันการยกเลิก", zm::Yes);
-    list->ActCancelSO->trigger();
+    list->cancelConfirmationAction->trigger();
     dialogs->expectDone();
     EXPECT_EQ(dbs().rows(
                   Db::Report,
@@ -348,7 +348,7 @@ TEST_F(PartnerOrders, CancellationClearsTheStampOnlyAfterYes) {
     EXPECT_EQ(slackTexts(),
               QStringList{"ZM ยกเลิก SO: SO6912-0015 สำหรับ PO: PO6912-0562 เรียบร้อยแล้ว"});
     // Not read again: the row shows the SO until the next search.
-    EXPECT_EQ(list->GridPO->cellText(confirmed, "zm_saleorder"), "SO6912-0015");
+    EXPECT_EQ(list->orderGrid->cellText(confirmed, "zm_saleorder"), "SO6912-0015");
 }
 
 TEST_F(PartnerOrders, AFailureInsideTheTransactionLeavesNothingBehind) {
@@ -361,15 +361,15 @@ TEST_F(PartnerOrders, AFailureInsideTheTransactionLeavesNothingBehind) {
     const QString message = probe.lastError().databaseText();
     ASSERT_FALSE(message.isEmpty());
 
-    zm::TFindSaleOrderForm finder;
-    finder.Select_PO = "PO6912-0561";
+    zm::SaleOrderPicker finder;
+    finder.purchaseOrderNumber = "PO6912-0561";
     finder.show();
     dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    finder.DateBar->searchButton()->click();
+    finder.dateRangeBar->searchButton()->click();
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                     zm::Yes);
     dialogs->expect(MsgKind::Error, message);
-    finder.BtnOK->click();
+    finder.chooseButton->click();
     dialogs->expectDone();
     dbs().exec(Db::Report, "alter table zm_saleordersub_away rename to zm_saleordersub");
 
@@ -405,14 +405,14 @@ TEST_F(PartnerOrders,
         "Amount, NetAmount, UnitCode, IsCancel) values " +
             values.join(','));
     auto confirm = [&] {
-        zm::TFindSaleOrderForm finder;
-        finder.Select_PO = "PO6912-0561";
+        zm::SaleOrderPicker finder;
+        finder.purchaseOrderNumber = "PO6912-0561";
         finder.show();
         dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-        finder.DateBar->searchButton()->click();
+        finder.dateRangeBar->searchButton()->click();
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                         zm::Yes);
-        finder.BtnOK->click();
+        finder.chooseButton->click();
         dialogs->expectDone();
         EXPECT_EQ(finder.result(), QDialog::Accepted);
     };
@@ -423,7 +423,7 @@ TEST_F(PartnerOrders,
     {
         auto list = openList();
         dialogs->expect(MsgKind::Warning, "ยืนยันการยกเลิก", zm::Yes);
-        list->ActCancelSO->trigger();
+        list->cancelConfirmationAction->trigger();
         dialogs->expectDone();
     }
     dbs().exec(Db::Erp, "update BCSaleOrderSub set Price = 11, ItemName = 'ราคาใหม่'");
@@ -445,15 +445,15 @@ TEST_F(PartnerOrders, AFailingAnnouncementIsReportedAndTheConfirmationStays) {
     addPartnerPO("PO6912-0561", today());
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
     chat.answerWith(401);
-    zm::TFindSaleOrderForm finder;
-    finder.Select_PO = "PO6912-0561";
+    zm::SaleOrderPicker finder;
+    finder.purchaseOrderNumber = "PO6912-0561";
     finder.show();
     dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    finder.DateBar->searchButton()->click();
+    finder.dateRangeBar->searchButton()->click();
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                     zm::Yes);
     dialogs->expectPrefix(MsgKind::Error, "LINE Notify: HTTP 401");
-    finder.BtnOK->click();
+    finder.chooseButton->click();
     dialogs->expectDone();
     EXPECT_FALSE(dialogs->shown().last().text.contains("line-token-of-tests"));
     EXPECT_FALSE(dialogs->shown().last().text.contains(chat.baseUrl()));
@@ -470,18 +470,18 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
     addPartnerPO("PO6912-0562", today());
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
 
-    zm::TFindSaleOrderForm finder;
-    finder.Select_PO = "PO6912-0561";
+    zm::SaleOrderPicker finder;
+    finder.purchaseOrderNumber = "PO6912-0561";
     finder.show();
     dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    finder.DateBar->searchButton()->click();
+    finder.dateRangeBar->searchButton()->click();
 
     // The other workstation is in the middle of confirming the same SO for
     // another PO: it holds the confirmation lock and stamps its PO a moment
     // after our first check has passed.
     const int port = dbs().port();
     const QString user = dbs().user(), password = dbs().password(), name = dbs().name(Db::Report);
-    const QString lock = zm::TFindSaleOrderForm::confirmationLockName("SO6912-0011");
+    const QString lock = zm::SaleOrderPicker::confirmationLockName("SO6912-0011");
     std::promise<void> locked;
     std::thread other([&] {
         {
@@ -511,7 +511,7 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                     zm::Yes);
     dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
-    finder.BtnOK->click();
+    finder.chooseButton->click();
     other.join();
     dialogs->expectDone();
     EXPECT_EQ(dbs().rows(Db::Report,
@@ -524,11 +524,11 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
 
 TEST_F(PartnerOrders, TheLinesStatementTakesTheFirstThousandInEitherDialect) {
     module->erpConnection.setProvider(zm::Provider::SQLServer);
-    const QString tsql = zm::TFindSaleOrderForm::linesStatement();
+    const QString tsql = zm::SaleOrderPicker::linesStatement();
     EXPECT_TRUE(tsql.startsWith("select TOP (1000) roworder, docno,"));
     EXPECT_TRUE(tsql.endsWith("order by docdate desc"));
     module->erpConnection.setProvider(zm::Provider::MySQL);
-    const QString mysql = zm::TFindSaleOrderForm::linesStatement();
+    const QString mysql = zm::SaleOrderPicker::linesStatement();
     EXPECT_TRUE(mysql.startsWith("select roworder, docno,"));
     EXPECT_TRUE(mysql.endsWith("order by docdate desc LIMIT 1000"));
     for (const QString& sql : {tsql, mysql})

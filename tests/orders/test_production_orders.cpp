@@ -4,10 +4,10 @@
 // reached LINE and Slack.
 #include "orders/OrdersFixture.h"
 
-#include "orders/FindPOOrderU.h"
-#include "orders/PLVSOU.h"
-#include "orders/ZMPODetailU.h"
-#include "orders/ZelmoranPOU.h"
+#include "orders/PartnerSaleOrderDialog.h"
+#include "orders/ProductionOrderDialog.h"
+#include "orders/ProductionOrderWindow.h"
+#include "orders/PurchaseOrderCopyPicker.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 
@@ -52,23 +52,23 @@ protected:
 
     // Opens the finder from the list's "เพิ่ม", copies docno and returns the
     // finder's result.
-    int copyThroughList(zm::TZelmoranPOForm& list, const QString& docno, int found = 1,
+    int copyThroughList(zm::ProductionOrderWindow& list, const QString& docno, int found = 1,
                         const QString& errorPrefix = {}) {
         int result = -1;
         zm::setModalHandler([&](QDialog& d) -> int {
-            auto& finder = dynamic_cast<zm::TFindPOOrderForm&>(d);
+            auto& finder = dynamic_cast<zm::PurchaseOrderCopyPicker&>(d);
             dialogs->expect(MsgKind::Information, QString("พบ %1 แถว").arg(found));
-            finder.DateBar->searchButton()->click();
-            finder.GridPO->setCurrentRow(
-                finder.GridPO->model()->columnValues("DocNO").indexOf(docno));
+            finder.dateRangeBar->searchButton()->click();
+            finder.orderGrid->setCurrentRow(
+                finder.orderGrid->model()->columnValues("DocNO").indexOf(docno));
             dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก", zm::Yes);
             if (!errorPrefix.isEmpty())
                 dialogs->expectPrefix(MsgKind::Error, errorPrefix);
-            finder.BtnOK->click();
+            finder.chooseButton->click();
             result = finder.result();
             return result;
         });
-        list.BtnAdd->click();
+        list.addButton->click();
         zm::setModalHandler(nullptr);
         return result;
     }
@@ -84,30 +84,30 @@ TEST_F(ProductionOrders, TheListIsEmptyUntilSearchAndTheToolHeaderOpensTheFinder
         "('PO6912-0201', ?, 'x', 'a', 0, 1000, 0, 900.5, 0), ('PO6912-0202', ?, 'x', 'b', 0, 500, "
         "0, 400, 0)",
         {today(), today()});
-    zm::TZelmoranPOForm list;
+    zm::ProductionOrderWindow list;
     list.show();
-    EXPECT_EQ(list.GridPO->rowCount(), 0);
-    list.DateBar->searchButton()->click();
-    EXPECT_EQ(list.GridPO->rowCount(), 2);
-    EXPECT_EQ(list.GridPO->footerText("netamount"), "1,300.50");
+    EXPECT_EQ(list.orderGrid->rowCount(), 0);
+    list.dateRangeBar->searchButton()->click();
+    EXPECT_EQ(list.orderGrid->rowCount(), 2);
+    EXPECT_EQ(list.orderGrid->footerText("netamount"), "1,300.50");
     QStringList captions;
-    for (int i = 0; i < list.GridPO->columnCount(); ++i)
-        captions << list.GridPO->column(i).caption;
+    for (int i = 0; i < list.orderGrid->columnCount(); ++i)
+        captions << list.orderGrid->column(i).caption;
     EXPECT_EQ(captions, (QStringList{"เซลโมราน (SO)", "PO Ref", "เลขที่เอกสาร", "วันที่เอกสาร",
                                      "รหัสลูกหนี้", "คำอธิบาย", "ยอดรวม"}));
-    EXPECT_TRUE(list.GridPO->column(0).bold);
+    EXPECT_TRUE(list.orderGrid->column(0).bold);
 
     QStringList opened;
     zm::setModalHandler([&](QDialog& d) -> int {
         opened << d.objectName();
-        auto& finder = dynamic_cast<zm::TFindPOOrderForm&>(d);
-        finder.BtnOK->click(); // nothing listed: nothing asked
-        finder.BtnCancel->click();
+        auto& finder = dynamic_cast<zm::PurchaseOrderCopyPicker&>(d);
+        finder.chooseButton->click(); // nothing listed: nothing asked
+        finder.cancelButton->click();
         return d.result();
     });
-    list.GrpToolsHeader->click();
+    list.toolsHeaderButton->click();
     EXPECT_EQ(opened, QStringList{"FindPOOrderForm"});
-    list.BtnAdd->click();
+    list.addButton->click();
     EXPECT_EQ(opened.size(), 2);
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->shown().isEmpty());
@@ -121,12 +121,12 @@ TEST_F(ProductionOrders, ACopyStoresHeaderAndLinesAndAsksThePartnerForItsSO) {
     addErpPOLine("PO6912-0201", "2220000000240", "10", daysAgo(5));
     addErpPOLine("PO6912-0201", kLongCode, "20", daysAgo(5));
     addErpPOLine("PO6912-0201", "1110000000002", "30", daysAgo(5));
-    zm::TZelmoranPOForm list;
+    zm::ProductionOrderWindow list;
     list.show();
     EXPECT_EQ(copyThroughList(list, "PO6912-0201"), QDialog::Accepted);
     dialogs->expectDone();
     EXPECT_EQ(module->intakeOrderNumber, "PO6912-0201");
-    EXPECT_EQ(list.GridPO->model()->columnValues("docno"),
+    EXPECT_EQ(list.orderGrid->model()->columnValues("docno"),
               QVariantList{"PO6912-0201"}); // read again
 
     const QVariant roworder = erpRoworder("BCPurchaseOrder", "DocNo = 'PO6912-0201'");
@@ -165,9 +165,9 @@ TEST_F(ProductionOrders, ACopyStoresHeaderAndLinesAndAsksThePartnerForItsSO) {
 
     // The context menu sends the announcement again.
     chat.clear();
-    list.GridPO->setCurrentRow(0);
-    list.ActSendLine->trigger();
-    list.ActSendSlack->trigger();
+    list.orderGrid->setCurrentRow(0);
+    list.sendLineAction->trigger();
+    list.sendSlackAction->trigger();
     EXPECT_EQ(lineTexts(), QStringList{lineText});
     EXPECT_EQ(slackTexts(), QStringList{slackText});
     dialogs->expectDone();
@@ -178,7 +178,7 @@ TEST_F(ProductionOrders, CopyingAgainUpdatesInPlaceAndKeepsStatusAndTheSO) {
     addErpPO("PO6912-0201", today(), "ครั้งแรก");
     addErpPOLine("PO6912-0201", "A1", "10", today());
     addErpPOLine("PO6912-0201", "A2", "20", today());
-    zm::TZelmoranPOForm list;
+    zm::ProductionOrderWindow list;
     list.show();
     EXPECT_EQ(copyThroughList(list, "PO6912-0201"), QDialog::Accepted);
     const auto idsBefore =
@@ -219,7 +219,7 @@ TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndTheFinderStillCloses) {
     probe.exec("select * from zm_purchaseordersub");
     const QString message = probe.lastError().databaseText();
     ASSERT_FALSE(message.isEmpty());
-    zm::TZelmoranPOForm list;
+    zm::ProductionOrderWindow list;
     list.show();
     const int result = copyThroughList(list, "PO6912-0201", 1, message);
     dbs().exec(Db::Report, "alter table zm_purchaseordersub_away rename to zm_purchaseordersub");
@@ -241,22 +241,22 @@ TEST_F(ProductionOrders, DeleteTakesHeaderAndLinesTogetherAndLeavesACopyWithoutL
     dbs().exec(Db::Report,
                "insert into zm_purchaseordersub (docno, itemcode, qty, roworder) values "
                "('PO-WITH', 'A', 1, 1), ('PO-WITH', 'B', 2, 2), ('PO-OTHER', 'C', 3, 3)");
-    zm::TZelmoranPOForm list;
+    zm::ProductionOrderWindow list;
     list.show();
-    list.DateBar->setDates(QDate::currentDate().addDays(-1), QDate::currentDate());
-    list.DateBar->searchButton()->click();
-    ASSERT_EQ(list.GridPO->model()->columnValues("docno"), (QVariantList{"PO-WITH", "PO-BARE"}));
+    list.dateRangeBar->setDates(QDate::currentDate().addDays(-1), QDate::currentDate());
+    list.dateRangeBar->searchButton()->click();
+    ASSERT_EQ(list.orderGrid->model()->columnValues("docno"), (QVariantList{"PO-WITH", "PO-BARE"}));
 
-    list.GridPO->setCurrentRow(1);
+    list.orderGrid->setCurrentRow(1);
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
-    list.BtnDelete->click();
+    list.deleteButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseorder"), 2);
-    EXPECT_EQ(list.GridPO->rowCount(), 2);
+    EXPECT_EQ(list.orderGrid->rowCount(), 2);
 
-    list.GridPO->setCurrentRow(0);
+    list.orderGrid->setCurrentRow(0);
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::No);
-    list.BtnDelete->click();
+    list.deleteButton->click();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseordersub"), 3);
 
     // A copy added meanwhile elsewhere does not appear: the list is not read again.
@@ -266,13 +266,13 @@ TEST_F(ProductionOrders, DeleteTakesHeaderAndLinesTogetherAndLeavesACopyWithoutL
         "totalamount, discountamount, netamount) values ('PO-NEW', ?, 'x', 'c', 0, 1, 0, 1)",
         {today()});
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
-    list.BtnDelete->click();
+    list.deleteButton->click();
     dialogs->expectDone();
     EXPECT_EQ(dbs().rows(Db::Report, "select docno from zm_purchaseorder order by docno"),
               (QList<QVariantList>{{"PO-BARE"}, {"PO-NEW"}}));
     EXPECT_EQ(dbs().rows(Db::Report, "select docno from zm_purchaseordersub"),
               (QList<QVariantList>{{"PO-OTHER"}}));
-    EXPECT_EQ(list.GridPO->model()->columnValues("docno"), QVariantList{"PO-BARE"});
+    EXPECT_EQ(list.orderGrid->model()->columnValues("docno"), QVariantList{"PO-BARE"});
     EXPECT_TRUE(chat.requests().isEmpty());
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -302,30 +302,31 @@ TEST_F(ProductionOrders, TheDetailShowsTheCopyAndOpensThePartnersSaleOrder) {
         "amount, netamount) values ('SP6912-0007', ?, '09-ZM0001', 'A1', 'เหล็ก', 2, 10, 20, 19.5), "
         "('SP6912-0007', ?, '09-ZM0001', 'A2', 'ลวด', 1, 5, 5, 5)",
         {today(), today()});
-    zm::TZelmoranPOForm list;
+    zm::ProductionOrderWindow list;
     list.show();
-    list.DateBar->searchButton()->click();
+    list.dateRangeBar->searchButton()->click();
 
     QStringList opened;
     QStringList fields;
     zm::setModalHandler([&](QDialog& d) -> int {
         opened << d.objectName();
-        if (auto* detail = dynamic_cast<zm::TZMPODetailForm*>(&d)) {
-            fields << detail->TxtDocno->text() << detail->TxtArcode->text()
-                   << detail->TxtDocdate->text() << detail->TxtTotalAmount->text()
-                   << detail->TxtRemark->text() << detail->TxtZMSaleOrder->text()
-                   << QString::number(detail->GridLines->rowCount());
-            detail->BtnView->click();
-        } else if (auto* plv = dynamic_cast<zm::TPLVDetailForm*>(&d)) {
-            fields << plv->TxtPONo->text() << plv->TxtDocno->text() << plv->TxtArcode->text()
-                   << plv->TxtTotalAmount->text() << plv->TxtRemark->text()
-                   << QString::number(plv->GridLines->rowCount())
-                   << plv->GridLines->footerText("netamount");
+        if (auto* detail = dynamic_cast<zm::ProductionOrderDialog*>(&d)) {
+            fields << detail->orderNumberEdit->text() << detail->customerCodeEdit->text()
+                   << detail->orderDateEdit->text() << detail->totalAmountEdit->text()
+                   << detail->remarkEdit->text() << detail->saleOrderEdit->text()
+                   << QString::number(detail->lineGrid->rowCount());
+            detail->viewButton->click();
+        } else if (auto* plv = dynamic_cast<zm::PartnerSaleOrderDialog*>(&d)) {
+            fields << plv->poNumberEdit->text() << plv->orderNumberEdit->text()
+                   << plv->customerCodeEdit->text() << plv->totalAmountEdit->text()
+                   << plv->remarkEdit->text() << QString::number(plv->lineGrid->rowCount())
+                   << plv->lineGrid->footerText("netamount");
         }
         return d.result();
     });
-    list.GridPO->setCurrentRow(list.GridPO->model()->columnValues("docno").indexOf("PO6912-0201"));
-    list.BtnView->click();
+    list.orderGrid->setCurrentRow(
+        list.orderGrid->model()->columnValues("docno").indexOf("PO6912-0201"));
+    list.viewButton->click();
     const QString date = QDate::currentDate().toString("dd/MM/yyyy");
     EXPECT_EQ(opened, (QStringList{"ZMPODetailForm", "PLVDetailForm"}));
     EXPECT_EQ(fields, (QStringList{"PO6912-0201", "09-พว0001", date, "57,400.50", "สั่งวัสดุ",
@@ -334,8 +335,9 @@ TEST_F(ProductionOrders, TheDetailShowsTheCopyAndOpensThePartnersSaleOrder) {
 
     // Without the partner's SO, "เรียกดู" in the detail opens nothing.
     opened.clear();
-    list.GridPO->setCurrentRow(list.GridPO->model()->columnValues("docno").indexOf("PO6912-0202"));
-    list.BtnView->click();
+    list.orderGrid->setCurrentRow(
+        list.orderGrid->model()->columnValues("docno").indexOf("PO6912-0202"));
+    list.viewButton->click();
     EXPECT_EQ(opened, QStringList{"ZMPODetailForm"});
     dialogs->expectDone();
 }

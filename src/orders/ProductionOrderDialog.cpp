@@ -1,8 +1,8 @@
-#include "orders/ZMPODetailU.h"
+#include "orders/ProductionOrderDialog.h"
 
 #include "data/DataModule.h"
-#include "orders/OrderCommon.h"
-#include "orders/PLVSOU.h"
+#include "orders/OrderScreenKit.h"
+#include "orders/PartnerSaleOrderDialog.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -18,51 +18,51 @@
 
 namespace zm {
 
-TZMPODetailForm::TZMPODetailForm(QWidget* parent) : QDialog(parent) {
+ProductionOrderDialog::ProductionOrderDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ZMPODetailForm"));
     setWindowTitle(QStringLiteral("รายละเอียด PO"));
 
     auto* details = new QGroupBox(QStringLiteral("รายละเอียด"), this);
     auto* form = new QFormLayout(details);
-    TxtDocno =
+    orderNumberEdit =
         orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtDocno"));
-    TxtArcode =
+    customerCodeEdit =
         orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
-    TxtDocdate =
+    orderDateEdit =
         orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
-    TxtTotalAmount =
+    totalAmountEdit =
         orders::addReadOnlyField(form, QStringLiteral("มูลค่า"), QStringLiteral("TxtTotalAmount"));
-    TxtRemark =
+    remarkEdit =
         orders::addReadOnlyField(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
-    TxtZMSaleOrder = orders::addReadOnlyField(form, QStringLiteral("เลขที่ เซลโมราน SO"),
-                                              QStringLiteral("TxtZMSaleOrder"));
-    BtnView = new QPushButton(QStringLiteral("เรียกดู"), details);
-    BtnView->setObjectName(QStringLiteral("BtnView"));
-    form->addRow(QString(), BtnView);
-    connect(BtnView, &QPushButton::clicked, this, &TZMPODetailForm::BtnViewClick);
+    saleOrderEdit = orders::addReadOnlyField(form, QStringLiteral("เลขที่ เซลโมราน SO"),
+                                             QStringLiteral("TxtZMSaleOrder"));
+    viewButton = new QPushButton(QStringLiteral("เรียกดู"), details);
+    viewButton->setObjectName(QStringLiteral("BtnView"));
+    form->addRow(QString(), viewButton);
+    connect(viewButton, &QPushButton::clicked, this, &ProductionOrderDialog::viewPartnerSaleOrder);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    GridLines = new DataGrid(PageControl);
-    GridLines->setObjectName(QStringLiteral("GridLines"));
-    orders::addLineColumns(*GridLines);
-    PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl"));
+    lineGrid = new DataGrid(tabs);
+    lineGrid->setObjectName(QStringLiteral("GridLines"));
+    orders::addLineColumns(*lineGrid);
+    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
 
-    BtnClose = new QPushButton(QStringLiteral("ปิด"), this);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    closeButton = new QPushButton(QStringLiteral("ปิด"), this);
+    closeButton->setObjectName(QStringLiteral("BtnClose"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    bottom->addWidget(BtnClose);
+    bottom->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(details);
-    layout->addWidget(PageControl, 1);
+    layout->addWidget(tabs, 1);
     layout->addLayout(bottom);
     setFixedSize(900, 600);
 }
 
-void TZMPODetailForm::Open(const QString& docno) {
+void ProductionOrderDialog::loadOrder(const QString& docno) {
     QSqlQuery header =
         runSql(dataModule->reportConnection,
                "select * from zm_purchaseorder where DocNo = :Docno order by docdate desc",
@@ -73,22 +73,22 @@ void TZMPODetailForm::Open(const QString& docno) {
                {{":DocNO", docno}});
     const bool found = header.next();
     auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
-    TxtDocno->setText(orders::displayPlain(field("docno")));
-    TxtArcode->setText(orders::displayPlain(field("ordertoarcode")));
-    TxtDocdate->setText(orders::displayDate(field("docdate")));
-    TxtTotalAmount->setText(orders::displayAmount(field("totalamount")));
-    TxtRemark->setText(orders::displayPlain(field("mydescription")));
-    TxtZMSaleOrder->setText(orders::displayPlain(field("zm_saleorder")));
-    GridLines->model()->loadFrom(lines);
+    orderNumberEdit->setText(orders::displayPlain(field("docno")));
+    customerCodeEdit->setText(orders::displayPlain(field("ordertoarcode")));
+    orderDateEdit->setText(orders::displayDate(field("docdate")));
+    totalAmountEdit->setText(orders::displayAmount(field("totalamount")));
+    remarkEdit->setText(orders::displayPlain(field("mydescription")));
+    saleOrderEdit->setText(orders::displayPlain(field("zm_saleorder")));
+    lineGrid->model()->loadFrom(lines);
 }
 
-void TZMPODetailForm::BtnViewClick() {
-    const QString so = TxtZMSaleOrder->text();
+void ProductionOrderDialog::viewPartnerSaleOrder() {
+    const QString so = saleOrderEdit->text();
     if (so.isEmpty())
         return;
-    TPLVDetailForm view(this);
+    PartnerSaleOrderDialog view(this);
     try {
-        view.Open(so);
+        view.loadOrder(so);
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));

@@ -1,9 +1,9 @@
-#include "orders/PODetailU.h"
+#include "orders/PartnerPurchaseOrderDialog.h"
 
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
-#include "orders/FindSaleOrderU.h"
-#include "orders/OrderCommon.h"
+#include "orders/OrderScreenKit.h"
+#include "orders/SaleOrderPicker.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -20,58 +20,59 @@
 
 namespace zm {
 
-TPODetailForm::TPODetailForm(QWidget* parent) : QDialog(parent) {
+PartnerPurchaseOrderDialog::PartnerPurchaseOrderDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PODetailForm"));
     setWindowTitle(QStringLiteral("รายละเอียด PO"));
 
     auto* details = new QGroupBox(QStringLiteral("รายละเอียด"), this);
     auto* form = new QFormLayout(details);
-    TxtDocno =
+    orderNumberEdit =
         orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtDocno"));
-    TxtArcode =
+    customerCodeEdit =
         orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
-    TxtDocdate =
+    orderDateEdit =
         orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
-    TxtTotalAmount =
+    totalAmountEdit =
         orders::addReadOnlyField(form, QStringLiteral("มูลค่า"), QStringLiteral("TxtTotalAmount"));
-    TxtRemark =
+    remarkEdit =
         orders::addReadOnlyRemark(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
 
     auto* soGroup = new QGroupBox(this);
     auto* soForm = new QFormLayout(soGroup);
-    TxtZMSaleOrder = orders::addReadOnlyField(soForm, QStringLiteral("เลขที่ เซลโมราน SO"),
-                                              QStringLiteral("TxtZMSaleOrder"));
-    BtnFindSO = new QPushButton(QStringLiteral("ค้นหา SO"), soGroup);
-    BtnFindSO->setObjectName(QStringLiteral("BtnFindSO"));
-    soForm->addRow(QString(), BtnFindSO);
-    connect(BtnFindSO, &QPushButton::clicked, this, &TPODetailForm::showdetail);
+    saleOrderEdit = orders::addReadOnlyField(soForm, QStringLiteral("เลขที่ เซลโมราน SO"),
+                                             QStringLiteral("TxtZMSaleOrder"));
+    findSaleOrderButton = new QPushButton(QStringLiteral("ค้นหา SO"), soGroup);
+    findSaleOrderButton->setObjectName(QStringLiteral("BtnFindSO"));
+    soForm->addRow(QString(), findSaleOrderButton);
+    connect(findSaleOrderButton, &QPushButton::clicked, this,
+            &PartnerPurchaseOrderDialog::findSaleOrder);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    GridLines = new DataGrid(PageControl);
-    GridLines->setObjectName(QStringLiteral("GridLines"));
-    orders::addLineColumns(*GridLines);
-    GridLines->setFooterSum(QStringLiteral("amount"), QString::fromLatin1(kAmountFormat));
-    PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl"));
+    lineGrid = new DataGrid(tabs);
+    lineGrid->setObjectName(QStringLiteral("GridLines"));
+    orders::addLineColumns(*lineGrid);
+    lineGrid->setFooterSum(QStringLiteral("amount"), QString::fromLatin1(kAmountFormat));
+    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
 
-    BtnClose = new QPushButton(QStringLiteral("ปิด"), this);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    closeButton = new QPushButton(QStringLiteral("ปิด"), this);
+    closeButton->setObjectName(QStringLiteral("BtnClose"));
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* top = new QHBoxLayout;
     top->addWidget(details, 3);
     top->addWidget(soGroup, 2, Qt::AlignTop);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    bottom->addWidget(BtnClose);
+    bottom->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(PageControl, 1);
+    layout->addWidget(tabs, 1);
     layout->addLayout(bottom);
     resize(960, 620);
 }
 
-void TPODetailForm::Open(const QString& docno) {
+void PartnerPurchaseOrderDialog::loadOrder(const QString& docno) {
     QSqlQuery header =
         runSql(dataModule->reportConnection,
                "select * from plv_purchaseorder where DocNo = :Docno order by docdate desc",
@@ -82,21 +83,21 @@ void TPODetailForm::Open(const QString& docno) {
                {{":DocNO", docno}});
     const bool found = header.next();
     auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
-    TxtDocno->setText(orders::displayPlain(field("docno")));
-    TxtArcode->setText(orders::displayPlain(field("ordertoarcode")));
-    TxtDocdate->setText(orders::displayDate(field("docdate")));
-    TxtTotalAmount->setText(orders::displayPlain(field("totalamount")));
-    TxtRemark->setPlainText(orders::displayPlain(field("mydescription")));
-    TxtZMSaleOrder->setText(orders::displayPlain(field("zm_saleorder")));
-    GridLines->model()->loadFrom(lines);
+    orderNumberEdit->setText(orders::displayPlain(field("docno")));
+    customerCodeEdit->setText(orders::displayPlain(field("ordertoarcode")));
+    orderDateEdit->setText(orders::displayDate(field("docdate")));
+    totalAmountEdit->setText(orders::displayPlain(field("totalamount")));
+    remarkEdit->setPlainText(orders::displayPlain(field("mydescription")));
+    saleOrderEdit->setText(orders::displayPlain(field("zm_saleorder")));
+    lineGrid->model()->loadFrom(lines);
 }
 
-void TPODetailForm::showdetail() {
-    TFindSaleOrderForm finder(this);
-    finder.Select_PO = TxtDocno->text();
-    runModal(finder);
+void PartnerPurchaseOrderDialog::findSaleOrder() {
+    SaleOrderPicker picker(this);
+    picker.purchaseOrderNumber = orderNumberEdit->text();
+    runModal(picker);
     try {
-        Open(TxtDocno->text());
+        loadOrder(orderNumberEdit->text());
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));

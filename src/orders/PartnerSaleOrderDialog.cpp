@@ -1,8 +1,8 @@
-#include "orders/PLVSOU.h"
+#include "orders/PartnerSaleOrderDialog.h"
 
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
-#include "orders/OrderCommon.h"
+#include "orders/OrderScreenKit.h"
 #include "ui/DataGrid.h"
 
 #include <QFormLayout>
@@ -15,35 +15,36 @@
 
 namespace zm {
 
-TPLVDetailForm::TPLVDetailForm(QWidget* parent) : QDialog(parent) {
+PartnerSaleOrderDialog::PartnerSaleOrderDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PLVDetailForm"));
     setWindowTitle(QStringLiteral("รายละเอียด SO"));
 
     auto* group = new QGroupBox(QStringLiteral("รายละเอียด"), this);
     auto* form = new QFormLayout(group);
-    TxtPONo = orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtPONo"));
-    TxtDocno =
+    poNumberEdit =
+        orders::addReadOnlyField(form, QStringLiteral("เลขที่ PO"), QStringLiteral("TxtPONo"));
+    orderNumberEdit =
         orders::addReadOnlyField(form, QStringLiteral("เลขที่เอกสาร"), QStringLiteral("TxtDocno"));
-    TxtArcode =
+    customerCodeEdit =
         orders::addReadOnlyField(form, QStringLiteral("รหัสลูกหนี้"), QStringLiteral("TxtArcode"));
-    TxtDocdate =
+    orderDateEdit =
         orders::addReadOnlyField(form, QStringLiteral("วันที่เอกสาร"), QStringLiteral("TxtDocdate"));
-    TxtTotalAmount =
+    totalAmountEdit =
         orders::addReadOnlyField(form, QStringLiteral("มูลค่ารวม"), QStringLiteral("TxtTotalAmount"));
-    TxtRemark =
+    remarkEdit =
         orders::addReadOnlyField(form, QStringLiteral("หมายเหตุ"), QStringLiteral("TxtRemark"));
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    GridLines = new DataGrid(PageControl);
-    GridLines->setObjectName(QStringLiteral("GridLines"));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl"));
+    lineGrid = new DataGrid(tabs);
+    lineGrid->setObjectName(QStringLiteral("GridLines"));
     orders::LineFields fields;
     fields.codeField = QStringLiteral("arcode");
-    orders::addLineColumns(*GridLines, fields);
+    orders::addLineColumns(*lineGrid, fields);
     // The lines' net amounts add up under the amount column.
-    GridLines->setFooterSum(QStringLiteral("netamount"), QString::fromLatin1(kAmountFormat),
-                            QStringLiteral("amount"));
-    PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
+    lineGrid->setFooterSum(QStringLiteral("netamount"), QString::fromLatin1(kAmountFormat),
+                           QStringLiteral("amount"));
+    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
 
     auto* close = new QPushButton(QStringLiteral("ปิด"), this);
     close->setObjectName(QStringLiteral("BtnClose"));
@@ -54,12 +55,12 @@ TPLVDetailForm::TPLVDetailForm(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addWidget(PageControl, 1);
+    layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
     setFixedSize(860, 560);
 }
 
-void TPLVDetailForm::Open(const QString& docno) {
+void PartnerSaleOrderDialog::loadOrder(const QString& docno) {
     QSqlQuery header =
         runSql(dataModule->reportConnection, "select * from plv_saleorder where DocNo = :Docno",
                {{":Docno", docno}});
@@ -69,13 +70,13 @@ void TPLVDetailForm::Open(const QString& docno) {
                {{":Docno", docno}});
     const bool found = header.next();
     auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
-    TxtPONo->setText(orders::displayPlain(field("docno")));
-    TxtDocno->setText(orders::displayPlain(field("docno")));
-    TxtArcode->setText(orders::displayPlain(field("arcode")));
-    TxtDocdate->setText(orders::displayDate(field("docdate")));
-    TxtTotalAmount->setText(orders::displayAmount(field("totalamount")));
-    TxtRemark->setText(orders::displayPlain(field("mydescription")));
-    GridLines->model()->loadFrom(lines);
+    poNumberEdit->setText(orders::displayPlain(field("docno")));
+    orderNumberEdit->setText(orders::displayPlain(field("docno")));
+    customerCodeEdit->setText(orders::displayPlain(field("arcode")));
+    orderDateEdit->setText(orders::displayDate(field("docdate")));
+    totalAmountEdit->setText(orders::displayAmount(field("totalamount")));
+    remarkEdit->setText(orders::displayPlain(field("mydescription")));
+    lineGrid->model()->loadFrom(lines);
 }
 
 } // namespace zm

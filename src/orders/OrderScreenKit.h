@@ -12,7 +12,6 @@
 class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
-class QSqlQuery;
 
 namespace zm::orders {
 

@@ -1,9 +1,9 @@
-#include "orders/FindSaleOrderU.h"
+#include "orders/SaleOrderPicker.h"
 
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
 #include "data/Settings.h"
-#include "orders/OrderCommon.h"
+#include "orders/OrderScreenKit.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -19,7 +19,7 @@
 namespace zm {
 namespace {
 
-const QString kSoUsed = QStringLiteral("ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
+const QString kSaleOrderInUseWarning = QStringLiteral("ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
 
 // Seconds a confirmation waits for another workstation's confirmation of
 // the same SO to finish.
@@ -32,12 +32,11 @@ constexpr int kLockWaitSeconds = 30;
 class SaleOrderLock {
 public:
     SaleOrderLock(Connection& connection, const QString& so)
-        : connection_(connection), name_(TFindSaleOrderForm::confirmationLockName(so)) {
+        : connection_(connection), name_(SaleOrderPicker::confirmationLockName(so)) {
         QSqlQuery q = runSql(connection_, "select get_lock(:name, :seconds)",
                              {{":name", name_}, {":seconds", kLockWaitSeconds}});
         if (!q.next() || q.value(0).toInt() != 1)
-            throw DbError(QString::fromUtf8("SO %1 กำลังถูกยืนยันจากเครื่องอื่น กรุณาลองใหม่อีกครั้ง")
-                              .arg(so));
+            throw DbError(QString::fromUtf8("SO %1 กำลังถูกยืนยันจากเครื่องอื่น กรุณาลองใหม่อีกครั้ง").arg(so));
     }
     ~SaleOrderLock() {
         try {
@@ -68,63 +67,64 @@ const char* const kHeaderFields[] = {
 
 } // namespace
 
-TFindSaleOrderForm::TFindSaleOrderForm(QWidget* parent) : QDialog(parent) {
+SaleOrderPicker::SaleOrderPicker(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FindSaleOrderForm"));
     setWindowTitle(QStringLiteral("ค้นหา SO"));
 
-    DateBar = new DateRangeBar(this);
-    DateBar->setCaptions(QStringLiteral("วันที่เริ่มต้น"), QStringLiteral("วันที่สิ้นสุด"));
-    connect(DateBar, &DateRangeBar::searchRequested, this, &TFindSaleOrderForm::BtnFindClick);
+    dateRangeBar = new DateRangeBar(this);
+    dateRangeBar->setCaptions(QStringLiteral("วันที่เริ่มต้น"), QStringLiteral("วันที่สิ้นสุด"));
+    connect(dateRangeBar, &DateRangeBar::searchRequested, this, &SaleOrderPicker::findSaleOrders);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    GridSO = new DataGrid(PageControl);
-    GridSO->setObjectName(QStringLiteral("GridSO"));
-    GridSO->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("docno"));
-    GridSO->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("docdate"));
-    GridSO->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("arcode"));
-    GridSO->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("mydescription"));
-    GridSO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"),
-                      QString::fromLatin1(kAmountFormat));
-    GridSO->setFooterSum(QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
-    connect(GridSO, &DataGrid::rowDoubleClicked, this, [this](int) { InsertData(); });
-    PageControl->addTab(GridSO, QStringLiteral("รายการเอกสาร"));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl"));
+    saleOrderGrid = new DataGrid(tabs);
+    saleOrderGrid->setObjectName(QStringLiteral("GridSO"));
+    saleOrderGrid->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("docno"));
+    saleOrderGrid->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("docdate"));
+    saleOrderGrid->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("arcode"));
+    saleOrderGrid->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("mydescription"));
+    saleOrderGrid->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"),
+                             QString::fromLatin1(kAmountFormat));
+    saleOrderGrid->setFooterSum(QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
+    connect(saleOrderGrid, &DataGrid::rowDoubleClicked, this,
+            [this](int) { confirmCurrentSaleOrder(); });
+    tabs->addTab(saleOrderGrid, QStringLiteral("รายการเอกสาร"));
 
-    GridLines = new DataGrid(PageControl);
-    GridLines->setObjectName(QStringLiteral("GridLines"));
+    lineGrid = new DataGrid(tabs);
+    lineGrid->setObjectName(QStringLiteral("GridLines"));
     orders::LineFields fields;
     fields.codeField = QStringLiteral("arcode");
-    orders::addLineColumns(*GridLines, fields);
-    PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl->widget(index) == GridLines)
-            LoadLines();
+    orders::addLineColumns(*lineGrid, fields);
+    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs->widget(index) == lineGrid)
+            loadLines();
     });
 
-    BtnOK = new QPushButton(QStringLiteral("เลือก"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    connect(BtnOK, &QPushButton::clicked, this, &TFindSaleOrderForm::InsertData);
-    BtnCancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    chooseButton = new QPushButton(QStringLiteral("เลือก"), this);
+    chooseButton->setObjectName(QStringLiteral("BtnOK"));
+    connect(chooseButton, &QPushButton::clicked, this, &SaleOrderPicker::confirmCurrentSaleOrder);
+    cancelButton = new QPushButton(QStringLiteral("ยกเลิก"), this);
+    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    buttons->addWidget(chooseButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DateBar);
-    layout->addWidget(PageControl, 1);
+    layout->addWidget(dateRangeBar);
+    layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
     resize(900, 600);
 }
 
-QString TFindSaleOrderForm::confirmationLockName(const QString& so) {
+QString SaleOrderPicker::confirmationLockName(const QString& so) {
     // Lock names are at most 64 characters.
     return QStringLiteral("zm_saleorder:").append(so).left(64);
 }
 
-QString TFindSaleOrderForm::linesStatement() {
+QString SaleOrderPicker::linesStatement() {
     // Runs on the ERP connection, so the ERP's own table is named directly.
     const Dialect d = dataModule->erpDialect();
     return "select " + d.top(1000) +
@@ -134,7 +134,7 @@ QString TFindSaleOrderForm::linesStatement() {
            d.limit(1000);
 }
 
-void TFindSaleOrderForm::BtnFindClick() {
+void SaleOrderPicker::findSaleOrders() {
     BusyScope busy;
     try {
         QSqlQuery q = runSql(
@@ -144,9 +144,9 @@ void TFindSaleOrderForm::BtnFindClick() {
             "from BCSaleOrder where arcode = :arcode and IsCancel = 0 "
             "and DocDate between :D1 and :D2 order by docdate desc",
             {{":arcode", Installation::load().partnerCustomerCode},
-             {":D1", DateBar->rangeStart()},
-             {":D2", DateBar->rangeEnd()}});
-        const int n = GridSO->model()->loadFrom(q);
+             {":D1", dateRangeBar->rangeStart()},
+             {":D2", dateRangeBar->rangeEnd()}});
+        const int n = saleOrderGrid->model()->loadFrom(q);
         BusyPointer::reset();
         if (n > 0)
             showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
@@ -158,27 +158,27 @@ void TFindSaleOrderForm::BtnFindClick() {
     }
 }
 
-void TFindSaleOrderForm::LoadLines() {
-    const QString so = GridSO->value(QStringLiteral("docno")).toString();
+void SaleOrderPicker::loadLines() {
+    const QString so = saleOrderGrid->value(QStringLiteral("docno")).toString();
     BusyScope busy;
     try {
         QSqlQuery q = runSql(dataModule->erpConnection, linesStatement(), {{":DocNO", so}});
-        GridLines->model()->loadFrom(q);
+        lineGrid->model()->loadFrom(q);
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));
     }
 }
 
-void TFindSaleOrderForm::InsertData() {
-    if (GridSO->rowCount() == 0 || GridSO->currentRow() < 0)
+void SaleOrderPicker::confirmCurrentSaleOrder() {
+    if (saleOrderGrid->rowCount() == 0 || saleOrderGrid->currentRow() < 0)
         return;
-    const QString so = GridSO->value(QStringLiteral("docno")).toString();
+    const QString so = saleOrderGrid->value(QStringLiteral("docno")).toString();
     dataModule->pickedSaleOrder = so;
 
     try {
         if (saleOrderInUse(so)) {
-            showWarning(kSoUsed);
+            showWarning(kSaleOrderInUseWarning);
             return;
         }
     } catch (const std::exception& e) {
@@ -188,8 +188,8 @@ void TFindSaleOrderForm::InsertData() {
     }
 
     BusyPointer::set();
-    if (!askYesNo(QStringLiteral("ยืนยันการเลือก ") + so + QStringLiteral(" ให้กับ PO '") + Select_PO +
-                  QStringLiteral("'"))) {
+    if (!askYesNo(QStringLiteral("ยืนยันการเลือก ") + so + QStringLiteral(" ให้กับ PO '") +
+                  purchaseOrderNumber + QStringLiteral("'"))) {
         showInfo(QStringLiteral("ยกเลิก"));
         BusyPointer::reset();
         return;
@@ -197,10 +197,10 @@ void TFindSaleOrderForm::InsertData() {
     confirm(so);
 }
 
-void TFindSaleOrderForm::confirm(const QString& so) {
+void SaleOrderPicker::confirm(const QString& so) {
     Connection& report = dataModule->reportConnection;
-    const int row = GridSO->currentRow();
-    const GridModel& saleOrders = *GridSO->model();
+    const int row = saleOrderGrid->currentRow();
+    const GridModel& saleOrders = *saleOrderGrid->model();
     try {
         SaleOrderLock lock(report, so);
         ScopedTransaction transaction(report);
@@ -209,17 +209,17 @@ void TFindSaleOrderForm::confirm(const QString& so) {
         if (saleOrderInUse(so)) {
             transaction.rollback();
             BusyPointer::reset();
-            showWarning(kSoUsed);
+            showWarning(kSaleOrderInUseWarning);
             return;
         }
 
         runSql(report,
                "update plv_purchaseorder set zm_saleorder = :so, zm_user = :user, "
                "zm_update = CURRENT_TIMESTAMP where docno = :po",
-               {{":so", so}, {":user", dataModule->userName}, {":po", Select_PO}});
+               {{":so", so}, {":user", dataModule->userName}, {":po", purchaseOrderNumber}});
 
         dataModule->logAccess(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") +
-                             Select_PO + QStringLiteral("'"));
+                              purchaseOrderNumber + QStringLiteral("'"));
         BusyPointer::set(); // the access log's plant-side runner restored the pointer
 
         SqlParams header;
@@ -287,9 +287,9 @@ void TFindSaleOrderForm::confirm(const QString& so) {
     }
 
     // The confirmation is committed; a failing announcement is reported and
-    // leaves it standing, so the finder closes as after any confirmation.
-    orders::announce(orders::soChosenLineText(so, Select_PO),
-                     orders::soChosenSlackText(so, Select_PO));
+    // leaves it standing, so the picker closes as after any confirmation.
+    orders::announce(orders::soChosenLineText(so, purchaseOrderNumber),
+                     orders::soChosenSlackText(so, purchaseOrderNumber));
     QCoreApplication::processEvents();
     BusyPointer::reset();
     done(QDialog::Accepted);

@@ -1,4 +1,4 @@
-#include "orders/OrderCommon.h"
+#include "orders/OrderScreenKit.h"
 
 #include "core/DateTexts.h"
 #include "core/Money.h"

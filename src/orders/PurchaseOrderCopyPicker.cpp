@@ -1,9 +1,9 @@
-#include "orders/FindPOOrderU.h"
+#include "orders/PurchaseOrderCopyPicker.h"
 
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
 #include "data/Settings.h"
-#include "orders/OrderCommon.h"
+#include "orders/OrderScreenKit.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -30,28 +30,29 @@ QSqlQuery erpLines(const QString& docno) {
 
 } // namespace
 
-TFindPOOrderForm::TFindPOOrderForm(QWidget* parent) : QDialog(parent) {
+PurchaseOrderCopyPicker::PurchaseOrderCopyPicker(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FindPOOrderForm"));
     setWindowTitle(QStringLiteral("ค้นหา PO"));
 
-    DateBar = new DateRangeBar(this);
-    DateBar->setCaptions(QStringLiteral("วันที่เริ่มต้น"), QStringLiteral("วันที่สิ้นสุด"));
-    connect(DateBar, &DateRangeBar::searchRequested, this, &TFindPOOrderForm::BtnFindClick);
+    dateRangeBar = new DateRangeBar(this);
+    dateRangeBar->setCaptions(QStringLiteral("วันที่เริ่มต้น"), QStringLiteral("วันที่สิ้นสุด"));
+    connect(dateRangeBar, &DateRangeBar::searchRequested, this,
+            &PurchaseOrderCopyPicker::findPurchaseOrders);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    GridPO = new DataGrid(PageControl);
-    GridPO->setObjectName(QStringLiteral("GridPO"));
-    GridPO->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("DocNO"));
-    GridPO->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("Docdate"));
-    GridPO->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("OrderToArCode"));
-    GridPO->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("MyDescription"));
-    GridPO->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("TotalAmount"),
-                      QString::fromLatin1(kAmountFormat));
-    PageControl->addTab(GridPO, QStringLiteral("รายการเอกสาร"));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl"));
+    orderGrid = new DataGrid(tabs);
+    orderGrid->setObjectName(QStringLiteral("GridPO"));
+    orderGrid->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("DocNO"));
+    orderGrid->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("Docdate"));
+    orderGrid->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("OrderToArCode"));
+    orderGrid->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("MyDescription"));
+    orderGrid->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("TotalAmount"),
+                         QString::fromLatin1(kAmountFormat));
+    tabs->addTab(orderGrid, QStringLiteral("รายการเอกสาร"));
 
-    GridLines = new DataGrid(PageControl);
-    GridLines->setObjectName(QStringLiteral("GridLines"));
+    lineGrid = new DataGrid(tabs);
+    lineGrid->setObjectName(QStringLiteral("GridLines"));
     orders::LineFields fields;
     fields.docno = QStringLiteral("DocNO");
     fields.docdate = QStringLiteral("Docdate");
@@ -63,32 +64,33 @@ TFindPOOrderForm::TFindPOOrderForm(QWidget* parent) : QDialog(parent) {
     fields.amount = QStringLiteral("Amount");
     fields.codeField = QStringLiteral("APCode");
     fields.codeCaption = QStringLiteral("รหัสเจ้าหนี้");
-    orders::addLineColumns(*GridLines, fields);
-    PageControl->addTab(GridLines, QStringLiteral("รายละเอียด"));
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl->widget(index) == GridLines)
-            LoadLines();
+    orders::addLineColumns(*lineGrid, fields);
+    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs->widget(index) == lineGrid)
+            loadLines();
     });
 
-    BtnOK = new QPushButton(QStringLiteral("เลือก"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    connect(BtnOK, &QPushButton::clicked, this, &TFindPOOrderForm::BtnOKClick);
-    BtnCancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    chooseButton = new QPushButton(QStringLiteral("เลือก"), this);
+    chooseButton->setObjectName(QStringLiteral("BtnOK"));
+    connect(chooseButton, &QPushButton::clicked, this,
+            &PurchaseOrderCopyPicker::chooseCurrentOrder);
+    cancelButton = new QPushButton(QStringLiteral("ยกเลิก"), this);
+    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    buttons->addWidget(chooseButton);
+    buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DateBar);
-    layout->addWidget(PageControl, 1);
+    layout->addWidget(dateRangeBar);
+    layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
     setFixedSize(900, 600);
 }
 
-void TFindPOOrderForm::BtnFindClick() {
+void PurchaseOrderCopyPicker::findPurchaseOrders() {
     BusyScope busy;
     try {
         QSqlQuery q =
@@ -98,9 +100,9 @@ void TFindPOOrderForm::BtnFindClick() {
                    "where apcode = :apcode and IsCancel = 0 "
                    "and DocDate between :D1 and :D2 order by docdate desc",
                    {{":apcode", Installation::load().partnerSupplierCode},
-                    {":D1", DateBar->rangeStart()},
-                    {":D2", DateBar->rangeEnd()}});
-        const int n = GridPO->model()->loadFrom(q);
+                    {":D1", dateRangeBar->rangeStart()},
+                    {":D2", dateRangeBar->rangeEnd()}});
+        const int n = orderGrid->model()->loadFrom(q);
         BusyPointer::reset();
         if (n > 0)
             showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
@@ -112,33 +114,33 @@ void TFindPOOrderForm::BtnFindClick() {
     }
 }
 
-void TFindPOOrderForm::LoadLines() {
-    const QString docno = GridPO->value(QStringLiteral("DocNO")).toString();
+void PurchaseOrderCopyPicker::loadLines() {
+    const QString docno = orderGrid->value(QStringLiteral("DocNO")).toString();
     BusyScope busy;
     try {
         QSqlQuery q = erpLines(docno);
-        GridLines->model()->loadFrom(q);
+        lineGrid->model()->loadFrom(q);
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));
     }
 }
 
-void TFindPOOrderForm::BtnOKClick() {
+void PurchaseOrderCopyPicker::chooseCurrentOrder() {
     // Nothing to choose from: nothing to ask.
-    if (GridPO->rowCount() == 0 || GridPO->currentRow() < 0)
+    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
         return;
     if (!askYesNo(QStringLiteral("ยืนยันการเลือก")))
         return;
-    dataModule->intakeOrderNumber = GridPO->value(QStringLiteral("DocNO")).toString();
-    Insert_data();
+    dataModule->intakeOrderNumber = orderGrid->value(QStringLiteral("DocNO")).toString();
+    copyOrder();
     done(QDialog::Accepted);
 }
 
-void TFindPOOrderForm::Insert_data() {
+void PurchaseOrderCopyPicker::copyOrder() {
     const QString po = dataModule->intakeOrderNumber;
-    const int row = GridPO->currentRow();
-    const GridModel& header = *GridPO->model();
+    const int row = orderGrid->currentRow();
+    const GridModel& header = *orderGrid->model();
     auto value = [&](const char* field) { return header.value(row, QString::fromLatin1(field)); };
     Connection& report = dataModule->reportConnection;
     BusyPointer::set();
