@@ -5,7 +5,7 @@
 
 #include "data/IniFile.h"
 #include "data/Settings.h"
-#include "session/LoginU.h"
+#include "session/LoginDialog.h"
 #include "session/PasswordHash.h"
 #include "ui/BusyPointer.h"
 #include "ui/HeaderStrip.h"
@@ -71,16 +71,16 @@ protected:
     }
 
     // The dialog shown and active, as start-up shows it.
-    void show(zm::TLoginForm& form) {
+    void show(zm::LoginDialog& form) {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    void type(zm::TLoginForm& form, const QString& user, const QString& password) {
-        form.TxtUsername->setText(user);
-        form.TxtPassword->setText(password);
+    void type(zm::LoginDialog& form, const QString& user, const QString& password) {
+        form.userNameEdit->setText(user);
+        form.passwordEdit->setText(password);
     }
 
     static void setIni(const QString& file, const QString& key, const QString& value) {
@@ -122,12 +122,12 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
         dbs().exec(Db::Plant, "delete from access_log");
         dbs().exec(Db::Report, "delete from access_log");
 
-        zm::TLoginForm form;
+        zm::LoginDialog form;
         show(form);
         type(form, c.user, c.password);
         if (!c.succeeds)
-            dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
-        QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+            dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
+        QTest::mouseClick(form.loginButton, Qt::LeftButton);
         dialogs->expectDone();
 
         EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -142,8 +142,8 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
         } else {
             EXPECT_TRUE(form.isVisible());
             EXPECT_NE(form.result(), QDialog::Accepted);
-            EXPECT_EQ(form.TxtUsername->text(), c.user);
-            EXPECT_EQ(form.TxtPassword->text(), c.password);
+            EXPECT_EQ(form.userNameEdit->text(), c.user);
+            EXPECT_EQ(form.passwordEdit->text(), c.password);
             EXPECT_TRUE(module->userName.isEmpty());
             EXPECT_EQ(plantLogRows(), 0);
             EXPECT_EQ(reportLogRows(), 0);
@@ -152,10 +152,10 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
 }
 
 TEST_F(Login, SuccessWritesOneAccessLogRowInEachDatabaseAndNeverThePassword) {
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
     type(form, "demo", "demo1234");
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    QTest::mouseClick(form.loginButton, Qt::LeftButton);
     dialogs->expectDone();
     ASSERT_EQ(form.result(), QDialog::Accepted);
 
@@ -186,13 +186,13 @@ TEST_F(Login, SuccessWritesOneAccessLogRowInEachDatabaseAndNeverThePassword) {
 }
 
 TEST_F(Login, EnterInUsernameMovesToPasswordAndOnlyEnterInPasswordLogsIn) {
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
-    EXPECT_TRUE(form.TxtUsername->hasFocus());
+    EXPECT_TRUE(form.userNameEdit->hasFocus());
     type(form, "demo", "demo1234");
-    form.TxtUsername->setFocus();
-    QTest::keyClick(form.TxtUsername, Qt::Key_Return);
-    QTest::keyClick(form.TxtUsername, Qt::Key_Enter);
+    form.userNameEdit->setFocus();
+    QTest::keyClick(form.userNameEdit, Qt::Key_Return);
+    QTest::keyClick(form.userNameEdit, Qt::Key_Enter);
     QCoreApplication::processEvents();
     // No attempt was made: no box, no session, no log, still open.
     dialogs->expectDone();
@@ -200,23 +200,23 @@ TEST_F(Login, EnterInUsernameMovesToPasswordAndOnlyEnterInPasswordLogsIn) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(module->userName.isEmpty());
     EXPECT_EQ(plantLogRows(), 0);
-    EXPECT_TRUE(form.TxtPassword->hasFocus());
+    EXPECT_TRUE(form.passwordEdit->hasFocus());
 
-    QTest::keyClick(form.TxtPassword, Qt::Key_Return);
+    QTest::keyClick(form.passwordEdit, Qt::Key_Return);
     dialogs->expectDone();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(module->userName, "demo");
 }
 
 TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFilesAgain) {
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
     type(form, "legacy", "wrong");
-    dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
+    QTest::mouseClick(form.loginButton, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_EQ(form.TxtUsername->text(), "legacy");
-    EXPECT_EQ(form.TxtPassword->text(), "wrong");
+    EXPECT_EQ(form.userNameEdit->text(), "legacy");
+    EXPECT_EQ(form.passwordEdit->text(), "wrong");
 
     // Both files are read at the next attempt: their faults show up. The
     // connections keep their port, so the lookup itself still runs.
@@ -224,14 +224,14 @@ TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFiles
     setIni("Vaskel.ini", "DB_PORT", "");
     dialogs->expect(zm::MsgKind::Error, "PlantConn :'53x0' is not a valid integer value");
     dialogs->expect(zm::MsgKind::Error, "Vasken :'' is not a valid integer value");
-    dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
+    QTest::mouseClick(form.loginButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_TRUE(form.isVisible());
 
     dbs().writeSettingsFiles();
-    form.TxtPassword->setText("old-Secret");
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    form.passwordEdit->setText("old-Secret");
+    QTest::mouseClick(form.loginButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(module->userName, "legacy");
@@ -250,13 +250,13 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
         SCOPED_TRACE(c.what);
         dbs().writeSettingsFiles();
         c.breakSettings();
-        zm::TLoginForm form;
+        zm::LoginDialog form;
         show(form);
         type(form, "demo", "demo1234");
         if (c.readerBox)
             dialogs->expect(zm::MsgKind::Error, "PlantConn :'' is not a valid integer value");
         dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
-        QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+        QTest::mouseClick(form.loginButton, Qt::LeftButton);
         dialogs->expectDone();
         ASSERT_FALSE(dialogs->shown().isEmpty());
         const QString last = dialogs->shown().last().text;
@@ -272,11 +272,11 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
 
 TEST_F(Login, ReportSideLogFailureKeepsTheDialogOpenAfterTheSessionWasSet) {
     dbs().exec(Db::Report, "rename table access_log to access_log_away");
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
     type(form, "demo", "demo1234");
     dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    QTest::mouseClick(form.loginButton, Qt::LeftButton);
     dialogs->expectDone();
     dbs().exec(Db::Report, "rename table access_log_away to access_log");
     EXPECT_TRUE(form.isVisible());
@@ -285,18 +285,18 @@ TEST_F(Login, ReportSideLogFailureKeepsTheDialogOpenAfterTheSessionWasSet) {
 }
 
 TEST_F(Login, LooksAsItShouldAndMasksThePassword) {
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
     EXPECT_EQ(form.objectName(), "LoginForm");
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(form.Header->title(), "เข้าสู่ระบบ");
-    EXPECT_EQ(form.BtnLogin->text(), "เข้าสู่ระบบ");
-    EXPECT_EQ(form.BtnClose->text(), "ปิด");
-    EXPECT_EQ(form.BtnUpdate->text(), "Update");
-    EXPECT_EQ(form.BtnSettting->text(), "DB");
-    EXPECT_EQ(form.BtnVaskelDBSetting->text(), "Vaskel");
-    EXPECT_EQ(form.LblVersion->text(), "ZM Build 1.5.1.0");
-    EXPECT_FALSE(form.ImgLogo->pixmap().isNull());
+    EXPECT_EQ(form.header->title(), "เข้าสู่ระบบ");
+    EXPECT_EQ(form.loginButton->text(), "เข้าสู่ระบบ");
+    EXPECT_EQ(form.closeButton->text(), "ปิด");
+    EXPECT_EQ(form.updateButton->text(), "Update");
+    EXPECT_EQ(form.plantSettingsButton->text(), "DB");
+    EXPECT_EQ(form.erpSettingsButton->text(), "Vaskel");
+    EXPECT_EQ(form.versionLabel->text(), "ZM Build 1.5.1.0");
+    EXPECT_FALSE(form.logoLabel->pixmap().isNull());
     QStringList labels;
     for (QLabel* l : form.findChildren<QLabel*>())
         labels << l->text();
@@ -306,15 +306,15 @@ TEST_F(Login, LooksAsItShouldAndMasksThePassword) {
     const QPoint centre = form.screen()->availableGeometry().center();
     EXPECT_LE((form.frameGeometry().center() - centre).manhattanLength(), 4);
 
-    form.TxtPassword->setText("demo1234");
-    EXPECT_EQ(form.TxtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form.TxtPassword->displayText(), "********");
+    form.passwordEdit->setText("demo1234");
+    EXPECT_EQ(form.passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.passwordEdit->displayText(), "********");
 }
 
 TEST_F(Login, EscapeDoesNotCloseTheDialog) {
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
-    QTest::keyClick(form.TxtUsername, Qt::Key_Escape);
+    QTest::keyClick(form.userNameEdit, Qt::Key_Escape);
     form.close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isVisible());
@@ -322,12 +322,12 @@ TEST_F(Login, EscapeDoesNotCloseTheDialog) {
 }
 
 TEST_F(Login, CloseEndsTheProgramWithoutLoggingAnything) {
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
     type(form, "demo", "demo1234");
-    QTest::mouseClick(form.BtnClose, Qt::LeftButton);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
     EXPECT_TRUE(form.endedProgram());
-    EXPECT_EQ(form.result(), zm::TLoginForm::EndProgram);
+    EXPECT_EQ(form.result(), zm::LoginDialog::EndProgram);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(plantLogRows(), 0);
     EXPECT_TRUE(module->userName.isEmpty());
@@ -343,9 +343,9 @@ TEST_F(Login, UpdateLogsOpensTheConfiguredPageAndEndsTheProgram) {
         ini.setValue("INSTALLATION", "UpdatePageUrl", "https://updates.example.com/zm/setup.exe");
         ini.save();
     }
-    zm::TLoginForm form;
+    zm::LoginDialog form;
     show(form);
-    QTest::mouseClick(form.BtnUpdate, Qt::LeftButton);
+    QTest::mouseClick(form.updateButton, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
     dialogs->expectDone();
@@ -376,10 +376,10 @@ TEST_F(Login, UpdateOpensNothingButAWebPage) {
         zm::IniFile ini(zm::settingsPath("ZM.ini"));
         ini.setValue("INSTALLATION", "UpdatePageUrl", address);
         ini.save();
-        zm::TLoginForm form;
+        zm::LoginDialog form;
         show(form);
         dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถเปิดหน้า Update ได้ ");
-        QTest::mouseClick(form.BtnUpdate, Qt::LeftButton);
+        QTest::mouseClick(form.updateButton, Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_TRUE(form.isVisible());
         EXPECT_FALSE(form.endedProgram());
