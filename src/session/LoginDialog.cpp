@@ -141,13 +141,13 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(12);
     fields->setVerticalSpacing(10);
-    auto* lblUser = new QLabel(QStringLiteral("Username"), frame);
-    lblUser->setObjectName(QStringLiteral("LblUsername"));
-    auto* lblPassword = new QLabel(QStringLiteral("Password"), frame);
-    lblPassword->setObjectName(QStringLiteral("LblPassword"));
-    fields->addWidget(lblUser, 0, 0);
+    auto* userNameLabel = new QLabel(QStringLiteral("Username"), frame);
+    userNameLabel->setObjectName(QStringLiteral("LblUsername"));
+    auto* passwordLabel = new QLabel(QStringLiteral("Password"), frame);
+    passwordLabel->setObjectName(QStringLiteral("LblPassword"));
+    fields->addWidget(userNameLabel, 0, 0);
     fields->addWidget(userNameEdit, 0, 1);
-    fields->addWidget(lblPassword, 1, 0);
+    fields->addWidget(passwordLabel, 1, 0);
     fields->addWidget(passwordEdit, 1, 1);
     userNameEdit->setMinimumWidth(220);
 

@@ -53,23 +53,23 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         module->openReportDatabase();
-        form = std::make_unique<zm::LoginDialog>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        login = std::make_unique<zm::LoginDialog>();
+        login->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.get()));
     }
     void TearDown() override {
         zm::setModalHandler(nullptr);
-        form.reset();
+        login.reset();
         DataModuleTest::TearDown();
     }
 
-    static zm::ConnectionDialog& asConnect(QDialog& d) {
+    static zm::ConnectionDialog& asConnectionDialog(QDialog& d) {
         auto* c = qobject_cast<zm::ConnectionDialog*>(&d);
         EXPECT_NE(c, nullptr) << d.objectName().toStdString();
         return *c;
     }
 
-    std::unique_ptr<zm::LoginDialog> form;
+    std::unique_ptr<zm::LoginDialog> login;
 };
 
 } // namespace
@@ -90,7 +90,7 @@ TEST_F(ConnectionDialog, IsPrefilledFromTheSettingsFileAndCancelLeavesTheFileByt
             ++shown;
             EXPECT_EQ(d.objectName(), t.dialogName);
             EXPECT_EQ(d.windowTitle(), "Connect");
-            zm::ConnectionDialog& c = asConnect(d);
+            zm::ConnectionDialog& c = asConnectionDialog(d);
             QStringList labels;
             auto* form = d.findChild<QFormLayout*>();
             for (int r = 0; form && r < form->rowCount(); ++r)
@@ -116,7 +116,7 @@ TEST_F(ConnectionDialog, IsPrefilledFromTheSettingsFileAndCancelLeavesTheFileByt
             QTest::mouseClick(c.cancelButton, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(fileBytes(path), before);
         dialogs->expectDone();
@@ -134,11 +134,11 @@ TEST_F(ConnectionDialog, SuccessfulConnectWritesTheFileWithTheProtectedPasswordO
         }
         ASSERT_TRUE(fileBytes(path).contains(dbs().password().toUtf8()));
         zm::setModalHandler([&](QDialog& d) {
-            zm::ConnectionDialog& c = asConnect(d);
+            zm::ConnectionDialog& c = asConnectionDialog(d);
             QTest::mouseClick(c.connectButton, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_FALSE(zm::BusyPointer::isBusy());
         EXPECT_TRUE(t.connection(*module).isOpen());
@@ -164,11 +164,11 @@ TEST_F(ConnectionDialog, SuccessfulConnectWritesTheFileWithTheProtectedPasswordO
                {"u", "p", "n"});
     module->plantConnection.setPassword("stale");
     module->erpConnection.setPassword("stale");
-    form->userNameEdit->setText("u");
-    form->passwordEdit->setText("p");
-    QTest::mouseClick(form->loginButton, Qt::LeftButton);
+    login->userNameEdit->setText("u");
+    login->passwordEdit->setText("p");
+    QTest::mouseClick(login->loginButton, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(login->result(), QDialog::Accepted);
     EXPECT_EQ(module->erpConnection.password(), dbs().password());
 }
 
@@ -180,7 +180,7 @@ TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilCo
         bool stayedOpen = false;
         QByteArray afterFailure;
         zm::setModalHandler([&](QDialog& d) {
-            zm::ConnectionDialog& c = asConnect(d);
+            zm::ConnectionDialog& c = asConnectionDialog(d);
             c.passwordEdit->setText("not-the-password");
             dialogs->expectPrefix(zm::MsgKind::Error, "Access denied");
             QTest::mouseClick(c.connectButton, Qt::LeftButton);
@@ -193,7 +193,7 @@ TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilCo
             QTest::mouseClick(c.connectButton, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(afterFailure, before);
@@ -211,7 +211,7 @@ TEST_F(ConnectionDialog, FailedConnectThenCancelWritesNothing) {
     const QString path = zm::settingsPath("Zelmoran.ini");
     const QByteArray before = fileBytes(path);
     zm::setModalHandler([&](QDialog& d) {
-        zm::ConnectionDialog& c = asConnect(d);
+        zm::ConnectionDialog& c = asConnectionDialog(d);
         c.portSpinBox->setValue(1);
         dialogs->expectPrefix(zm::MsgKind::Error, "Can't connect");
         QTest::mouseClick(c.connectButton, Qt::LeftButton);
@@ -220,7 +220,7 @@ TEST_F(ConnectionDialog, FailedConnectThenCancelWritesNothing) {
         QTest::mouseClick(c.cancelButton, Qt::LeftButton);
         return d.result();
     });
-    QTest::mouseClick(form->plantSettingsButton, Qt::LeftButton);
+    QTest::mouseClick(login->plantSettingsButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(fileBytes(path), before);
 }
@@ -230,7 +230,7 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
     // to MySQL connects and the file keeps the provider that connected.
     const QString path = zm::settingsPath("Vaskel.ini");
     zm::setModalHandler([&](QDialog& d) {
-        zm::ConnectionDialog& c = asConnect(d);
+        zm::ConnectionDialog& c = asConnectionDialog(d);
         c.providerBox->setCurrentText("SQL Server");
         dialogs->expectPrefix(zm::MsgKind::Error, "");
         QTest::mouseClick(c.connectButton, Qt::LeftButton);
@@ -241,7 +241,7 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
         QTest::mouseClick(c.connectButton, Qt::LeftButton);
         return d.result();
     });
-    QTest::mouseClick(form->erpSettingsButton, Qt::LeftButton);
+    QTest::mouseClick(login->erpSettingsButton, Qt::LeftButton);
     dialogs->expectDone();
     zm::IniFile ini(path);
     ini.load();
@@ -256,10 +256,10 @@ TEST_F(ConnectionDialog, UnreadableSettingsShowTheReadersMessageBeforeTheDialog)
     zm::setModalHandler([&](QDialog& d) {
         ++shown;
         dialogs->expectDone();
-        EXPECT_TRUE(asConnect(d).serverEdit->text().isEmpty());
+        EXPECT_TRUE(asConnectionDialog(d).serverEdit->text().isEmpty());
         return int(QDialog::Rejected);
     });
-    QTest::mouseClick(form->plantSettingsButton, Qt::LeftButton);
+    QTest::mouseClick(login->plantSettingsButton, Qt::LeftButton);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(QFile::exists(zm::settingsPath("Zelmoran.ini")));
 }
