@@ -26,7 +26,7 @@
 #include "receipt/GRU.h"
 #include "receipt/SandU.h"
 #include "receipt/StoneU.h"
-#include "session/UserU.h"
+#include "session/UserListWindow.h"
 
 namespace zm {
 
@@ -39,7 +39,7 @@ const QList<MainCommand>& mainCommands() {
     static const QList<MainCommand> table = {
         // id                name                    caption                     picture        mode      guarded maximized factory
         {ProductList,      "BtnProduct",          "รายการ สินค้า",          Products,      Modal,    false, false, screen<TProductForm>}, // masterdata/ProductU.h
-        {UserList,         "BtnUser",             "ข้อมูล ผู้ใช้งาน",        Users,         Modal,    false, false, screen<TUserForm>},  // session/UserU.h
+        {UserList,         "BtnUser",             "ข้อมูล ผู้ใช้งาน",        Users,         Modal,    false, false, screen<UserListWindow>}, // session/UserListWindow.h
         {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, screen<TSandForm>}, // receipt/SandU.h
         {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, screen<TStoneForm>}, // receipt/StoneU.h
         {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, screen<TSikaForm>}, // masterdata/SikaU.h

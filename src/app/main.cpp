@@ -1,4 +1,6 @@
 // ZM: program entry.
-#include "app/ZM.h"
+#include "app/Program.h"
 
-int main(int argc, char** argv) { return zm::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return zm::runProgram(argc, argv);
+}

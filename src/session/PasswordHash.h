@@ -3,7 +3,7 @@
 // ("$argon2id$v=19$m=...,t=...,p=...$salt$digest"), salted afresh on every
 // call. Accounts created before hashing was introduced may still hold the
 // plain password; those are recognised by not carrying the "$argon2" prefix
-// and are compared by the database (see TLoginForm).
+// and are compared by the database (see LoginDialog).
 
 #include <QString>
 

@@ -1,14 +1,14 @@
-// The main window: the ribbon's tab, groups and commands, the start timer
+// The main window: the ribbon's tab, groups and commands, the login timer
 // that shows the version and runs the login once, and how commands open
 // their screens.
 #include "support/DataModuleFixture.h"
 
 #include "app/MainCommands.h"
-#include "app/MainU.h"
+#include "app/MainWindow.h"
 #include "app/Ribbon.h"
 #include "app/Version.h"
 #include "data/DbError.h"
-#include "session/LoginU.h"
+#include "session/LoginDialog.h"
 #include "session/PasswordHash.h"
 #include "ui/ModalRunner.h"
 
@@ -44,10 +44,10 @@ protected:
         DataModuleTest::TearDown();
     }
 
-    // A main window whose start timer is kept from firing.
-    static std::unique_ptr<zm::TMainForm> quietWindow() {
-        auto w = std::make_unique<zm::TMainForm>();
-        w->StartTimer->stop();
+    // A main window whose login timer is kept from firing.
+    static std::unique_ptr<zm::MainWindow> quietWindow() {
+        auto w = std::make_unique<zm::MainWindow>();
+        w->loginTimer->stop();
         return w;
     }
 
@@ -67,7 +67,7 @@ QStringList captionsOf(zm::RibbonGroup* g) {
     return out;
 }
 
-QToolButton* buttonOf(zm::TMainForm& w, const char* name) {
+QToolButton* buttonOf(zm::MainWindow& w, const char* name) {
     auto* b = w.findChild<QToolButton*>(name);
     EXPECT_NE(b, nullptr) << name;
     return b;
@@ -100,8 +100,8 @@ TEST_F(MainWindow, RibbonHasOneTabWithTheFourGroupsAndTheirCommandsInOrder) {
     w->show();
     EXPECT_EQ(w->objectName(), "MainForm");
     EXPECT_EQ(w->windowTitle(), "ZM");
-    ASSERT_EQ(w->dxRibbon1->count(), 1);
-    EXPECT_EQ(w->dxRibbon1->tabText(0), "รายงาน");
+    ASSERT_EQ(w->ribbon->count(), 1);
+    EXPECT_EQ(w->ribbon->tabText(0), "รายงาน");
 
     const Expected expected[] = {
         {"GroupMain",
@@ -114,7 +114,7 @@ TEST_F(MainWindow, RibbonHasOneTabWithTheFourGroupsAndTheirCommandsInOrder) {
          "Plant2",
          {"รับวัตถุดิบ  Plant2", "ข้อมูล Plant2", "เบิกสินค้า เพื่อผลิต ", "ทราย", "หิน"}},
     };
-    const QList<zm::RibbonGroup*> groups = w->dxRibbon1->page(0)->groups();
+    const QList<zm::RibbonGroup*> groups = w->ribbon->page(0)->groups();
     ASSERT_EQ(groups.size(), 4);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(expected[i].group);
@@ -210,36 +210,36 @@ TEST_F(MainWindow, CommandsWithoutAScreenAreDisabled) {
     }
 }
 
-TEST_F(MainWindow, StartTimerShowsTheVersionRunsTheLoginOnceAndLeavesTheRibbonInUse) {
-    zm::TMainForm w;
-    QSignalSpy ended(&w, &zm::TMainForm::endProgramRequested);
+TEST_F(MainWindow, LoginTimerShowsTheVersionRunsTheLoginOnceAndLeavesTheRibbonInUse) {
+    zm::MainWindow w;
+    QSignalSpy ended(&w, &zm::MainWindow::endProgramRequested);
     w.show();
     EXPECT_EQ(w.windowTitle(), "ZM");
-    EXPECT_TRUE(w.StartTimer->isActive());
-    EXPECT_EQ(w.StartTimer->interval(), 500);
+    EXPECT_TRUE(w.loginTimer->isActive());
+    EXPECT_EQ(w.loginTimer->interval(), 500);
 
     int logins = 0;
     zm::setModalHandler([&](QDialog& d) {
         ++logins;
-        auto* login = qobject_cast<zm::TLoginForm*>(&d);
+        auto* login = qobject_cast<zm::LoginDialog*>(&d);
         EXPECT_NE(login, nullptr) << d.objectName().toStdString();
         if (!login)
             return int(QDialog::Rejected);
         EXPECT_EQ(w.windowTitle(), zm::programVersionText());
         EXPECT_EQ(module->appVersion, zm::programVersionText());
-        EXPECT_EQ(login->LblVersion->text(), zm::programVersionText());
+        EXPECT_EQ(login->versionLabel->text(), zm::programVersionText());
         // Time for several more timer periods while the login waits.
         QTest::qWait(1300);
-        login->TxtUsername->setText("demo");
-        login->TxtPassword->setText("demo1234");
-        QTest::mouseClick(login->BtnLogin, Qt::LeftButton);
+        login->userNameEdit->setText("demo");
+        login->passwordEdit->setText("demo1234");
+        QTest::mouseClick(login->loginButton, Qt::LeftButton);
         return d.result();
     });
     QTest::qWait(700);
     EXPECT_EQ(logins, 1);
     QTest::qWait(1100);
     EXPECT_EQ(logins, 1);
-    EXPECT_FALSE(w.StartTimer->isActive());
+    EXPECT_FALSE(w.loginTimer->isActive());
     EXPECT_EQ(module->userName, "demo");
     EXPECT_EQ(ended.count(), 0);
     EXPECT_TRUE(w.isVisible());
@@ -248,12 +248,12 @@ TEST_F(MainWindow, StartTimerShowsTheVersionRunsTheLoginOnceAndLeavesTheRibbonIn
 }
 
 TEST_F(MainWindow, LoginThatEndsTheProgramEndsIt) {
-    zm::TMainForm w;
-    QSignalSpy ended(&w, &zm::TMainForm::endProgramRequested);
+    zm::MainWindow w;
+    QSignalSpy ended(&w, &zm::MainWindow::endProgramRequested);
     zm::setModalHandler([&](QDialog& d) {
-        auto* login = qobject_cast<zm::TLoginForm*>(&d);
+        auto* login = qobject_cast<zm::LoginDialog*>(&d);
         if (login)
-            QTest::mouseClick(login->BtnClose, Qt::LeftButton);
+            QTest::mouseClick(login->closeButton, Qt::LeftButton);
         return d.result();
     });
     QTest::qWait(800);
@@ -264,7 +264,7 @@ TEST_F(MainWindow, LoginThatEndsTheProgramEndsIt) {
 
 TEST_F(MainWindow, ClosingTheMainWindowEndsTheProgram) {
     auto w = quietWindow();
-    QSignalSpy ended(w.get(), &zm::TMainForm::endProgramRequested);
+    QSignalSpy ended(w.get(), &zm::MainWindow::endProgramRequested);
     w->show();
     w->close();
     EXPECT_EQ(ended.count(), 1);

@@ -8,7 +8,7 @@
 // and review the difference.
 #include "support/DataModuleFixture.h"
 
-#include "app/MainU.h"
+#include "app/MainWindow.h"
 #include "issue/FindPlant1BatchU.h"
 #include "issue/FindPlant2BatchU.h"
 #include "issue/ICPlantU.h"
@@ -40,10 +40,10 @@
 #include "receipt/GRU.h"
 #include "receipt/SandU.h"
 #include "receipt/StoneU.h"
-#include "session/ConnectDialog.h"
-#include "session/LoginU.h"
-#include "session/UserEdit.h"
-#include "session/UserU.h"
+#include "session/ConnectionDialog.h"
+#include "session/LoginDialog.h"
+#include "session/UserDialog.h"
+#include "session/UserListWindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -108,14 +108,14 @@ template <class Screen> std::function<QWidget*()> make() {
 TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
     const QList<std::function<QWidget*()>> screens = {
         [] {
-            auto* w = new zm::TMainForm(nullptr);
-            w->StartTimer->stop();
+            auto* w = new zm::MainWindow(nullptr);
+            w->loginTimer->stop();
             return w;
         },
-        make<zm::TLoginForm>(),
-        [this] { return new zm::TConnectDialog(module->plantConnection, nullptr); },
-        make<zm::TUserForm>(),
-        make<zm::TUserEditForm>(),
+        make<zm::LoginDialog>(),
+        [this] { return new zm::ConnectionDialog(module->plantConnection, nullptr); },
+        make<zm::UserListWindow>(),
+        make<zm::UserDialog>(),
         make<zm::TPlant1Form>(),
         make<zm::TPlant2Form>(),
         make<zm::TBatchForm>(),

@@ -7,8 +7,8 @@
 #include "data/IniFile.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
-#include "session/ConnectDialog.h"
-#include "session/LoginU.h"
+#include "session/ConnectionDialog.h"
+#include "session/LoginDialog.h"
 #include "ui/BusyPointer.h"
 #include "ui/ModalRunner.h"
 
@@ -36,16 +36,16 @@ struct Target {
     const char* dialogName;
     Db db;
     zm::Connection& (*connection)(zm::DataModule&);
-    QPushButton* (*button)(zm::TLoginForm&);
+    QPushButton* (*button)(zm::LoginDialog&);
 };
 
 const Target kTargets[] = {
     {"plant", "Zelmoran.ini", "PlantConnectDialog1", Db::Plant,
      [](zm::DataModule& m) -> zm::Connection& { return m.plantConnection; },
-     [](zm::TLoginForm& f) { return f.BtnSettting; }},
+     [](zm::LoginDialog& f) { return f.plantSettingsButton; }},
     {"ERP", "Vaskel.ini", "VaskelConnectDialog1", Db::Erp,
      [](zm::DataModule& m) -> zm::Connection& { return m.erpConnection; },
-     [](zm::TLoginForm& f) { return f.BtnVaskelDBSetting; }},
+     [](zm::LoginDialog& f) { return f.erpSettingsButton; }},
 };
 
 class ConnectionDialog : public DataModuleTest {
@@ -53,23 +53,23 @@ protected:
     void SetUp() override {
         DataModuleTest::SetUp();
         module->openReportDatabase();
-        form = std::make_unique<zm::TLoginForm>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        login = std::make_unique<zm::LoginDialog>();
+        login->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(login.get()));
     }
     void TearDown() override {
         zm::setModalHandler(nullptr);
-        form.reset();
+        login.reset();
         DataModuleTest::TearDown();
     }
 
-    static zm::TConnectDialog& asConnect(QDialog& d) {
-        auto* c = qobject_cast<zm::TConnectDialog*>(&d);
+    static zm::ConnectionDialog& asConnectionDialog(QDialog& d) {
+        auto* c = qobject_cast<zm::ConnectionDialog*>(&d);
         EXPECT_NE(c, nullptr) << d.objectName().toStdString();
         return *c;
     }
 
-    std::unique_ptr<zm::TLoginForm> form;
+    std::unique_ptr<zm::LoginDialog> login;
 };
 
 } // namespace
@@ -90,7 +90,7 @@ TEST_F(ConnectionDialog, IsPrefilledFromTheSettingsFileAndCancelLeavesTheFileByt
             ++shown;
             EXPECT_EQ(d.objectName(), t.dialogName);
             EXPECT_EQ(d.windowTitle(), "Connect");
-            zm::TConnectDialog& c = asConnect(d);
+            zm::ConnectionDialog& c = asConnectionDialog(d);
             QStringList labels;
             auto* form = d.findChild<QFormLayout*>();
             for (int r = 0; form && r < form->rowCount(); ++r)
@@ -99,24 +99,24 @@ TEST_F(ConnectionDialog, IsPrefilledFromTheSettingsFileAndCancelLeavesTheFileByt
             EXPECT_EQ(labels, QStringList({"Provider", "Server", "Port", "User Name", "Password",
                                            "Database"}));
             QStringList providers;
-            for (int i = 0; i < c.CboProvider->count(); ++i)
-                providers << c.CboProvider->itemText(i);
+            for (int i = 0; i < c.providerBox->count(); ++i)
+                providers << c.providerBox->itemText(i);
             EXPECT_EQ(providers, QStringList({"SQL Server", "MySQL"}));
-            EXPECT_EQ(c.CboProvider->currentText(), "MySQL");
-            EXPECT_EQ(c.TxtServer->text(), "127.0.0.1");
-            EXPECT_EQ(c.SpPort->value(), dbs().port());
-            EXPECT_EQ(c.TxtUserName->text(), dbs().user());
-            EXPECT_EQ(c.TxtPassword->text(), dbs().password());
-            EXPECT_EQ(c.TxtPassword->echoMode(), QLineEdit::Password);
-            EXPECT_FALSE(c.TxtPassword->displayText().contains(dbs().password()));
-            EXPECT_EQ(c.TxtDatabase->text(), dbs().name(t.db));
-            EXPECT_EQ(c.BtnConnect->text(), "Connect");
-            EXPECT_EQ(c.BtnCancel->text(), "Cancel");
-            c.TxtServer->setText("somewhere.else");
-            QTest::mouseClick(c.BtnCancel, Qt::LeftButton);
+            EXPECT_EQ(c.providerBox->currentText(), "MySQL");
+            EXPECT_EQ(c.serverEdit->text(), "127.0.0.1");
+            EXPECT_EQ(c.portSpinBox->value(), dbs().port());
+            EXPECT_EQ(c.userNameEdit->text(), dbs().user());
+            EXPECT_EQ(c.passwordEdit->text(), dbs().password());
+            EXPECT_EQ(c.passwordEdit->echoMode(), QLineEdit::Password);
+            EXPECT_FALSE(c.passwordEdit->displayText().contains(dbs().password()));
+            EXPECT_EQ(c.databaseEdit->text(), dbs().name(t.db));
+            EXPECT_EQ(c.connectButton->text(), "Connect");
+            EXPECT_EQ(c.cancelButton->text(), "Cancel");
+            c.serverEdit->setText("somewhere.else");
+            QTest::mouseClick(c.cancelButton, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(fileBytes(path), before);
         dialogs->expectDone();
@@ -134,11 +134,11 @@ TEST_F(ConnectionDialog, SuccessfulConnectWritesTheFileWithTheProtectedPasswordO
         }
         ASSERT_TRUE(fileBytes(path).contains(dbs().password().toUtf8()));
         zm::setModalHandler([&](QDialog& d) {
-            zm::TConnectDialog& c = asConnect(d);
-            QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+            zm::ConnectionDialog& c = asConnectionDialog(d);
+            QTest::mouseClick(c.connectButton, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_FALSE(zm::BusyPointer::isBusy());
         EXPECT_TRUE(t.connection(*module).isOpen());
@@ -164,11 +164,11 @@ TEST_F(ConnectionDialog, SuccessfulConnectWritesTheFileWithTheProtectedPasswordO
                {"u", "p", "n"});
     module->plantConnection.setPassword("stale");
     module->erpConnection.setPassword("stale");
-    form->TxtUsername->setText("u");
-    form->TxtPassword->setText("p");
-    QTest::mouseClick(form->BtnLogin, Qt::LeftButton);
+    login->userNameEdit->setText("u");
+    login->passwordEdit->setText("p");
+    QTest::mouseClick(login->loginButton, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(login->result(), QDialog::Accepted);
     EXPECT_EQ(module->erpConnection.password(), dbs().password());
 }
 
@@ -180,20 +180,20 @@ TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilCo
         bool stayedOpen = false;
         QByteArray afterFailure;
         zm::setModalHandler([&](QDialog& d) {
-            zm::TConnectDialog& c = asConnect(d);
-            c.TxtPassword->setText("not-the-password");
+            zm::ConnectionDialog& c = asConnectionDialog(d);
+            c.passwordEdit->setText("not-the-password");
             dialogs->expectPrefix(zm::MsgKind::Error, "Access denied");
-            QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+            QTest::mouseClick(c.connectButton, Qt::LeftButton);
             dialogs->expectDone();
             stayedOpen = d.isVisible() && d.result() != QDialog::Accepted;
             afterFailure = fileBytes(path);
             EXPECT_FALSE(zm::BusyPointer::isBusy());
             // Another try with the right password.
-            c.TxtPassword->setText(dbs().password());
-            QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+            c.passwordEdit->setText(dbs().password());
+            QTest::mouseClick(c.connectButton, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(t.button(*form), Qt::LeftButton);
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(afterFailure, before);
@@ -211,16 +211,16 @@ TEST_F(ConnectionDialog, FailedConnectThenCancelWritesNothing) {
     const QString path = zm::settingsPath("Zelmoran.ini");
     const QByteArray before = fileBytes(path);
     zm::setModalHandler([&](QDialog& d) {
-        zm::TConnectDialog& c = asConnect(d);
-        c.SpPort->setValue(1);
+        zm::ConnectionDialog& c = asConnectionDialog(d);
+        c.portSpinBox->setValue(1);
         dialogs->expectPrefix(zm::MsgKind::Error, "Can't connect");
-        QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+        QTest::mouseClick(c.connectButton, Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_TRUE(d.isVisible());
-        QTest::mouseClick(c.BtnCancel, Qt::LeftButton);
+        QTest::mouseClick(c.cancelButton, Qt::LeftButton);
         return d.result();
     });
-    QTest::mouseClick(form->BtnSettting, Qt::LeftButton);
+    QTest::mouseClick(login->plantSettingsButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(fileBytes(path), before);
 }
@@ -230,18 +230,18 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
     // to MySQL connects and the file keeps the provider that connected.
     const QString path = zm::settingsPath("Vaskel.ini");
     zm::setModalHandler([&](QDialog& d) {
-        zm::TConnectDialog& c = asConnect(d);
-        c.CboProvider->setCurrentText("SQL Server");
+        zm::ConnectionDialog& c = asConnectionDialog(d);
+        c.providerBox->setCurrentText("SQL Server");
         dialogs->expectPrefix(zm::MsgKind::Error, "");
-        QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+        QTest::mouseClick(c.connectButton, Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_EQ(module->erpConnection.provider(), zm::Provider::SQLServer);
         EXPECT_TRUE(d.isVisible());
-        c.CboProvider->setCurrentText("MySQL");
-        QTest::mouseClick(c.BtnConnect, Qt::LeftButton);
+        c.providerBox->setCurrentText("MySQL");
+        QTest::mouseClick(c.connectButton, Qt::LeftButton);
         return d.result();
     });
-    QTest::mouseClick(form->BtnVaskelDBSetting, Qt::LeftButton);
+    QTest::mouseClick(login->erpSettingsButton, Qt::LeftButton);
     dialogs->expectDone();
     zm::IniFile ini(path);
     ini.load();
@@ -256,10 +256,10 @@ TEST_F(ConnectionDialog, UnreadableSettingsShowTheReadersMessageBeforeTheDialog)
     zm::setModalHandler([&](QDialog& d) {
         ++shown;
         dialogs->expectDone();
-        EXPECT_TRUE(asConnect(d).TxtServer->text().isEmpty());
+        EXPECT_TRUE(asConnectionDialog(d).serverEdit->text().isEmpty());
         return int(QDialog::Rejected);
     });
-    QTest::mouseClick(form->BtnSettting, Qt::LeftButton);
+    QTest::mouseClick(login->plantSettingsButton, Qt::LeftButton);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(QFile::exists(zm::settingsPath("Zelmoran.ini")));
 }

@@ -5,7 +5,7 @@
 
 #include "data/IniFile.h"
 #include "data/Settings.h"
-#include "session/LoginU.h"
+#include "session/LoginDialog.h"
 #include "session/PasswordHash.h"
 #include "ui/BusyPointer.h"
 #include "ui/HeaderStrip.h"
@@ -71,16 +71,16 @@ protected:
     }
 
     // The dialog shown and active, as start-up shows it.
-    void show(zm::TLoginForm& form) {
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    void show(zm::LoginDialog& login) {
+        login.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+        login.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
     }
 
-    void type(zm::TLoginForm& form, const QString& user, const QString& password) {
-        form.TxtUsername->setText(user);
-        form.TxtPassword->setText(password);
+    void type(zm::LoginDialog& login, const QString& user, const QString& password) {
+        login.userNameEdit->setText(user);
+        login.passwordEdit->setText(password);
     }
 
     static void setIni(const QString& file, const QString& key, const QString& value) {
@@ -122,28 +122,28 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
         dbs().exec(Db::Plant, "delete from access_log");
         dbs().exec(Db::Report, "delete from access_log");
 
-        zm::TLoginForm form;
-        show(form);
-        type(form, c.user, c.password);
+        zm::LoginDialog login;
+        show(login);
+        type(login, c.user, c.password);
         if (!c.succeeds)
-            dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
-        QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+            dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
+        QTest::mouseClick(login.loginButton, Qt::LeftButton);
         dialogs->expectDone();
 
         EXPECT_FALSE(zm::BusyPointer::isBusy());
         EXPECT_EQ(dbs().scalar(Db::Plant, "select count(*) from users").toInt(), 3);
         if (c.succeeds) {
-            EXPECT_EQ(form.result(), QDialog::Accepted);
-            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(login.result(), QDialog::Accepted);
+            EXPECT_FALSE(login.isVisible());
             EXPECT_EQ(module->userName, c.user);
             EXPECT_EQ(module->fullName, c.fullName);
             EXPECT_EQ(plantLogRows(), 1);
             EXPECT_EQ(reportLogRows(), 1);
         } else {
-            EXPECT_TRUE(form.isVisible());
-            EXPECT_NE(form.result(), QDialog::Accepted);
-            EXPECT_EQ(form.TxtUsername->text(), c.user);
-            EXPECT_EQ(form.TxtPassword->text(), c.password);
+            EXPECT_TRUE(login.isVisible());
+            EXPECT_NE(login.result(), QDialog::Accepted);
+            EXPECT_EQ(login.userNameEdit->text(), c.user);
+            EXPECT_EQ(login.passwordEdit->text(), c.password);
             EXPECT_TRUE(module->userName.isEmpty());
             EXPECT_EQ(plantLogRows(), 0);
             EXPECT_EQ(reportLogRows(), 0);
@@ -152,12 +152,12 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
 }
 
 TEST_F(Login, SuccessWritesOneAccessLogRowInEachDatabaseAndNeverThePassword) {
-    zm::TLoginForm form;
-    show(form);
-    type(form, "demo", "demo1234");
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    zm::LoginDialog login;
+    show(login);
+    type(login, "demo", "demo1234");
+    QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
-    ASSERT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_EQ(login.result(), QDialog::Accepted);
 
     const auto plant = dbs().rows(Db::Plant, "select log_user, log_module, log_date is not null, "
                                              "log_time is not null, "
@@ -186,37 +186,37 @@ TEST_F(Login, SuccessWritesOneAccessLogRowInEachDatabaseAndNeverThePassword) {
 }
 
 TEST_F(Login, EnterInUsernameMovesToPasswordAndOnlyEnterInPasswordLogsIn) {
-    zm::TLoginForm form;
-    show(form);
-    EXPECT_TRUE(form.TxtUsername->hasFocus());
-    type(form, "demo", "demo1234");
-    form.TxtUsername->setFocus();
-    QTest::keyClick(form.TxtUsername, Qt::Key_Return);
-    QTest::keyClick(form.TxtUsername, Qt::Key_Enter);
+    zm::LoginDialog login;
+    show(login);
+    EXPECT_TRUE(login.userNameEdit->hasFocus());
+    type(login, "demo", "demo1234");
+    login.userNameEdit->setFocus();
+    QTest::keyClick(login.userNameEdit, Qt::Key_Return);
+    QTest::keyClick(login.userNameEdit, Qt::Key_Enter);
     QCoreApplication::processEvents();
     // No attempt was made: no box, no session, no log, still open.
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->shown().isEmpty());
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(login.isVisible());
     EXPECT_TRUE(module->userName.isEmpty());
     EXPECT_EQ(plantLogRows(), 0);
-    EXPECT_TRUE(form.TxtPassword->hasFocus());
+    EXPECT_TRUE(login.passwordEdit->hasFocus());
 
-    QTest::keyClick(form.TxtPassword, Qt::Key_Return);
+    QTest::keyClick(login.passwordEdit, Qt::Key_Return);
     dialogs->expectDone();
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(module->userName, "demo");
 }
 
 TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFilesAgain) {
-    zm::TLoginForm form;
-    show(form);
-    type(form, "legacy", "wrong");
-    dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    zm::LoginDialog login;
+    show(login);
+    type(login, "legacy", "wrong");
+    dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
+    QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_EQ(form.TxtUsername->text(), "legacy");
-    EXPECT_EQ(form.TxtPassword->text(), "wrong");
+    EXPECT_EQ(login.userNameEdit->text(), "legacy");
+    EXPECT_EQ(login.passwordEdit->text(), "wrong");
 
     // Both files are read at the next attempt: their faults show up. The
     // connections keep their port, so the lookup itself still runs.
@@ -224,16 +224,16 @@ TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFiles
     setIni("Vaskel.ini", "DB_PORT", "");
     dialogs->expect(zm::MsgKind::Error, "PlantConn :'53x0' is not a valid integer value");
     dialogs->expect(zm::MsgKind::Error, "Vasken :'' is not a valid integer value");
-    dialogs->expect(zm::MsgKind::Error, zm::TLoginForm::wrongLoginText());
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
+    QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(login.isVisible());
 
     dbs().writeSettingsFiles();
-    form.TxtPassword->setText("old-Secret");
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    login.passwordEdit->setText("old-Secret");
+    QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(module->userName, "legacy");
 }
 
@@ -250,13 +250,13 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
         SCOPED_TRACE(c.what);
         dbs().writeSettingsFiles();
         c.breakSettings();
-        zm::TLoginForm form;
-        show(form);
-        type(form, "demo", "demo1234");
+        zm::LoginDialog login;
+        show(login);
+        type(login, "demo", "demo1234");
         if (c.readerBox)
             dialogs->expect(zm::MsgKind::Error, "PlantConn :'' is not a valid integer value");
         dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
-        QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+        QTest::mouseClick(login.loginButton, Qt::LeftButton);
         dialogs->expectDone();
         ASSERT_FALSE(dialogs->shown().isEmpty());
         const QString last = dialogs->shown().last().text;
@@ -264,7 +264,7 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
         EXPECT_GT(last.size(), QString("ไม่สามารถ Login ได้ ").size()) << last.toStdString();
         EXPECT_FALSE(last.contains(dbs().password()));
         EXPECT_FALSE(zm::BusyPointer::isBusy());
-        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(login.isVisible());
         EXPECT_TRUE(module->userName.isEmpty());
         dialogs->clear();
     }
@@ -272,63 +272,63 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
 
 TEST_F(Login, ReportSideLogFailureKeepsTheDialogOpenAfterTheSessionWasSet) {
     dbs().exec(Db::Report, "rename table access_log to access_log_away");
-    zm::TLoginForm form;
-    show(form);
-    type(form, "demo", "demo1234");
+    zm::LoginDialog login;
+    show(login);
+    type(login, "demo", "demo1234");
     dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
-    QTest::mouseClick(form.BtnLogin, Qt::LeftButton);
+    QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
     dbs().exec(Db::Report, "rename table access_log_away to access_log");
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(module->userName, "demo");
     EXPECT_EQ(plantLogRows(), 1);
 }
 
 TEST_F(Login, LooksAsItShouldAndMasksThePassword) {
-    zm::TLoginForm form;
-    show(form);
-    EXPECT_EQ(form.objectName(), "LoginForm");
-    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(form.Header->title(), "เข้าสู่ระบบ");
-    EXPECT_EQ(form.BtnLogin->text(), "เข้าสู่ระบบ");
-    EXPECT_EQ(form.BtnClose->text(), "ปิด");
-    EXPECT_EQ(form.BtnUpdate->text(), "Update");
-    EXPECT_EQ(form.BtnSettting->text(), "DB");
-    EXPECT_EQ(form.BtnVaskelDBSetting->text(), "Vaskel");
-    EXPECT_EQ(form.LblVersion->text(), "ZM Build 1.5.1.0");
-    EXPECT_FALSE(form.ImgLogo->pixmap().isNull());
+    zm::LoginDialog login;
+    show(login);
+    EXPECT_EQ(login.objectName(), "LoginForm");
+    EXPECT_TRUE(login.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(login.header->title(), "เข้าสู่ระบบ");
+    EXPECT_EQ(login.loginButton->text(), "เข้าสู่ระบบ");
+    EXPECT_EQ(login.closeButton->text(), "ปิด");
+    EXPECT_EQ(login.updateButton->text(), "Update");
+    EXPECT_EQ(login.plantSettingsButton->text(), "DB");
+    EXPECT_EQ(login.erpSettingsButton->text(), "Vaskel");
+    EXPECT_EQ(login.versionLabel->text(), "ZM Build 1.5.1.0");
+    EXPECT_FALSE(login.logoLabel->pixmap().isNull());
     QStringList labels;
-    for (QLabel* l : form.findChildren<QLabel*>())
+    for (QLabel* l : login.findChildren<QLabel*>())
         labels << l->text();
     EXPECT_TRUE(labels.contains("Username"));
     EXPECT_TRUE(labels.contains("Password"));
     // The dialog stands in the middle of the screen.
-    const QPoint centre = form.screen()->availableGeometry().center();
-    EXPECT_LE((form.frameGeometry().center() - centre).manhattanLength(), 4);
+    const QPoint centre = login.screen()->availableGeometry().center();
+    EXPECT_LE((login.frameGeometry().center() - centre).manhattanLength(), 4);
 
-    form.TxtPassword->setText("demo1234");
-    EXPECT_EQ(form.TxtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form.TxtPassword->displayText(), "********");
+    login.passwordEdit->setText("demo1234");
+    EXPECT_EQ(login.passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(login.passwordEdit->displayText(), "********");
 }
 
 TEST_F(Login, EscapeDoesNotCloseTheDialog) {
-    zm::TLoginForm form;
-    show(form);
-    QTest::keyClick(form.TxtUsername, Qt::Key_Escape);
-    form.close();
+    zm::LoginDialog login;
+    show(login);
+    QTest::keyClick(login.userNameEdit, Qt::Key_Escape);
+    login.close();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(login.isVisible());
     dialogs->expectDone();
 }
 
 TEST_F(Login, CloseEndsTheProgramWithoutLoggingAnything) {
-    zm::TLoginForm form;
-    show(form);
-    type(form, "demo", "demo1234");
-    QTest::mouseClick(form.BtnClose, Qt::LeftButton);
-    EXPECT_TRUE(form.endedProgram());
-    EXPECT_EQ(form.result(), zm::TLoginForm::EndProgram);
-    EXPECT_FALSE(form.isVisible());
+    zm::LoginDialog login;
+    show(login);
+    type(login, "demo", "demo1234");
+    QTest::mouseClick(login.closeButton, Qt::LeftButton);
+    EXPECT_TRUE(login.endedProgram());
+    EXPECT_EQ(login.result(), zm::LoginDialog::EndProgram);
+    EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(plantLogRows(), 0);
     EXPECT_TRUE(module->userName.isEmpty());
     dialogs->expectDone();
@@ -343,16 +343,16 @@ TEST_F(Login, UpdateLogsOpensTheConfiguredPageAndEndsTheProgram) {
         ini.setValue("INSTALLATION", "UpdatePageUrl", "https://updates.example.com/zm/setup.exe");
         ini.save();
     }
-    zm::TLoginForm form;
-    show(form);
-    QTest::mouseClick(form.BtnUpdate, Qt::LeftButton);
+    zm::LoginDialog login;
+    show(login);
+    QTest::mouseClick(login.updateButton, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
     dialogs->expectDone();
 
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened[0].toString(), "https://updates.example.com/zm/setup.exe");
-    EXPECT_TRUE(form.endedProgram());
+    EXPECT_TRUE(login.endedProgram());
     const auto plant = dbs().rows(Db::Plant, "select log_user, log_module from access_log");
     ASSERT_EQ(plant.size(), 1);
     EXPECT_EQ(plant[0][0].toString(), "");
@@ -376,13 +376,13 @@ TEST_F(Login, UpdateOpensNothingButAWebPage) {
         zm::IniFile ini(zm::settingsPath("ZM.ini"));
         ini.setValue("INSTALLATION", "UpdatePageUrl", address);
         ini.save();
-        zm::TLoginForm form;
-        show(form);
+        zm::LoginDialog login;
+        show(login);
         dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถเปิดหน้า Update ได้ ");
-        QTest::mouseClick(form.BtnUpdate, Qt::LeftButton);
+        QTest::mouseClick(login.updateButton, Qt::LeftButton);
         dialogs->expectDone();
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_FALSE(form.endedProgram());
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_FALSE(login.endedProgram());
     }
     for (const char* scheme : {"http", "https", "file", "ftp", "mailto"})
         QDesktopServices::unsetUrlHandler(scheme);

@@ -3,8 +3,8 @@
 #include "support/DataModuleFixture.h"
 
 #include "session/PasswordHash.h"
-#include "session/UserEdit.h"
-#include "session/UserU.h"
+#include "session/UserDialog.h"
+#include "session/UserListWindow.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/HeaderStrip.h"
@@ -32,7 +32,7 @@ protected:
         addUser("demo", zm::PasswordHash::hash("demo1234"), "ผู้ใช้ทดลอง", QVariant());
         addUser("legacy", "old-Secret", "สมชาย ใจดี", 7);
         addUser("somsri", zm::PasswordHash::hash("x"), "สมศรี มีสุข", QVariant());
-        zm::TUserForm::setRememberedUserName(QString());
+        zm::UserListWindow::setRememberedUserName(QString());
         dialogs->expectDone();
     }
     void TearDown() override {
@@ -54,21 +54,21 @@ protected:
     static int userCount() { return dbs().scalar(Db::Plant, "select count(*) from users").toInt(); }
 
     // The user names the list shows, top to bottom.
-    static QStringList listed(zm::TUserForm& list) {
+    static QStringList listed(zm::UserListWindow& list) {
         QStringList out;
-        for (int row : list.cxGrid1->shownRows())
-            out << list.cxGrid1->cellText(row, "user_name");
+        for (int row : list.userGrid->shownRows())
+            out << list.userGrid->cellText(row, "user_name");
         return out;
     }
-    static int rowOf(zm::TUserForm& list, const QString& name) {
-        for (int row = 0; row < list.cxGrid1->rowCount(); ++row)
-            if (list.cxGrid1->model()->value(row, "user_name").toString() == name)
+    static int rowOf(zm::UserListWindow& list, const QString& name) {
+        for (int row = 0; row < list.userGrid->rowCount(); ++row)
+            if (list.userGrid->model()->value(row, "user_name").toString() == name)
                 return row;
         return -1;
     }
     // Clicks a cell of the grid as the user does.
-    static void clickRow(zm::TUserForm& list, int row, bool dbl = false) {
-        QTableView* view = list.cxGrid1->view();
+    static void clickRow(zm::UserListWindow& list, int row, bool dbl = false) {
+        QTableView* view = list.userGrid->view();
         const QModelIndex index = view->model()->index(row, 2);
         const QPoint at = view->visualRect(index).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -77,10 +77,10 @@ protected:
     }
 
     // Runs the user dialog through act whenever the list opens it.
-    void onEditDialog(std::function<void(zm::TUserEditForm&)> act) {
+    void onEditDialog(std::function<void(zm::UserDialog&)> act) {
         zm::setModalHandler([this, act](QDialog& d) {
             ++dialogsOpened;
-            auto* edit = qobject_cast<zm::TUserEditForm*>(&d);
+            auto* edit = qobject_cast<zm::UserDialog*>(&d);
             EXPECT_NE(edit, nullptr);
             if (edit)
                 act(*edit);
@@ -88,11 +88,11 @@ protected:
         });
     }
 
-    static void fill(zm::TUserEditForm& d, const QString& user, const QString& password,
+    static void fill(zm::UserDialog& d, const QString& user, const QString& password,
                      const QString& full) {
-        d.TxtUsername->setText(user);
-        d.TxtPassword->setText(password);
-        d.TxtFullname->setText(full);
+        d.userNameEdit->setText(user);
+        d.passwordEdit->setText(password);
+        d.fullNameEdit->setText(full);
     }
 
     int dialogsOpened = 0;
@@ -101,48 +101,48 @@ protected:
 } // namespace
 
 TEST_F(Users, ListShowsEveryAccountWithoutPasswords) {
-    zm::TUserForm list;
+    zm::UserListWindow list;
     list.show();
     EXPECT_EQ(list.objectName(), "UserForm");
     EXPECT_EQ(list.windowTitle(), "UserForm");
-    EXPECT_EQ(list.Header->title(), "รายชื่อผู้ใช้งาน");
-    EXPECT_EQ(list.BtnAdd->text(), "เพิ่ม");
-    EXPECT_EQ(list.BtnEdit->text(), "แก้ไข");
-    EXPECT_EQ(list.BtnClose->text(), "ปิด");
-    ASSERT_EQ(list.cxGrid1->columnCount(), 3);
-    EXPECT_EQ(list.cxGrid1->column(0).caption, "ลำดับ");
-    EXPECT_EQ(list.cxGrid1->column(0).field, "ID");
-    EXPECT_EQ(list.cxGrid1->column(1).caption, "ชื่อผู้ใช้");
-    EXPECT_EQ(list.cxGrid1->column(1).field, "user_name");
-    EXPECT_EQ(list.cxGrid1->column(2).caption, "ชื่อ - สกุล");
-    EXPECT_EQ(list.cxGrid1->column(2).field, "fullname");
+    EXPECT_EQ(list.header->title(), "รายชื่อผู้ใช้งาน");
+    EXPECT_EQ(list.addButton->text(), "เพิ่ม");
+    EXPECT_EQ(list.editButton->text(), "แก้ไข");
+    EXPECT_EQ(list.closeButton->text(), "ปิด");
+    ASSERT_EQ(list.userGrid->columnCount(), 3);
+    EXPECT_EQ(list.userGrid->column(0).caption, "ลำดับ");
+    EXPECT_EQ(list.userGrid->column(0).field, "ID");
+    EXPECT_EQ(list.userGrid->column(1).caption, "ชื่อผู้ใช้");
+    EXPECT_EQ(list.userGrid->column(1).field, "user_name");
+    EXPECT_EQ(list.userGrid->column(2).caption, "ชื่อ - สกุล");
+    EXPECT_EQ(list.userGrid->column(2).field, "fullname");
     EXPECT_EQ(listed(list), QStringList({"demo", "legacy", "somsri"}));
-    EXPECT_EQ(list.cxGrid1->cellText(1, "fullname"), "สมชาย ใจดี");
-    EXPECT_FALSE(list.cxGrid1->model()->hasField("password"));
-    ASSERT_EQ(list.cxGrid1->contextMenu()->actions().size(), 1);
-    EXPECT_EQ(list.cxGrid1->contextMenu()->actions()[0]->text(), "แก้ไข");
+    EXPECT_EQ(list.userGrid->cellText(1, "fullname"), "สมชาย ใจดี");
+    EXPECT_FALSE(list.userGrid->model()->hasField("password"));
+    ASSERT_EQ(list.userGrid->contextMenu()->actions().size(), 1);
+    EXPECT_EQ(list.userGrid->contextMenu()->actions()[0]->text(), "แก้ไข");
     // Read-only.
-    QAbstractItemModel* shown = list.cxGrid1->view()->model();
+    QAbstractItemModel* shown = list.userGrid->view()->model();
     for (int c = 0; c < shown->columnCount(); ++c)
         EXPECT_FALSE(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable) << c;
 }
 
 TEST_F(Users, AddingStoresAFreshHashAndTheNewRowIsListed) {
-    zm::TUserForm list;
+    zm::UserListWindow list;
     list.show();
-    onEditDialog([&](zm::TUserEditForm& d) {
+    onEditDialog([&](zm::UserDialog& d) {
         EXPECT_EQ(d.objectName(), "UserEditForm");
         EXPECT_EQ(d.windowTitle(), "UserEditForm");
-        EXPECT_EQ(d.Header->title(), "ข้อมูลผู้ใช้งาน");
-        EXPECT_FALSE(d.BtnDelete->isVisible());
-        EXPECT_TRUE(d.TxtUsername->text().isEmpty());
-        EXPECT_TRUE(d.TxtPassword->text().isEmpty());
+        EXPECT_EQ(d.header->title(), "ข้อมูลผู้ใช้งาน");
+        EXPECT_FALSE(d.deleteButton->isVisible());
+        EXPECT_TRUE(d.userNameEdit->text().isEmpty());
+        EXPECT_TRUE(d.passwordEdit->text().isEmpty());
         fill(d, "wichai", "ฟ้าใส 99'", "วิชัย ทองดี");
-        EXPECT_EQ(d.TxtPassword->displayText(), QString(9, '*'));
+        EXPECT_EQ(d.passwordEdit->displayText(), QString(9, '*'));
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(dialogsOpened, 1);
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -167,19 +167,19 @@ TEST_F(Users, EmptyFieldsAreRefusedInOrderAndNothingIsStored) {
         {"u", "", "", "Password ต้องไม่เป็นค่าว่าง "},  {"u", "", "n", "Password ต้องไม่เป็นค่าว่าง "},
         {"u", "p", "", "ชื่อ - สกุล ต้องไม่เป็นค่าว่าง "},
     };
-    zm::TUserForm list;
+    zm::UserListWindow list;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         bool stillOpen = false;
-        onEditDialog([&](zm::TUserEditForm& d) {
+        onEditDialog([&](zm::UserDialog& d) {
             fill(d, c.user, c.password, c.full);
             dialogs->expect(zm::MsgKind::Error, c.message);
-            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+            QTest::mouseClick(d.saveButton, Qt::LeftButton);
             dialogs->expectDone();
             stillOpen = d.isVisible();
-            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+            QTest::mouseClick(d.closeButton, Qt::LeftButton);
         });
-        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+        QTest::mouseClick(list.addButton, Qt::LeftButton);
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(userCount(), 3);
     }
@@ -187,56 +187,56 @@ TEST_F(Users, EmptyFieldsAreRefusedInOrderAndNothingIsStored) {
 }
 
 TEST_F(Users, SpacesCountAsContent) {
-    zm::TUserForm list;
-    onEditDialog([&](zm::TUserEditForm& d) {
+    zm::UserListWindow list;
+    onEditDialog([&](zm::UserDialog& d) {
         fill(d, "space", " ", " ");
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_TRUE(zm::PasswordHash::verify(storedPassword("space"), " "));
 }
 
 TEST_F(Users, NoToTheSaveQuestionStoresNothingAndKeepsTheDialogOpen) {
-    zm::TUserForm list;
+    zm::UserListWindow list;
     bool stillOpen = false;
-    onEditDialog([&](zm::TUserEditForm& d) {
+    onEditDialog([&](zm::UserDialog& d) {
         fill(d, "new", "pw", "ชื่อ");
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::No);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
-        stillOpen = d.isVisible() && d.TxtUsername->text() == "new";
-        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
+        stillOpen = d.isVisible() && d.userNameEdit->text() == "new";
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(userCount(), 3);
 }
 
 TEST_F(Users, EditingTheClickedUserReplacesALegacyPasswordWithAHashAndKeepsTheRole) {
-    zm::TUserForm list;
+    zm::UserListWindow list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     clickRow(list, rowOf(list, "legacy"));
-    EXPECT_EQ(zm::TUserForm::rememberedUserName(), "legacy");
-    onEditDialog([&](zm::TUserEditForm& d) {
-        EXPECT_TRUE(d.BtnDelete->isVisible());
-        EXPECT_EQ(d.BtnDelete->text(), "ลบ");
-        EXPECT_EQ(d.TxtUsername->text(), "legacy");
-        EXPECT_EQ(d.TxtFullname->text(), "สมชาย ใจดี");
+    EXPECT_EQ(zm::UserListWindow::rememberedUserName(), "legacy");
+    onEditDialog([&](zm::UserDialog& d) {
+        EXPECT_TRUE(d.deleteButton->isVisible());
+        EXPECT_EQ(d.deleteButton->text(), "ลบ");
+        EXPECT_EQ(d.userNameEdit->text(), "legacy");
+        EXPECT_EQ(d.fullNameEdit->text(), "สมชาย ใจดี");
         // The stored value is never shown, not even masked.
-        EXPECT_TRUE(d.TxtPassword->text().isEmpty());
+        EXPECT_TRUE(d.passwordEdit->text().isEmpty());
         // Saving needs the password typed again.
         dialogs->expect(zm::MsgKind::Error, "Password ต้องไม่เป็นค่าว่าง ");
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
         dialogs->expectDone();
-        d.TxtFullname->setText("สมชาย ใจดีมาก");
-        d.TxtPassword->setText("old-Secret");
+        d.fullNameEdit->setText("สมชาย ใจดีมาก");
+        d.passwordEdit->setText("old-Secret");
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(dialogsOpened, 1);
 
@@ -248,20 +248,20 @@ TEST_F(Users, EditingTheClickedUserReplacesALegacyPasswordWithAHashAndKeepsTheRo
     EXPECT_EQ(row[0][1].toString(), "สมชาย ใจดีมาก");
     EXPECT_EQ(row[0][2].toInt(), 7);
     EXPECT_EQ(userCount(), 3);
-    EXPECT_EQ(list.cxGrid1->cellText(rowOf(list, "legacy"), "fullname"), "สมชาย ใจดีมาก");
+    EXPECT_EQ(list.userGrid->cellText(rowOf(list, "legacy"), "fullname"), "สมชาย ใจดีมาก");
 }
 
 TEST_F(Users, EverySaveSaltsAfresh) {
-    zm::TUserForm list;
-    zm::TUserForm::setRememberedUserName("demo");
+    zm::UserListWindow list;
+    zm::UserListWindow::setRememberedUserName("demo");
     QStringList stored;
     for (int i = 0; i < 2; ++i) {
-        onEditDialog([&](zm::TUserEditForm& d) {
-            d.TxtPassword->setText("same");
+        onEditDialog([&](zm::UserDialog& d) {
+            d.passwordEdit->setText("same");
             dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
-            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+            QTest::mouseClick(d.saveButton, Qt::LeftButton);
         });
-        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        QTest::mouseClick(list.editButton, Qt::LeftButton);
         stored << storedPassword("demo");
     }
     dialogs->expectDone();
@@ -272,58 +272,58 @@ TEST_F(Users, EverySaveSaltsAfresh) {
 
 TEST_F(Users, WithoutAClickTheFocusedRowIsEditedAndTheNameCarriesOverToTheNextList) {
     {
-        zm::TUserForm list;
+        zm::UserListWindow list;
         list.show();
-        list.cxGrid1->setCurrentRow(rowOf(list, "somsri"));
-        onEditDialog([&](zm::TUserEditForm& d) {
-            EXPECT_EQ(d.TxtUsername->text(), "somsri");
-            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        list.userGrid->setCurrentRow(rowOf(list, "somsri"));
+        onEditDialog([&](zm::UserDialog& d) {
+            EXPECT_EQ(d.userNameEdit->text(), "somsri");
+            QTest::mouseClick(d.closeButton, Qt::LeftButton);
         });
-        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        QTest::mouseClick(list.editButton, Qt::LeftButton);
     }
-    EXPECT_EQ(zm::TUserForm::rememberedUserName(), "somsri");
-    zm::TUserForm again;
+    EXPECT_EQ(zm::UserListWindow::rememberedUserName(), "somsri");
+    zm::UserListWindow again;
     again.show();
-    again.cxGrid1->setCurrentRow(rowOf(again, "demo"));
-    onEditDialog([&](zm::TUserEditForm& d) {
-        EXPECT_EQ(d.TxtUsername->text(), "somsri");
-        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    again.userGrid->setCurrentRow(rowOf(again, "demo"));
+    onEditDialog([&](zm::UserDialog& d) {
+        EXPECT_EQ(d.userNameEdit->text(), "somsri");
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     });
-    QTest::mouseClick(again.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(again.editButton, Qt::LeftButton);
     EXPECT_EQ(dialogsOpened, 2);
     dialogs->expectDone();
 }
 
 TEST_F(Users, DoubleClickAndTheContextMenuEditTheRow) {
-    zm::TUserForm list;
+    zm::UserListWindow list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QStringList edited;
-    onEditDialog([&](zm::TUserEditForm& d) {
-        edited << d.TxtUsername->text();
-        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+    onEditDialog([&](zm::UserDialog& d) {
+        edited << d.userNameEdit->text();
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     });
     clickRow(list, rowOf(list, "somsri"), true);
     clickRow(list, rowOf(list, "demo"));
-    list.MnuEdit->trigger();
+    list.editAction->trigger();
     EXPECT_EQ(edited, QStringList({"somsri", "demo"}));
     dialogs->expectDone();
 }
 
 TEST_F(Users, DeletingAsksAndNoKeepsTheUserAndTheDialogOpen) {
-    zm::TUserForm list;
-    zm::TUserForm::setRememberedUserName("somsri");
+    zm::UserListWindow list;
+    zm::UserListWindow::setRememberedUserName("somsri");
     bool openAfterNo = false;
-    onEditDialog([&](zm::TUserEditForm& d) {
+    onEditDialog([&](zm::UserDialog& d) {
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการลบ", zm::No);
-        QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton);
         dialogs->expectDone();
         openAfterNo = d.isVisible();
         EXPECT_EQ(userCount(), 3);
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการลบ", zm::Yes);
-        QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_TRUE(openAfterNo);
     EXPECT_EQ(userCount(), 2);
@@ -331,20 +331,20 @@ TEST_F(Users, DeletingAsksAndNoKeepsTheUserAndTheDialogOpen) {
 }
 
 TEST_F(Users, DuplicateNameIsRefusedByTheDatabaseAndTheDialogKeepsTheTypedValues) {
-    zm::TUserForm list;
+    zm::UserListWindow list;
     bool kept = false;
-    onEditDialog([&](zm::TUserEditForm& d) {
+    onEditDialog([&](zm::UserDialog& d) {
         fill(d, "demo", "pw", "ซ้ำ");
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
         dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ Duplicate entry");
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
         dialogs->expectDone();
-        kept = d.isVisible() && d.TxtUsername->text() == "demo" && d.TxtPassword->text() == "pw" &&
-               d.TxtFullname->text() == "ซ้ำ";
+        kept = d.isVisible() && d.userNameEdit->text() == "demo" &&
+               d.passwordEdit->text() == "pw" && d.fullNameEdit->text() == "ซ้ำ";
         EXPECT_FALSE(zm::BusyPointer::isBusy());
-        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     EXPECT_TRUE(kept);
     EXPECT_EQ(userCount(), 3);
     EXPECT_EQ(dbs().scalar(Db::Plant, "select fullname from users where user_name = 'demo'"),
@@ -352,14 +352,14 @@ TEST_F(Users, DuplicateNameIsRefusedByTheDatabaseAndTheDialogKeepsTheTypedValues
 }
 
 TEST_F(Users, QuotesInValuesAreStoredAsTyped) {
-    zm::TUserForm list;
+    zm::UserListWindow list;
     const QString name = "x'); delete from users; --";
-    onEditDialog([&](zm::TUserEditForm& d) {
+    onEditDialog([&](zm::UserDialog& d) {
         fill(d, name, "p", "O'Brien \"อ้วน\"");
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(userCount(), 4);
     EXPECT_EQ(dbs().scalar(Db::Plant, "select fullname from users where user_name = ?", {name}),
@@ -367,15 +367,15 @@ TEST_F(Users, QuotesInValuesAreStoredAsTyped) {
 }
 
 TEST_F(Users, UnreadableTableShowsTheEditAndAddFailures) {
-    zm::TUserForm list;
-    zm::TUserForm::setRememberedUserName("demo");
+    zm::UserListWindow list;
+    zm::UserListWindow::setRememberedUserName("demo");
     dbs().exec(Db::Plant, "rename table users to users_away");
-    onEditDialog([&](zm::TUserEditForm&) { ADD_FAILURE() << "no dialog without its row"; });
+    onEditDialog([&](zm::UserDialog&) { ADD_FAILURE() << "no dialog without its row"; });
     dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ ");
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ ");
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
     dbs().exec(Db::Plant, "rename table users_away to users");
     EXPECT_EQ(dialogsOpened, 0);
@@ -384,20 +384,20 @@ TEST_F(Users, UnreadableTableShowsTheEditAndAddFailures) {
 }
 
 TEST_F(Users, FailedDeleteIsReported) {
-    zm::TUserForm list;
-    zm::TUserForm::setRememberedUserName("legacy");
-    onEditDialog([&](zm::TUserEditForm& d) {
+    zm::UserListWindow list;
+    zm::UserListWindow::setRememberedUserName("legacy");
+    onEditDialog([&](zm::UserDialog& d) {
         // Deleting needs the table; it is gone by the time "ลบ" is pressed.
         dbs().exec(Db::Plant, "rename table users to users_away");
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการลบ", zm::Yes);
         dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถลบข้อมูลได้ ");
-        QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_TRUE(d.isVisible());
         dbs().exec(Db::Plant, "rename table users_away to users");
-        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(userCount(), 3);
 }

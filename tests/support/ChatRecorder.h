@@ -31,12 +31,6 @@ struct RecordedRequest {
                 return h.second;
         return {};
     }
-    bool hasHeader(const QByteArray& name) const {
-        for (const auto& h : headers)
-            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    }
 };
 
 class ChatRecorder {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace zmtest {
+namespace {
 
 const char* kindName(zm::MsgKind kind) {
     switch (kind) {
@@ -14,6 +15,8 @@ const char* kindName(zm::MsgKind kind) {
     }
     return "?";
 }
+
+} // namespace
 
 ScriptedDialogs::ScriptedDialogs() { zm::Dialogs::install(this); }
 

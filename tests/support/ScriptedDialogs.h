@@ -82,6 +82,4 @@ private:
     zm::Button anyAnswer_ = zm::Ok;
 };
 
-const char* kindName(zm::MsgKind kind);
-
 } // namespace zmtest

@@ -34,7 +34,6 @@ public:
     QString user() const { return user_; }
     QString password() const { return password_; }
     QString configDir() const { return config_->path(); }
-    QString dbDir() const { return dbDir_; }
 
     // (Re)writes Zelmoran.ini, Vaskel.ini and ZMReport.ini with plain
     // passwords (the reader accepts them) and DB_PROVIDER=MySQL.

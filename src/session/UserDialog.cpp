@@ -1,6 +1,5 @@
-#include "session/UserEdit.h"
+#include "session/UserDialog.h"
 
-#include "ui/Widgets.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "session/PasswordField.h"
@@ -8,6 +7,7 @@
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
+#include "ui/Widgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,95 +23,94 @@ namespace {
 const QString kCannotSave = QStringLiteral("ไม่สามารถบันทึกข้อมูลได้ ");
 const QString kCannotDelete = QStringLiteral("ไม่สามารถลบข้อมูลได้ ");
 
-
 } // namespace
 
-TUserEditForm::TUserEditForm(QWidget* parent) : QDialog(parent) {
+UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("UserEditForm"));
     setWindowTitle(QStringLiteral("UserEditForm"));
     setModal(true);
 
-    Header = new HeaderStrip(QStringLiteral("ข้อมูลผู้ใช้งาน"), this);
+    header = new HeaderStrip(QStringLiteral("ข้อมูลผู้ใช้งาน"), this);
 
-    TxtUsername = new QLineEdit(this);
-    TxtUsername->setObjectName(QStringLiteral("TxtUsername"));
-    TxtUsername->setMaxLength(50);
-    TxtPassword = new QLineEdit(this);
-    TxtPassword->setObjectName(QStringLiteral("TxtPassword"));
-    makePasswordField(TxtPassword);
-    TxtFullname = new QLineEdit(this);
-    TxtFullname->setObjectName(QStringLiteral("TxtFullname"));
-    TxtFullname->setMaxLength(100);
-    TxtUsername->setMinimumWidth(260);
+    userNameEdit = new QLineEdit(this);
+    userNameEdit->setObjectName(QStringLiteral("TxtUsername"));
+    userNameEdit->setMaxLength(50);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("TxtPassword"));
+    makePasswordField(passwordEdit);
+    fullNameEdit = new QLineEdit(this);
+    fullNameEdit->setObjectName(QStringLiteral("TxtFullname"));
+    fullNameEdit->setMaxLength(100);
+    userNameEdit->setMinimumWidth(260);
 
     auto* form = new QFormLayout;
     form->setContentsMargins(16, 14, 16, 6);
-    form->addRow(QStringLiteral("Username"), TxtUsername);
-    form->addRow(QStringLiteral("Password"), TxtPassword);
-    form->addRow(QStringLiteral("ชื่อ - สกุล"), TxtFullname);
+    form->addRow(QStringLiteral("Username"), userNameEdit);
+    form->addRow(QStringLiteral("Password"), passwordEdit);
+    form->addRow(QStringLiteral("ชื่อ - สกุล"), fullNameEdit);
 
-    BtnSave = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
-    BtnDelete = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
+    saveButton = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
+    deleteButton = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
+    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 6, 16, 14);
-    buttons->addWidget(BtnDelete);
+    buttons->addWidget(deleteButton);
     buttons->addStretch(1);
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnClose);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Header);
+    layout->addWidget(header);
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteUser(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TUserEditForm::Load_User(const QString& userName) {
+void UserDialog::loadUser(const QString& userName) {
     QSqlQuery q = runSql(dataModule->plantConnection,
                          "select ID, user_name, fullname from users where user_name = :user_name",
                          {{":user_name", userName}});
     editedId_ = QVariant();
-    TxtPassword->clear();
+    passwordEdit->clear();
     if (q.next()) {
         editedId_ = q.value(0);
-        TxtUsername->setText(q.value(1).toString());
-        TxtFullname->setText(q.value(2).toString());
+        userNameEdit->setText(q.value(1).toString());
+        fullNameEdit->setText(q.value(2).toString());
     } else {
-        TxtUsername->clear();
-        TxtFullname->clear();
+        userNameEdit->clear();
+        fullNameEdit->clear();
     }
     // Only a stored row can be deleted.
-    BtnDelete->setVisible(isEditing());
+    deleteButton->setVisible(isEditing());
 }
 
-void TUserEditForm::New_User() {
+void UserDialog::startNewUser() {
     runSql(dataModule->plantConnection,
            "select ID, user_name, fullname from users where user_name = :user_name",
            {{":user_name", QString()}});
     editedId_ = QVariant();
-    TxtUsername->clear();
-    TxtPassword->clear();
-    TxtFullname->clear();
-    BtnDelete->setVisible(false);
+    userNameEdit->clear();
+    passwordEdit->clear();
+    fullNameEdit->clear();
+    deleteButton->setVisible(false);
 }
 
-void TUserEditForm::BtnSaveClick() {
+void UserDialog::save() {
     // Any character counts, spaces included.
-    if (TxtUsername->text().isEmpty()) {
+    if (userNameEdit->text().isEmpty()) {
         showError(QStringLiteral("Username ต้องไม่เป็นค่าว่าง "));
         return;
     }
-    if (TxtPassword->text().isEmpty()) {
+    if (passwordEdit->text().isEmpty()) {
         showError(QStringLiteral("Password ต้องไม่เป็นค่าว่าง "));
         return;
     }
-    if (TxtFullname->text().isEmpty()) {
+    if (fullNameEdit->text().isEmpty()) {
         showError(QStringLiteral("ชื่อ - สกุล ต้องไม่เป็นค่าว่าง "));
         return;
     }
@@ -123,9 +122,9 @@ void TUserEditForm::BtnSaveClick() {
     {
         BusyScope busy;
         try {
-            const SqlParams values{{":user_name", TxtUsername->text()},
-                                   {":password", PasswordHash::hash(TxtPassword->text())},
-                                   {":fullname", TxtFullname->text()}};
+            const SqlParams values{{":user_name", userNameEdit->text()},
+                                   {":password", PasswordHash::hash(passwordEdit->text())},
+                                   {":fullname", fullNameEdit->text()}};
             if (isEditing()) {
                 SqlParams withId = values;
                 withId.insert(":id", editedId_);
@@ -151,7 +150,7 @@ void TUserEditForm::BtnSaveClick() {
     accept();
 }
 
-void TUserEditForm::BtnDeleteClick() {
+void UserDialog::deleteUser() {
     if (!askYesNo(QStringLiteral("ยืยยันการลบ")))
         return;
     bool failed = false;
@@ -159,7 +158,8 @@ void TUserEditForm::BtnDeleteClick() {
     {
         BusyScope busy;
         try {
-            runSql(dataModule->plantConnection, "delete from users where ID = :id", {{":id", editedId_}});
+            runSql(dataModule->plantConnection, "delete from users where ID = :id",
+                   {{":id", editedId_}});
         } catch (const std::exception& e) {
             failed = true;
             failure = errorText(e);

@@ -1,15 +1,15 @@
-#include "session/LoginU.h"
+#include "session/LoginDialog.h"
 
-#include "ui/Widgets.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
-#include "session/ConnectDialog.h"
+#include "session/ConnectionDialog.h"
 #include "session/PasswordField.h"
 #include "session/PasswordHash.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
+#include "ui/Widgets.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -101,16 +101,15 @@ QPixmap sidePanelPicture(int width) {
     return truckPicture(width);
 }
 
-
 } // namespace
 
-const QString& TLoginForm::wrongLoginText() {
+const QString& LoginDialog::wrongLoginText() {
     static const QString text =
         QStringLiteral("ไม่สามารถเข้าสู่ระบบได้ กรณาตรวจสอบ Username หรือ Password");
     return text;
 }
 
-TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
+LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("LoginForm"));
     setWindowTitle(QStringLiteral("เข้าสู่ระบบ"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -125,37 +124,37 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    Header = new HeaderStrip(QStringLiteral("เข้าสู่ระบบ"), frame);
+    header = new HeaderStrip(QStringLiteral("เข้าสู่ระบบ"), frame);
 
-    TxtUsername = new QLineEdit(frame);
-    TxtUsername->setObjectName(QStringLiteral("TxtUsername"));
-    TxtUsername->setMaxLength(50);
-    TxtPassword = new QLineEdit(frame);
-    TxtPassword->setObjectName(QStringLiteral("TxtPassword"));
-    makePasswordField(TxtPassword);
+    userNameEdit = new QLineEdit(frame);
+    userNameEdit->setObjectName(QStringLiteral("TxtUsername"));
+    userNameEdit->setMaxLength(50);
+    passwordEdit = new QLineEdit(frame);
+    passwordEdit->setObjectName(QStringLiteral("TxtPassword"));
+    makePasswordField(passwordEdit);
 
-    BtnLogin = makeButton(QStringLiteral("BtnLogin"), QStringLiteral("เข้าสู่ระบบ"), frame, 0);
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), frame, 0);
-    BtnLogin->setMinimumWidth(110);
-    BtnClose->setMinimumWidth(80);
+    loginButton = makeButton(QStringLiteral("BtnLogin"), QStringLiteral("เข้าสู่ระบบ"), frame, 0);
+    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), frame, 0);
+    loginButton->setMinimumWidth(110);
+    closeButton->setMinimumWidth(80);
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(12);
     fields->setVerticalSpacing(10);
-    auto* lblUser = new QLabel(QStringLiteral("Username"), frame);
-    lblUser->setObjectName(QStringLiteral("LblUsername"));
-    auto* lblPassword = new QLabel(QStringLiteral("Password"), frame);
-    lblPassword->setObjectName(QStringLiteral("LblPassword"));
-    fields->addWidget(lblUser, 0, 0);
-    fields->addWidget(TxtUsername, 0, 1);
-    fields->addWidget(lblPassword, 1, 0);
-    fields->addWidget(TxtPassword, 1, 1);
-    TxtUsername->setMinimumWidth(220);
+    auto* userNameLabel = new QLabel(QStringLiteral("Username"), frame);
+    userNameLabel->setObjectName(QStringLiteral("LblUsername"));
+    auto* passwordLabel = new QLabel(QStringLiteral("Password"), frame);
+    passwordLabel->setObjectName(QStringLiteral("LblPassword"));
+    fields->addWidget(userNameLabel, 0, 0);
+    fields->addWidget(userNameEdit, 0, 1);
+    fields->addWidget(passwordLabel, 1, 0);
+    fields->addWidget(passwordEdit, 1, 1);
+    userNameEdit->setMinimumWidth(220);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BtnLogin);
-    buttons->addWidget(BtnClose);
+    buttons->addWidget(loginButton);
+    buttons->addWidget(closeButton);
 
     auto* main = new QVBoxLayout;
     main->setContentsMargins(20, 18, 20, 16);
@@ -171,20 +170,20 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
     side->setPalette(white);
-    ImgLogo = new QLabel(side);
-    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
-    ImgLogo->setAlignment(Qt::AlignCenter);
-    ImgLogo->setPixmap(sidePanelPicture(150));
-    LblVersion = new QLabel(dataModule ? dataModule->appVersion : QString(), side);
-    LblVersion->setObjectName(QStringLiteral("LblVersion"));
-    LblVersion->setAlignment(Qt::AlignCenter);
-    BtnUpdate = makeButton(QStringLiteral("BtnUpdate"), QStringLiteral("Update"), side, 0);
-    BtnSettting = makeButton(QStringLiteral("BtnSettting"), QStringLiteral("DB"), side, 0);
-    BtnVaskelDBSetting =
+    logoLabel = new QLabel(side);
+    logoLabel->setObjectName(QStringLiteral("ImgLogo"));
+    logoLabel->setAlignment(Qt::AlignCenter);
+    logoLabel->setPixmap(sidePanelPicture(150));
+    versionLabel = new QLabel(dataModule ? dataModule->appVersion : QString(), side);
+    versionLabel->setObjectName(QStringLiteral("LblVersion"));
+    versionLabel->setAlignment(Qt::AlignCenter);
+    updateButton = makeButton(QStringLiteral("BtnUpdate"), QStringLiteral("Update"), side, 0);
+    plantSettingsButton = makeButton(QStringLiteral("BtnSettting"), QStringLiteral("DB"), side, 0);
+    erpSettingsButton =
         makeButton(QStringLiteral("BtnVaskelDBSetting"), QStringLiteral("Vaskel"), side, 0);
     auto* small = new QHBoxLayout;
     small->setSpacing(4);
-    for (QPushButton* b : {BtnUpdate, BtnSettting, BtnVaskelDBSetting}) {
+    for (QPushButton* b : {updateButton, plantSettingsButton, erpSettingsButton}) {
         QFont f = b->font();
         f.setPointSizeF(f.pointSizeF() * 0.85);
         b->setFont(f);
@@ -192,8 +191,8 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
     }
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(10, 10, 10, 8);
-    sideLayout->addWidget(ImgLogo);
-    sideLayout->addWidget(LblVersion);
+    sideLayout->addWidget(logoLabel);
+    sideLayout->addWidget(versionLabel);
     sideLayout->addStretch(1);
     sideLayout->addLayout(small);
 
@@ -206,30 +205,30 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent) {
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
     frameLayout->setSpacing(0);
-    frameLayout->addWidget(Header);
+    frameLayout->addWidget(header);
     frameLayout->addLayout(body, 1);
 
-    connect(TxtUsername, &QLineEdit::returnPressed, this, [this] { TxtPassword->setFocus(); });
-    connect(TxtPassword, &QLineEdit::returnPressed, this, [this] { BtnLoginClick(); });
-    connect(BtnLogin, &QPushButton::clicked, this, [this] { BtnLoginClick(); });
-    connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
-    connect(BtnUpdate, &QPushButton::clicked, this, [this] { BtnUpdateClick(); });
-    connect(BtnSettting, &QPushButton::clicked, this, [this] { BtnSetttingClick(); });
-    connect(BtnVaskelDBSetting, &QPushButton::clicked, this, [this] { BtnVaskelDBSettingClick(); });
+    connect(userNameEdit, &QLineEdit::returnPressed, this, [this] { passwordEdit->setFocus(); });
+    connect(passwordEdit, &QLineEdit::returnPressed, this, [this] { logIn(); });
+    connect(loginButton, &QPushButton::clicked, this, [this] { logIn(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { endProgram(); });
+    connect(updateButton, &QPushButton::clicked, this, [this] { openUpdatePage(); });
+    connect(plantSettingsButton, &QPushButton::clicked, this, [this] { editPlantSettings(); });
+    connect(erpSettingsButton, &QPushButton::clicked, this, [this] { editErpSettings(); });
 
     resize(560, 300);
 }
 
-void TLoginForm::showEvent(QShowEvent* event) {
+void LoginDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
-    TxtUsername->setFocus();
+    userNameEdit->setFocus();
 }
 
-void TLoginForm::reject() {}
+void LoginDialog::reject() {}
 
-bool TLoginForm::findUser(const QString& userName, const QString& password, FoundUser* found) {
+bool LoginDialog::findUser(const QString& userName, const QString& password, FoundUser* found) {
     // Both values are bound. A legacy plain password is compared by the
     // database itself (its collation decides, as it always did); a hashed
     // one is verified here. The plain comparison never counts for a hashed
@@ -252,7 +251,7 @@ bool TLoginForm::findUser(const QString& userName, const QString& password, Foun
     return false;
 }
 
-void TLoginForm::BtnLoginClick() {
+void LoginDialog::logIn() {
     DataModule& dm = *dataModule;
     BusyPointer::set();
     try {
@@ -260,7 +259,7 @@ void TLoginForm::BtnLoginClick() {
         dm.readErpSettings();
         BusyPointer::set();
         FoundUser user;
-        if (!findUser(TxtUsername->text(), TxtPassword->text(), &user)) {
+        if (!findUser(userNameEdit->text(), passwordEdit->text(), &user)) {
             BusyPointer::reset();
             showError(wrongLoginText());
             return;
@@ -276,11 +275,11 @@ void TLoginForm::BtnLoginClick() {
     }
 }
 
-void TLoginForm::BtnCloseClick() {
+void LoginDialog::endProgram() {
     done(EndProgram);
 }
 
-void TLoginForm::BtnUpdateClick() {
+void LoginDialog::openUpdatePage() {
     // The address comes from a settings file: only a web page may be opened
     // from it, never a local file or another program.
     const QString address = Installation::load().updatePageUrl.trimmed();
@@ -308,11 +307,11 @@ void TLoginForm::BtnUpdateClick() {
     done(EndProgram);
 }
 
-void TLoginForm::BtnSetttingClick() {
+void LoginDialog::editPlantSettings() {
     editConnectionSettings(*dataModule, SettingsTarget::Plant, this);
 }
 
-void TLoginForm::BtnVaskelDBSettingClick() {
+void LoginDialog::editErpSettings() {
     editConnectionSettings(*dataModule, SettingsTarget::Erp, this);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The login dialog (LoginForm): shown once, modally, right after start-up.
+// The login dialog: shown once, modally, right after start-up.
 // It checks a user name and password against the plant database's users,
 // records the user in the session fields and the access log, and is where
 // the two database settings files are edited. It closes as accepted only on
@@ -16,37 +16,37 @@ namespace zm {
 
 class HeaderStrip;
 
-class TLoginForm : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
     // The dialog result that ends the program ("ปิด", "Update").
     static constexpr int EndProgram = 2;
 
-    explicit TLoginForm(QWidget* parent = nullptr);
+    explicit LoginDialog(QWidget* parent = nullptr);
 
-    HeaderStrip* Header;
-    QLineEdit* TxtUsername;
-    QLineEdit* TxtPassword;
-    QPushButton* BtnLogin;
-    QPushButton* BtnClose;
-    QLabel* ImgLogo;
-    QLabel* LblVersion;
-    QPushButton* BtnUpdate;
-    QPushButton* BtnSettting;
-    QPushButton* BtnVaskelDBSetting;
+    HeaderStrip* header;
+    QLineEdit* userNameEdit;
+    QLineEdit* passwordEdit;
+    QPushButton* loginButton;
+    QPushButton* closeButton;
+    QLabel* logoLabel;
+    QLabel* versionLabel;
+    QPushButton* updateButton;
+    QPushButton* plantSettingsButton;
+    QPushButton* erpSettingsButton;
 
     // The login: reads both settings files, looks the user up and checks
     // the password. Closes the dialog as accepted on success; otherwise
     // reports why and stays open with both fields as typed.
-    void BtnLoginClick();
+    void logIn();
     // Ends the program at once.
-    void BtnCloseClick();
+    void endProgram();
     // Logs "Update ระบบ", opens the update page of ZM.ini (UpdatePageUrl) in
     // the default browser and ends the program.
-    void BtnUpdateClick();
+    void openUpdatePage();
     // The settings-editing sequences of the plant and the ERP database.
-    void BtnSetttingClick();
-    void BtnVaskelDBSettingClick();
+    void editPlantSettings();
+    void editErpSettings();
 
     // Whether the dialog ended the program (as opposed to a login).
     bool endedProgram() const { return result() == EndProgram; }

@@ -17,26 +17,26 @@ namespace zm {
 
 class DataModule;
 
-class TConnectDialog : public QDialog {
+class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:
     // Pre-filled from the connection's current values. The dialog keeps
     // nothing of its own: "Connect" writes the values into the connection.
-    explicit TConnectDialog(Connection& connection, QWidget* parent = nullptr);
+    explicit ConnectionDialog(Connection& connection, QWidget* parent = nullptr);
 
-    QComboBox* CboProvider;
-    QLineEdit* TxtServer;
-    QSpinBox* SpPort;
-    QLineEdit* TxtUserName;
-    QLineEdit* TxtPassword;
-    QLineEdit* TxtDatabase;
-    QPushButton* BtnConnect;
-    QPushButton* BtnCancel;
+    QComboBox* providerBox;
+    QLineEdit* serverEdit;
+    QSpinBox* portSpinBox;
+    QLineEdit* userNameEdit;
+    QLineEdit* passwordEdit;
+    QLineEdit* databaseEdit;
+    QPushButton* connectButton;
+    QPushButton* cancelButton;
 
     // Applies the entered values to the connection and opens it. On success
     // the dialog closes as accepted; on failure the database's reason is
     // shown and the dialog stays open for another try.
-    void BtnConnectClick();
+    void applyAndConnect();
 
     // Provider captions in the "Provider" box, in list order.
     static QString providerCaption(Provider p);

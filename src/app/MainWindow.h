@@ -1,6 +1,6 @@
 #pragma once
-// The main window (MainForm): the ribbon of commands and the start timer
-// that shows the version and runs the login once the message loop is going.
+// The main window: the ribbon of commands and the login timer that shows the
+// version and runs the login once the message loop is going.
 
 #include "app/MainCommands.h"
 
@@ -15,23 +15,23 @@ namespace zm {
 
 class Ribbon;
 
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
-    Ribbon* dxRibbon1;
+    Ribbon* ribbon;
     // Armed at creation with 500 ms; fires once.
-    QTimer* StartTimer;
+    QTimer* loginTimer;
 
     // The command's action (shared by its buttons and menu entries).
     QAction* commandAction(MainCommandId id) const { return actions_.value(id); }
     // Opens the command's screen (what pressing its button does).
     void openCommand(MainCommandId id);
 
-    // Stops the timer for good, shows the version as caption and in
-    // app_version, and runs the login dialog modally.
-    void StartTimerTimer();
+    // Stops the timer for good, shows the version as caption and in the data
+    // module's appVersion, and runs the login dialog modally.
+    void runLogin();
 
 signals:
     // The login dialog or the closing of this window ends the program.
@@ -46,8 +46,5 @@ private:
 
     QHash<MainCommandId, QAction*> actions_;
 };
-
-// The one main window, set by start-up.
-extern TMainForm* MainForm;
 
 } // namespace zm

@@ -1,6 +1,6 @@
-#include "app/ZM.h"
+#include "app/Program.h"
 
-#include "app/MainU.h"
+#include "app/MainWindow.h"
 #include "data/DataModule.h"
 #include "ui/Application.h"
 #include "ui/report/Report.h"
@@ -18,14 +18,13 @@ int runProgram(int argc, char** argv) {
     // Screens and reports ask for the Windows Thai fonts by name.
     report::installThaiFontFallbacks();
 
-    auto mainForm = std::make_unique<TMainForm>();
-    MainForm = mainForm.get();
+    auto window = std::make_unique<MainWindow>();
     // Without a window manager (a bare X server) "maximised" is only a wish;
     // the screen's working area makes it so anyway.
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        mainForm->setGeometry(screen->availableGeometry());
-    mainForm->showMaximized();
-    QObject::connect(mainForm.get(), &TMainForm::endProgramRequested, &app, &QCoreApplication::quit,
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+    QObject::connect(window.get(), &MainWindow::endProgramRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
     auto module = std::make_unique<DataModule>();
@@ -35,8 +34,7 @@ int runProgram(int argc, char** argv) {
     app.exec();
 
     // Screens go before the connections their queries run on.
-    MainForm = nullptr;
-    mainForm.reset();
+    window.reset();
     dataModule = nullptr;
     module.reset();
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
-// The user list (UserForm): every account of the plant database's users,
-// with add and edit through the user dialog (TUserEditForm). Opened
-// modally from the ribbon ("ข้อมูล ผู้ใช้งาน").
+// The user list: every account of the plant database's users, with add and
+// edit through the user dialog (UserDialog). Opened modally from the ribbon
+// ("ข้อมูล ผู้ใช้งาน").
 
 #include <QDialog>
 
@@ -13,25 +13,26 @@ namespace zm {
 class DataGrid;
 class HeaderStrip;
 
-class TUserForm : public QDialog {
+class UserListWindow : public QDialog {
     Q_OBJECT
 public:
     // Loads the list; throws DbError when the plant database cannot be read.
-    explicit TUserForm(QWidget* parent = nullptr);
+    explicit UserListWindow(QWidget* parent = nullptr);
 
-    HeaderStrip* Header;
-    DataGrid* cxGrid1;
-    QPushButton* BtnAdd;
-    QPushButton* BtnEdit;
-    QPushButton* BtnClose;
-    QAction* MnuEdit;
+    HeaderStrip* header;
+    DataGrid* userGrid;
+    QPushButton* addButton;
+    QPushButton* editButton;
+    QPushButton* closeButton;
+    QAction* editAction;
 
     // Reads every row of users into the grid. Throws DbError.
-    void Load_Users();
+    void loadUsers();
 
-    void BtnAddClick();
+    // "เพิ่ม": adds a user through the user dialog.
+    void addUser();
     // "แก้ไข" (button, menu, double click): edits the remembered user.
-    void BtnEditClick();
+    void editUser();
 
     // The user name of the row last clicked in any user list since start-up;
     // later openings of the list carry it over.

@@ -1,9 +1,9 @@
-#include "app/MainU.h"
+#include "app/MainWindow.h"
 
 #include "app/Ribbon.h"
 #include "app/Version.h"
 #include "data/DataModule.h"
-#include "session/LoginU.h"
+#include "session/LoginDialog.h"
 #include "ui/ModalRunner.h"
 
 #include <QAction>
@@ -13,9 +13,7 @@
 
 namespace zm {
 
-TMainForm* MainForm = nullptr;
-
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("ZM"));
 
@@ -37,14 +35,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     centre->setObjectName(QStringLiteral("MainArea"));
     setCentralWidget(centre);
 
-    StartTimer = new QTimer(this);
-    StartTimer->setObjectName(QStringLiteral("StartTimer"));
-    StartTimer->setInterval(500);
-    connect(StartTimer, &QTimer::timeout, this, &TMainForm::StartTimerTimer);
-    StartTimer->start();
+    loginTimer = new QTimer(this);
+    loginTimer->setObjectName(QStringLiteral("StartTimer"));
+    loginTimer->setInterval(500);
+    connect(loginTimer, &QTimer::timeout, this, &MainWindow::runLogin);
+    loginTimer->start();
 }
 
-QToolButton* TMainForm::commandButton(MainCommandId id) {
+QToolButton* MainWindow::commandButton(MainCommandId id) {
     const MainCommand& c = mainCommand(id);
     auto* b = new RibbonButton;
     b->setDefaultAction(actions_.value(id));
@@ -52,11 +50,11 @@ QToolButton* TMainForm::commandButton(MainCommandId id) {
     return b;
 }
 
-void TMainForm::buildRibbon() {
+void MainWindow::buildRibbon() {
     using enum MainCommandId;
-    dxRibbon1 = new Ribbon(this);
-    dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
-    RibbonPage* page = dxRibbon1->addPage(QStringLiteral("TabReport"), QStringLiteral("รายงาน"));
+    ribbon = new Ribbon(this);
+    ribbon->setObjectName(QStringLiteral("dxRibbon1"));
+    RibbonPage* page = ribbon->addPage(QStringLiteral("TabReport"), QStringLiteral("รายงาน"));
 
     RibbonGroup* main = page->addGroup(QStringLiteral("GroupMain"), QString());
     main->addButton(commandButton(ProductList));
@@ -101,27 +99,27 @@ void TMainForm::buildRibbon() {
     plant2->addButton(commandButton(SandSummary));
     plant2->addButton(commandButton(StoneSummary));
 
-    setMenuWidget(dxRibbon1);
+    setMenuWidget(ribbon);
 }
 
-void TMainForm::openCommand(MainCommandId id) {
+void MainWindow::openCommand(MainCommandId id) {
     openScreen(mainCommand(id), this);
 }
 
-void TMainForm::StartTimerTimer() {
+void MainWindow::runLogin() {
     // Whatever the login does, the timer has done its one job.
-    StartTimer->stop();
+    loginTimer->stop();
     const QString version = programVersionText();
     setWindowTitle(version);
     if (dataModule)
         dataModule->appVersion = version;
 
-    TLoginForm login(this);
+    LoginDialog login(this);
     if (runModal(login) != QDialog::Accepted)
         emit endProgramRequested();
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit endProgramRequested();

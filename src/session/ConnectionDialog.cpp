@@ -1,0 +1,152 @@
+#include "session/ConnectionDialog.h"
+
+#include "data/DataModule.h"
+#include "data/DbError.h"
+#include "session/PasswordField.h"
+#include "ui/BusyPointer.h"
+#include "ui/Dialogs.h"
+#include "ui/ModalRunner.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace zm {
+
+QString ConnectionDialog::providerCaption(Provider p) {
+    return p == Provider::SQLServer ? QStringLiteral("SQL Server") : QStringLiteral("MySQL");
+}
+
+ConnectionDialog::ConnectionDialog(Connection& connection, QWidget* parent)
+    : QDialog(parent), connection_(connection) {
+    setWindowTitle(QStringLiteral("Connect"));
+    setModal(true);
+
+    providerBox = new QComboBox(this);
+    providerBox->setObjectName(QStringLiteral("CboProvider"));
+    providerBox->addItem(providerCaption(Provider::SQLServer), int(Provider::SQLServer));
+    providerBox->addItem(providerCaption(Provider::MySQL), int(Provider::MySQL));
+    providerBox->setCurrentIndex(providerBox->findData(int(connection.provider())));
+
+    serverEdit = new QLineEdit(connection.server(), this);
+    serverEdit->setObjectName(QStringLiteral("TxtServer"));
+
+    portSpinBox = new QSpinBox(this);
+    portSpinBox->setObjectName(QStringLiteral("SpPort"));
+    portSpinBox->setRange(0, 65535);
+    // 0 stands for the provider's own default port.
+    portSpinBox->setSpecialValueText(QStringLiteral("default"));
+    portSpinBox->setValue(connection.port());
+
+    userNameEdit = new QLineEdit(connection.userName(), this);
+    userNameEdit->setObjectName(QStringLiteral("TxtUserName"));
+
+    passwordEdit = new QLineEdit(connection.password(), this);
+    passwordEdit->setObjectName(QStringLiteral("TxtPassword"));
+    makePasswordField(passwordEdit);
+
+    databaseEdit = new QLineEdit(connection.databaseName(), this);
+    databaseEdit->setObjectName(QStringLiteral("TxtDatabase"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Provider"), providerBox);
+    form->addRow(QStringLiteral("Server"), serverEdit);
+    form->addRow(QStringLiteral("Port"), portSpinBox);
+    form->addRow(QStringLiteral("User Name"), userNameEdit);
+    form->addRow(QStringLiteral("Password"), passwordEdit);
+    form->addRow(QStringLiteral("Database"), databaseEdit);
+
+    connectButton = new QPushButton(QStringLiteral("Connect"), this);
+    connectButton->setObjectName(QStringLiteral("BtnConnect"));
+    connectButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
+    cancelButton->setAutoDefault(false);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(connectButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
+    // Connect closes the dialog only once the connection has opened.
+    connect(connectButton, &QPushButton::clicked, this, [this] { applyAndConnect(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    serverEdit->setMinimumWidth(260);
+}
+
+void ConnectionDialog::applyAndConnect() {
+    connection_.close();
+    connection_.setProvider(Provider(providerBox->currentData().toInt()));
+    connection_.setServer(serverEdit->text());
+    connection_.setPort(portSpinBox->value());
+    connection_.setUserName(userNameEdit->text());
+    connection_.setPassword(passwordEdit->text());
+    connection_.setDatabaseName(databaseEdit->text());
+    bool failed = false;
+    QString failure;
+    {
+        BusyScope busy;
+        try {
+            connection_.open();
+        } catch (const std::exception& e) {
+            failed = true;
+            failure = errorText(e);
+        }
+    }
+    if (failed) {
+        showError(failure);
+        return;
+    }
+    accept();
+}
+
+namespace {
+
+struct TargetParts {
+    Connection& connection;
+    void (DataModule::*read)();
+    void (DataModule::*write)(const QString&, const QString&, const QString&, const QString&,
+                              const QString&);
+    void (DataModule::*writeProvider)(Provider);
+    const char* dialogName;
+};
+
+TargetParts partsOf(DataModule& m, SettingsTarget target) {
+    if (target == SettingsTarget::Plant)
+        return {m.plantConnection, &DataModule::readPlantSettings, &DataModule::writePlantSettings,
+                &DataModule::writePlantProvider, "PlantConnectDialog1"};
+    return {m.erpConnection, &DataModule::readErpSettings, &DataModule::writeErpSettings,
+            &DataModule::writeErpProvider, "VaskelConnectDialog1"};
+}
+
+} // namespace
+
+bool editConnectionSettings(DataModule& module, SettingsTarget target, QWidget* parent) {
+    const TargetParts parts = partsOf(module, target);
+    (module.*parts.read)();
+
+    ConnectionDialog dialog(parts.connection, parent);
+    dialog.setObjectName(QString::fromLatin1(parts.dialogName));
+    if (runModal(dialog) != QDialog::Accepted || !parts.connection.isOpen())
+        return false;
+
+    Connection& c = parts.connection;
+    try {
+        (module.*parts.write)(c.server(), c.databaseName(), c.userName(), c.password(),
+                              QString::number(c.port()));
+        (module.*parts.writeProvider)(c.provider());
+    } catch (const std::exception& e) {
+        // The connection keeps the values entered in the dialog.
+        showDefaultError(errorText(e));
+        return false;
+    }
+    return true;
+}
+
+} // namespace zm
