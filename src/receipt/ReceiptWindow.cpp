@@ -172,25 +172,25 @@ void ReceiptWindow::reloadTabOrder(int t) {
 }
 
 void ReceiptWindow::pickSupplier(int t) {
-    SupplierPicker dlg(this);
-    if (runModal(dlg) != QDialog::Accepted)
+    SupplierPicker picker(this);
+    if (runModal(picker) != QDialog::Accepted)
         return;
     tabs_[t]->setSupplierCode(pickedSupplierCode);
-    tabs_[t]->setSupplierName(dlg.pickedName);
+    tabs_[t]->setSupplierName(picker.pickedName);
 }
 
 void ReceiptWindow::pickOrder(int t) {
     ReceiptTab* tab = tabs_[t];
-    PurchaseOrderPicker dlg(this);
+    PurchaseOrderPicker picker(this);
     QStringList conditions{"O.ApCode = :ApCode"};
     SqlParams params{{":ApCode", tab->supplierCode()}};
     if (!config_.tabs[t].itemCode.isEmpty()) {
         conditions << "S.ItemCode = :ItemCode";
         params.insert(":ItemCode", config_.tabs[t].itemCode);
     }
-    dlg.setFilter(conditions, params);
-    dlg.load();
-    if (runModal(dlg) != QDialog::Accepted)
+    picker.setFilter(conditions, params);
+    picker.load();
+    if (runModal(picker) != QDialog::Accepted)
         return;
     TabOrder& o = tab->order();
     o.orderNumber = pickedOrderNumber;

@@ -67,7 +67,9 @@ private:
     // Loads a tab's order line from its PO number (order lookup), showing a
     // failure in an error box.
     void reloadTabOrder(int tab);
+    // The same, failures thrown.
     void loadTabOrder(int tab);
+    // The first open order line of the tab's supplier (and item).
     void loadDefaultOrder(int tab);
     void deriveStoneDocNumber(int tab);
     // Builds a tab's lines from the rows of the latest pull; false when a
