@@ -13,8 +13,8 @@
 #include "BenchSupport.h"
 #include "data/DataModule.h"
 #include "data/Sql.h"
-#include "receipt/BatchPicker.h"
-#include "receipt/GRU.h"
+#include "receipt/Plant2ReceiptWindow.h"
+#include "receipt/ReceiptBatchPicker.h"
 #include "receipt/ReceiptTab.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
@@ -124,20 +124,20 @@ int main(int argc, char** argv) {
             }
         }
 
-        auto* form = new zm::TGRForm;
+        auto* form = new zm::Plant2ReceiptWindow;
         form->show();
         QElapsedTimer t;
         t.start();
         zm::setModalHandler([](QDialog& d) {
-            auto* picker = dynamic_cast<zm::TBatchPickerForm*>(&d);
+            auto* picker = dynamic_cast<zm::ReceiptBatchPicker*>(&d);
             if (!picker)
                 return int(QDialog::Rejected);
-            picker->BtnFindClick();
+            picker->search();
             picker->grid()->checkAll(true);
-            picker->BtnOKClick();
+            picker->choose();
             return d.result();
         });
-        form->BtnPullClick();
+        form->pullDockets();
         zm::setModalHandler(nullptr);
         const double pullMs = double(t.nsecsElapsed()) / 1e6;
         int lines = 0;
@@ -146,14 +146,15 @@ int main(int argc, char** argv) {
         if (lines != 3 * dockets)
             fail(QString("the pull built %1 lines").arg(lines));
 
-        QSqlDatabase dbsUsed[] = {module.plantConnection.database(), module.erpConnection.database(),
+        QSqlDatabase dbsUsed[] = {module.plantConnection.database(),
+                                  module.erpConnection.database(),
                                   module.reportConnection.database()};
         Counters before[3];
         for (int i = 0; i < 3; ++i)
             before[i] = counters(dbsUsed[i]);
         dialogs.texts.clear();
         t.restart();
-        form->BtnSaveClick();
+        form->save();
         const double saveMs = double(t.nsecsElapsed()) / 1e6;
         Counters after[3];
         for (int i = 0; i < 3; ++i)
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
             fail("the save did not succeed");
 
         // What the save sent. The reading of the screen's next number and
-        // default orders after the save (its Load_data) counts among the
+        // default orders after the save (its loadDefaults) counts among the
         // selects; the counters' own statements are left out.
         long long sent[3];
         for (int i = 0; i < 3; ++i)

@@ -22,10 +22,10 @@
 #include "plant/BatchU.h"
 #include "plant/Plant1U.h"
 #include "plant/Plant2U.h"
-#include "receipt/GR2U.h"
-#include "receipt/GRU.h"
-#include "receipt/SandU.h"
-#include "receipt/StoneU.h"
+#include "receipt/Plant1ReceiptWindow.h"
+#include "receipt/Plant2ReceiptWindow.h"
+#include "receipt/SandSummaryWindow.h"
+#include "receipt/StoneSummaryWindow.h"
 #include "session/UserListWindow.h"
 
 namespace zm {
@@ -40,18 +40,18 @@ const QList<MainCommand>& mainCommands() {
         // id                name                    caption                     picture        mode      guarded maximized factory
         {ProductList,      "BtnProduct",          "รายการ สินค้า",          Products,      Modal,    false, false, screen<TProductForm>}, // masterdata/ProductU.h
         {UserList,         "BtnUser",             "ข้อมูล ผู้ใช้งาน",        Users,         Modal,    false, false, screen<UserListWindow>}, // session/UserListWindow.h
-        {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, screen<TSandForm>}, // receipt/SandU.h
-        {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, screen<TStoneForm>}, // receipt/StoneU.h
+        {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, screen<SandSummaryWindow>}, // receipt/SandSummaryWindow.h
+        {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, screen<StoneSummaryWindow>}, // receipt/StoneSummaryWindow.h
         {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, screen<TSikaForm>}, // masterdata/SikaU.h
         {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, true,  screen<TMenufacPlanForm>}, // planning/MenufacPlanU.h
         {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, screen<TQRCodeForm>}, // masterdata/QRCodeU.h
         {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, screen<TBatchForm>}, // plant/BatchU.h
         {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, screen<ProductionOrderWindow>}, // orders/ProductionOrderWindow.h
         {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, true,  screen<SaleOrderConfirmationWindow>}, // orders/SaleOrderConfirmationWindow.h
-        {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, screen<TGR2Form>},  // receipt/GR2U.h
+        {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, screen<Plant1ReceiptWindow>},  // receipt/Plant1ReceiptWindow.h
         {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, screen<TPlant1Form>}, // plant/Plant1U.h
         {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICPlantForm>}, // issue/ICPlantU.h
-        {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, screen<TGRForm>},   // receipt/GRU.h
+        {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, screen<Plant2ReceiptWindow>},   // receipt/Plant2ReceiptWindow.h
         {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, screen<TPlant2Form>}, // plant/Plant2U.h
         {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICForm>},   // issue/ICU.h
     };

@@ -6,6 +6,9 @@
 
 namespace zm {
 
+namespace {
+
+// The constant part, its lines joined by line breaks.
 QString orderLookupText() {
     return QStringList{
         "select O.DocNo,O.DocDate,O.ApCode,BCAP.Name1 AS APNAME,S.ItemCode,S.ItemName,S.Qty,"
@@ -25,16 +28,18 @@ QString orderLookupText() {
         .join('\n');
 }
 
+} // namespace
+
 std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& question) {
     QString sql = orderLookupText();
     SqlParams params;
-    if (question.byApCode) {
+    if (question.bySupplier) {
         sql += "\nand O.ApCode = :ApCode";
-        params.insert(":ApCode", question.apCode);
+        params.insert(":ApCode", question.supplierCode);
     }
-    if (question.byDocNo) {
+    if (question.byOrderNumber) {
         sql += "\nand O.DocNo = :DocNo";
-        params.insert(":DocNo", question.docNo);
+        params.insert(":DocNo", question.orderNumber);
     }
     if (question.openOnly)
         sql += "\nand S.RemainQty > 0";
@@ -48,23 +53,21 @@ std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& que
     auto text = [&](const char* field) { return q.value(field).toString(); };
     auto money = [&](const char* field) { return Money::fromVariant(q.value(field)); };
     OrderLine line;
-    line.DocNo = text("DocNo");
-    line.ApCode = text("ApCode");
-    line.APNAME = text("APNAME");
+    line.orderNumber = text("DocNo");
     line.itemCode = text("ItemCode");
     line.itemName = text("ItemName");
     line.unitCode = text("UnitCode");
-    line.DefBuyWHCode = text("DefBuyWHCode");
-    line.DefBuyShelf = text("DefBuyShelf");
-    line.WHName = text("WHName");
-    line.SHName = text("SHName");
+    line.warehouseCode = text("DefBuyWHCode");
+    line.shelfCode = text("DefBuyShelf");
+    line.warehouseName = text("WHName");
+    line.shelfName = text("SHName");
     line.categoryCode = text("CategoryCode");
     line.groupCode = text("GroupCode");
     line.typeCode = text("TypeCode");
     line.formatCode = text("FormatCode");
     line.discountWord = text("DiscountWord");
     line.remainQty = money("RemainQty");
-    line.Price = money("Price");
+    line.price = money("Price");
     line.lastBuyPrice = money("LastBuyPrice");
     line.discountAmount = money("DiscountAmount");
     return line;

@@ -1,5 +1,5 @@
 #pragma once
-// The order lookup QryFindPO: the one ERP statement behind every order
+// The order lookup: the one ERP statement behind every order
 // question of the receipt screens (a tab's default order, loading a tab from
 // its PO number). Only open orders (BillStatus 0) are ever found. Its
 // conditions are appended as "and" terms with their values bound as text.
@@ -14,25 +14,22 @@
 
 namespace zm {
 
-// The constant part, its lines joined by line breaks.
-QString orderLookupText();
-
 // One order question; empty fields add no condition.
 struct OrderQuestion {
-    QString apCode;        // O.ApCode = :ApCode
-    QString docNo;         // O.DocNo = :DocNo
-    QString itemCode;      // S.ItemCode = :ItemCode
-    bool openOnly = false; // S.RemainQty > 0
-    bool byApCode = false; // ask by supplier (also when its code is empty)
-    bool byDocNo = false;  // ask by PO number (also when it is empty)
+    QString supplierCode;       // O.ApCode = :ApCode
+    QString orderNumber;        // O.DocNo = :DocNo
+    QString itemCode;           // S.ItemCode = :ItemCode
+    bool openOnly = false;      // S.RemainQty > 0
+    bool bySupplier = false;    // ask by supplier (also when its code is empty)
+    bool byOrderNumber = false; // ask by PO number (also when it is empty)
     bool byItemCode = false;
 };
 
 struct OrderLine {
-    QString DocNo, ApCode, APNAME, itemCode, itemName, unitCode;
-    QString DefBuyWHCode, DefBuyShelf, WHName, SHName;
+    QString orderNumber, itemCode, itemName, unitCode;
+    QString warehouseCode, shelfCode, warehouseName, shelfName;
     QString categoryCode, groupCode, typeCode, formatCode, discountWord;
-    Money remainQty, Price, lastBuyPrice, discountAmount;
+    Money remainQty, price, lastBuyPrice, discountAmount;
 };
 
 // The first row the ERP returns for the question, if any. Throws DbError.

@@ -1,6 +1,6 @@
 // The save of a receipt screen: every row of the receipt goes to the working
 // table and the ERP in one transaction on each database, or nothing does.
-#include "receipt/ReceiptForm.h"
+#include "receipt/ReceiptWindow.h"
 
 #include "core/DateTexts.h"
 #include "core/KeyList.h"
@@ -66,8 +66,8 @@ Money consumedQuantity(const GridModel* lines) {
 
 } // namespace
 
-void TReceiptForm::runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
-                           const std::function<void()>& body) {
+void ReceiptWindow::runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
+                            const std::function<void()>& body) {
     posting.step(
         [&](const QString& message) {
             return config_.stepError(step, tab, message, sql ? *sql : QString());
@@ -75,7 +75,7 @@ void TReceiptForm::runStep(Posting& posting, ReceiptStep step, int tab, const QS
         body);
 }
 
-void TReceiptForm::BtnSaveClick() {
+void ReceiptWindow::save() {
     if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
         return;
     QString failure;
@@ -85,12 +85,12 @@ void TReceiptForm::BtnSaveClick() {
         Posting posting(config_.workingConnection(), dataModule->erpConnection);
         claimDockets(posting);
         writeWorkingSets(posting);
-        Save_GR(posting);
-        Save_GR_Sub(posting);
-        Save_BCTran(posting);
-        Save_BCTranSub(posting);
-        Save_ProcessStock(posting);
-        Update_Used_Record(posting);
+        writeInvoiceHeaders(posting);
+        writeInvoiceLines(posting);
+        writeJournalHeaders(posting);
+        writeJournalLines(posting);
+        writeStockRequests(posting);
+        markDocketsAndReduceOrders(posting);
         posting.commit();
     } catch (const ReceiptRefusal& e) {
         failure = e.message();
@@ -101,7 +101,7 @@ void TReceiptForm::BtnSaveClick() {
             // The marks are stored and the ERP rows are not: say so plainly,
             // so an administrator can release these dockets.
             failure = QStringLiteral("บันทึกเข้า ERP ไม่สำเร็จ: ") + e.message() +
-                      QStringLiteral("\nงวดงาน ") + receiptKeys_.join(", ") +
+                      QStringLiteral("\nงวดงาน ") + receiptDockets_.join(", ") +
                       QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP "
                                      "กรุณาแจ้งผู้ดูแลระบบ");
     } catch (const std::exception& e) {
@@ -115,17 +115,17 @@ void TReceiptForm::BtnSaveClick() {
         return;
     }
     showInfo(QStringLiteral("บันทึกสำเร็จ"));
-    Load_data();
+    loadDefaults();
     close();
 }
 
 // Dockets that another workstation posted since the pull are refused before
 // anything is written; the locking read keeps the others' saves waiting on
 // these dockets until ours ends.
-void TReceiptForm::claimDockets(Posting& posting) {
+void ReceiptWindow::claimDockets(Posting& posting) {
     runStep(posting, ReceiptStep::Marks, SandTab, nullptr, [&] {
         const QStringList marked = posting::findMarkedKeys(
-            posting.workingDatabase(), config_.workingDialect(), config_.marks, receiptKeys_);
+            posting.workingDatabase(), config_.workingDialect(), config_.marks, receiptDockets_);
         if (!marked.isEmpty())
             throw ReceiptRefusal(QStringLiteral("งวดงาน ") + marked.join(", ") +
                                  QStringLiteral(" ถูกบันทึกรับวัตถุดิบไปแล้วจากเครื่องอื่น "
@@ -133,7 +133,7 @@ void TReceiptForm::claimDockets(Posting& posting) {
     });
 }
 
-void TReceiptForm::writeWorkingSets(Posting& posting) {
+void ReceiptWindow::writeWorkingSets(Posting& posting) {
     QList<posting::InsertColumn> columns;
     QStringList fields;
     for (const QString& f : ReceiptTab::lineFields()) {
@@ -180,7 +180,7 @@ void TReceiptForm::writeWorkingSets(Posting& posting) {
     }
 }
 
-void TReceiptForm::Save_GR(Posting& posting) {
+void ReceiptWindow::writeInvoiceHeaders(Posting& posting) {
     const QList<posting::InsertColumn> columns = {
         "DocNo",         "DocDate",         "TaxType",
         "ApCode",        "DepartCode",      "DueDate",
@@ -202,19 +202,20 @@ void TReceiptForm::Save_GR(Posting& posting) {
         int cur = tab->currentLine();
         if (cur < 0)
             cur = lines->rowCount() - 1;
-        const QString docNo = t == SandTab ? lines->value(cur, "GRDocNo").toString() : tab->docNo();
+        const QString docNumber =
+            t == SandTab ? lines->value(cur, "GRDocNo").toString() : tab->docNumber();
         const QString docDate = dateTimeText(lines->value(cur, "DocDate"));
         QString sql;
         runStep(posting, ReceiptStep::InvoiceHeader, t, &sql, [&] {
             posting::RowInserter insert(posting.erpDatabase(), "BCAPINVOICE", columns);
             insert.setStatementSink(&sql);
-            insert.addRow({docNo,
+            insert.addRow({docNumber,
                            docDate,
                            1,
                            lines->value(cur, "Apcode").toString(),
                            QVariant() /* DepartCode stays null */,
                            docDate,
-                           config_.linePrefix + lastReadDocketNum_,
+                           config_.linePrefix + lastDocketNumber_,
                            1,
                            total.toVariant(),
                            beforeVat.toVariant(),
@@ -234,7 +235,7 @@ void TReceiptForm::Save_GR(Posting& posting) {
     }
 }
 
-void TReceiptForm::Save_GR_Sub(Posting& posting) {
+void ReceiptWindow::writeInvoiceLines(Posting& posting) {
     const QList<posting::InsertColumn> columns = {"BehindIndex",
                                                   "MyType",
                                                   "DocNo",
@@ -308,7 +309,7 @@ void TReceiptForm::Save_GR_Sub(Posting& posting) {
                                beforeVat,
                                price,
                                o.unitCode,
-                               tab->poNo(),
+                               tab->poNumber(),
                                o.categoryCode,
                                o.groupCode,
                                o.typeCode,
@@ -330,7 +331,7 @@ void TReceiptForm::Save_GR_Sub(Posting& posting) {
     }
 }
 
-void TReceiptForm::Save_BCTran(Posting& posting) {
+void ReceiptWindow::writeJournalHeaders(Posting& posting) {
     const QList<posting::InsertColumn> columns = {
         "BookCode",      "DocNo",       "DocDate",
         "Amount",        "FAmount",     "FExchangeRate",
@@ -348,24 +349,24 @@ void TReceiptForm::Save_BCTran(Posting& posting) {
             if (config_.skipExistingJournal) {
                 sql = "select count(*) from bctrans where BookCode = :BookCode and DocNo = :DocNo "
                       "and Source = :Source";
-                QSqlQuery q =
-                    runSql(posting.erpDatabase(), sql,
-                           {{":BookCode", kBookCode}, {":DocNo", tab->docNo()}, {":Source", 2}});
+                QSqlQuery q = runSql(
+                    posting.erpDatabase(), sql,
+                    {{":BookCode", kBookCode}, {":DocNo", tab->docNumber()}, {":Source", 2}});
                 if (q.next() && q.value(0).toInt() > 0)
                     return;
             }
             posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns);
             insert.setStatementSink(&sql);
-            insert.addRow({kBookCode, tab->docNo(), formatSqlDate(tab->docDate()), v.toVariant(),
-                           v.toVariant(), 1, 2, 1, 0,
-                           QStringLiteral("รับสินค้าจากการซื้อ  ") + tab->apName(), 0, 0, 0, 0, 0, 0,
-                           kRobot});
+            insert.addRow({kBookCode, tab->docNumber(), formatSqlDate(tab->docDate()),
+                           v.toVariant(), v.toVariant(), 1, 2, 1, 0,
+                           QStringLiteral("รับสินค้าจากการซื้อ  ") + tab->supplierName(), 0, 0, 0, 0, 0,
+                           0, kRobot});
             insert.flush();
         });
     }
 }
 
-void TReceiptForm::Save_BCTranSub(Posting& posting) {
+void ReceiptWindow::writeJournalLines(Posting& posting) {
     QString debitAccount = config_.fixedDebitAccount;
     QString creditAccount = config_.fixedCreditAccount;
     runStep(posting, ReceiptStep::JournalAccounts, SandTab, nullptr, [&] {
@@ -394,9 +395,9 @@ void TReceiptForm::Save_BCTranSub(Posting& posting) {
             QString sql = "select count(*) from bctranssub where BookCode = :BookCode and "
                           "DocNo = :DocNo and Source = :Source";
             runStep(posting, ReceiptStep::JournalDebit, t, &sql, [&] {
-                QSqlQuery q =
-                    runSql(posting.erpDatabase(), sql,
-                           {{":BookCode", kBookCode}, {":DocNo", tab->docNo()}, {":Source", 2}});
+                QSqlQuery q = runSql(
+                    posting.erpDatabase(), sql,
+                    {{":BookCode", kBookCode}, {":DocNo", tab->docNumber()}, {":Source", 2}});
                 exists = q.next() && q.value(0).toInt() > 0;
             });
         }
@@ -408,9 +409,10 @@ void TReceiptForm::Save_BCTranSub(Posting& posting) {
             runStep(posting, step, t, &sql, [&] {
                 posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns);
                 insert.setStatementSink(&sql);
-                insert.addRow({QString::fromLatin1(line), kBookCode, docDate, tab->docNo(), account,
-                               debit.toVariant(), credit.toVariant(), debit.toVariant(),
-                               credit.toVariant(), 2, 0, 0, 0, 0, tab->apCode(), tab->apName()});
+                insert.addRow({QString::fromLatin1(line), kBookCode, docDate, tab->docNumber(),
+                               account, debit.toVariant(), credit.toVariant(), debit.toVariant(),
+                               credit.toVariant(), 2, 0, 0, 0, 0, tab->supplierCode(),
+                               tab->supplierName()});
                 insert.flush();
             });
         };
@@ -419,7 +421,7 @@ void TReceiptForm::Save_BCTranSub(Posting& posting) {
     }
 }
 
-void TReceiptForm::Save_ProcessStock(Posting& posting) {
+void ReceiptWindow::writeStockRequests(Posting& posting) {
     const QList<posting::InsertColumn> columns = {
         "ItemCode",    "DocDate",     "ProcessFlag",   "FlowStatus",
         "processtype", "processcase", "StockRetroact", {"CreateDateTime", kCurrentTimestamp}};
@@ -440,9 +442,9 @@ void TReceiptForm::Save_ProcessStock(Posting& posting) {
     }
 }
 
-void TReceiptForm::Update_Used_Record(Posting& posting) {
+void ReceiptWindow::markDocketsAndReduceOrders(Posting& posting) {
     runStep(posting, ReceiptStep::Marks, SandTab, nullptr,
-            [&] { posting::setMarks(posting.workingDatabase(), config_.marks, receiptKeys_); });
+            [&] { posting::setMarks(posting.workingDatabase(), config_.marks, receiptDockets_); });
     // Each order line is reduced from what the ERP holds now, so a receipt
     // posted meanwhile at another workstation is not overwritten.
     const Dialect erp = dataModule->erpDialect();
@@ -452,7 +454,7 @@ void TReceiptForm::Update_Used_Record(Posting& posting) {
             const posting::RemainingTarget target{
                 "BCPurchaseOrderSub",
                 "RemainQty",
-                {{"DocNo", tab->poNo()}, {"ItemCode", tab->itemCode()}}};
+                {{"DocNo", tab->poNumber()}, {"ItemCode", tab->itemCode()}}};
             const auto result = posting::reduceRemaining(posting.erpDatabase(), erp, target,
                                                          consumedQuantity(tab->lines()), true);
             if (result.refused)

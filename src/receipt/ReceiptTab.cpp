@@ -75,45 +75,45 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     : QWidget(parent), config_(config) {
     setObjectName("Tab" + config_.name);
 
-    txtDocno_ = new QLineEdit(this);
-    btnRefresh_ = new QPushButton(QStringLiteral("↻"), this);
-    btnRefresh_->setToolTip(QStringLiteral("เลขที่ใบรับสินค้า"));
-    dtpDocDate_ = new QDateEdit(QDate::currentDate(), this);
-    dtpDocDate_->setCalendarPopup(true);
-    dtpDocDate_->setDisplayFormat("dd/MM/yyyy");
-    txtApcode_ = new QLineEdit(this);
-    btnFindAp_ = new QPushButton(QStringLiteral("..."), this);
-    txtApName_ = readOnlyEdit(this);
-    txtPONo_ = readOnlyEdit(this);
-    btnFindPO_ = new QPushButton(QStringLiteral("..."), this);
-    txtRemark_ = readOnlyEdit(this);
-    txtItemCode_ = readOnlyEdit(this);
-    txtItemName_ = readOnlyEdit(this);
-    txtRemainQty_ = readOnlyEdit(this);
-    txtRemainQty_->setAlignment(Qt::AlignRight);
-    cboUnit_ = new QComboBox(this);
-    cboUnit_->setEnabled(false);
-    txtPrice_ = readOnlyEdit(this);
-    txtPrice_->setAlignment(Qt::AlignRight);
-    txtWH_ = readOnlyEdit(this);
-    txtShelf_ = readOnlyEdit(this);
+    docNumberEdit_ = new QLineEdit(this);
+    refreshButton_ = new QPushButton(QStringLiteral("↻"), this);
+    refreshButton_->setToolTip(QStringLiteral("เลขที่ใบรับสินค้า"));
+    docDateEdit_ = new QDateEdit(QDate::currentDate(), this);
+    docDateEdit_->setCalendarPopup(true);
+    docDateEdit_->setDisplayFormat("dd/MM/yyyy");
+    supplierCodeEdit_ = new QLineEdit(this);
+    supplierButton_ = new QPushButton(QStringLiteral("..."), this);
+    supplierNameEdit_ = readOnlyEdit(this);
+    poNumberEdit_ = readOnlyEdit(this);
+    orderButton_ = new QPushButton(QStringLiteral("..."), this);
+    remarkEdit_ = readOnlyEdit(this);
+    itemCodeEdit_ = readOnlyEdit(this);
+    itemNameEdit_ = readOnlyEdit(this);
+    remainQtyEdit_ = readOnlyEdit(this);
+    remainQtyEdit_->setAlignment(Qt::AlignRight);
+    unitPicker_ = new QComboBox(this);
+    unitPicker_->setEnabled(false);
+    priceEdit_ = readOnlyEdit(this);
+    priceEdit_->setAlignment(Qt::AlignRight);
+    warehouseEdit_ = readOnlyEdit(this);
+    shelfEdit_ = readOnlyEdit(this);
 
-    txtDocno_->setObjectName(objectNameFor("TxtDocno"));
-    btnRefresh_->setObjectName(objectNameFor("BtnRefreshDocno"));
-    dtpDocDate_->setObjectName(objectNameFor("DtpDocDate"));
-    txtApcode_->setObjectName(objectNameFor("TxtApcode"));
-    btnFindAp_->setObjectName(objectNameFor("BtnFindAp"));
-    txtApName_->setObjectName(objectNameFor("TxtApName"));
-    txtPONo_->setObjectName(objectNameFor("TxtPONo"));
-    btnFindPO_->setObjectName(objectNameFor("BtnFindPO"));
-    txtRemark_->setObjectName(objectNameFor("TxtRemark"));
-    txtItemCode_->setObjectName(objectNameFor("TxtItemCode"));
-    txtItemName_->setObjectName(objectNameFor("TxtItemName"));
-    txtRemainQty_->setObjectName(objectNameFor("TxtRemainQty"));
-    cboUnit_->setObjectName(objectNameFor("CboUnit"));
-    txtPrice_->setObjectName(objectNameFor("TxtPrice"));
-    txtWH_->setObjectName(objectNameFor("TxtWH"));
-    txtShelf_->setObjectName(objectNameFor("TxtShelf"));
+    docNumberEdit_->setObjectName(objectNameFor("TxtDocno"));
+    refreshButton_->setObjectName(objectNameFor("BtnRefreshDocno"));
+    docDateEdit_->setObjectName(objectNameFor("DtpDocDate"));
+    supplierCodeEdit_->setObjectName(objectNameFor("TxtApcode"));
+    supplierButton_->setObjectName(objectNameFor("BtnFindAp"));
+    supplierNameEdit_->setObjectName(objectNameFor("TxtApName"));
+    poNumberEdit_->setObjectName(objectNameFor("TxtPONo"));
+    orderButton_->setObjectName(objectNameFor("BtnFindPO"));
+    remarkEdit_->setObjectName(objectNameFor("TxtRemark"));
+    itemCodeEdit_->setObjectName(objectNameFor("TxtItemCode"));
+    itemNameEdit_->setObjectName(objectNameFor("TxtItemName"));
+    remainQtyEdit_->setObjectName(objectNameFor("TxtRemainQty"));
+    unitPicker_->setObjectName(objectNameFor("CboUnit"));
+    priceEdit_->setObjectName(objectNameFor("TxtPrice"));
+    warehouseEdit_->setObjectName(objectNameFor("TxtWH"));
+    shelfEdit_->setObjectName(objectNameFor("TxtShelf"));
 
     auto* head = new QGridLayout;
     int row = 0;
@@ -127,33 +127,33 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
         return holder;
     };
     head->addWidget(new QLabel(QStringLiteral("เลขที่ใบรับสินค้า"), this), row, 0);
-    head->addWidget(withButton(txtDocno_, btnRefresh_), row, 1);
+    head->addWidget(withButton(docNumberEdit_, refreshButton_), row, 1);
     head->addWidget(new QLabel(QStringLiteral("วันที่ออกเอกสาร"), this), row, 2);
-    head->addWidget(dtpDocDate_, row, 3);
+    head->addWidget(docDateEdit_, row, 3);
     ++row;
     head->addWidget(new QLabel(QStringLiteral("รหัสเจ้าหนี้"), this), row, 0);
-    head->addWidget(withButton(txtApcode_, btnFindAp_), row, 1);
-    head->addWidget(txtApName_, row, 2, 1, 2);
+    head->addWidget(withButton(supplierCodeEdit_, supplierButton_), row, 1);
+    head->addWidget(supplierNameEdit_, row, 2, 1, 2);
     ++row;
     head->addWidget(new QLabel(QStringLiteral("เลขที่ใบสั่งสินค้า"), this), row, 0);
-    head->addWidget(withButton(txtPONo_, btnFindPO_), row, 1);
+    head->addWidget(withButton(poNumberEdit_, orderButton_), row, 1);
     head->addWidget(new QLabel(QStringLiteral("หมายเหตุ"), this), row, 2);
-    head->addWidget(txtRemark_, row, 3);
+    head->addWidget(remarkEdit_, row, 3);
 
     auto* material = new QGroupBox(QStringLiteral("ข้อมูลวัตถุดิบ"), this);
     material->setObjectName(objectNameFor("GroupMaterial"));
     auto* m = new QGridLayout(material);
     m->addWidget(new QLabel(QStringLiteral("รหัสสินค้า"), material), 0, 0);
-    m->addWidget(txtItemCode_, 0, 1);
-    m->addWidget(txtItemName_, 0, 2, 1, 2);
+    m->addWidget(itemCodeEdit_, 0, 1);
+    m->addWidget(itemNameEdit_, 0, 2, 1, 2);
     m->addWidget(new QLabel(QStringLiteral("คงเหลือ"), material), 1, 0);
-    m->addWidget(txtRemainQty_, 1, 1);
-    m->addWidget(cboUnit_, 1, 2);
+    m->addWidget(remainQtyEdit_, 1, 1);
+    m->addWidget(unitPicker_, 1, 2);
     m->addWidget(new QLabel(QStringLiteral("ราคา"), material), 2, 0);
-    m->addWidget(txtPrice_, 2, 1);
+    m->addWidget(priceEdit_, 2, 1);
     m->addWidget(new QLabel(QStringLiteral("คลังสินค้า"), material), 3, 0);
-    m->addWidget(txtWH_, 3, 1);
-    m->addWidget(txtShelf_, 3, 2);
+    m->addWidget(warehouseEdit_, 3, 1);
+    m->addWidget(shelfEdit_, 3, 2);
 
     grid_ = new DataGrid(this);
     grid_->setObjectName("Grid" + config_.name);
@@ -172,8 +172,7 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
                                  "Amount_after_vat",
                                  "DiscountAmount"};
     for (const QString& f : fields)
-        types << (numbers.contains(f) ? QMetaType::fromType<double>()
-                                      : QMetaType::fromType<QString>());
+        types << (numbers.contains(f) ? GridModel::decimalType() : QMetaType::fromType<QString>());
     grid_->model()->setFields(fields, types);
     const QString amount = QLatin1String(kAmountFormat);
     grid_->addColumn(QStringLiteral("วัตถุดิบ"), "ItemName");
@@ -209,108 +208,101 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     setPrice(Money());
 }
 
-QString ReceiptTab::docNo() const {
-    return txtDocno_->text();
+QString ReceiptTab::docNumber() const {
+    return docNumberEdit_->text();
 }
-void ReceiptTab::setDocNo(const QString& docNo) {
-    txtDocno_->setText(docNo);
+void ReceiptTab::setDocNumber(const QString& docNumber) {
+    docNumberEdit_->setText(docNumber);
 }
 QDate ReceiptTab::docDate() const {
-    return dtpDocDate_->date();
+    return docDateEdit_->date();
 }
 void ReceiptTab::setDocDate(const QDate& date) {
-    dtpDocDate_->setDate(date);
+    docDateEdit_->setDate(date);
 }
-QString ReceiptTab::apCode() const {
-    return txtApcode_->text();
+QString ReceiptTab::supplierCode() const {
+    return supplierCodeEdit_->text();
 }
-void ReceiptTab::setApCode(const QString& code) {
-    txtApcode_->setText(code);
+void ReceiptTab::setSupplierCode(const QString& code) {
+    supplierCodeEdit_->setText(code);
 }
-QString ReceiptTab::apName() const {
-    return txtApName_->text();
+QString ReceiptTab::supplierName() const {
+    return supplierNameEdit_->text();
 }
-void ReceiptTab::setApName(const QString& name) {
-    txtApName_->setText(name);
+void ReceiptTab::setSupplierName(const QString& name) {
+    supplierNameEdit_->setText(name);
 }
-QString ReceiptTab::poNo() const {
-    return txtPONo_->text();
+QString ReceiptTab::poNumber() const {
+    return poNumberEdit_->text();
 }
-void ReceiptTab::setPoNo(const QString& poNo) {
-    txtPONo_->setText(poNo);
+void ReceiptTab::setPoNumber(const QString& poNumber) {
+    poNumberEdit_->setText(poNumber);
 }
 QString ReceiptTab::remark() const {
-    return txtRemark_->text();
+    return remarkEdit_->text();
 }
 void ReceiptTab::setRemark(const QString& remark) {
-    txtRemark_->setText(remark);
+    remarkEdit_->setText(remark);
 }
 QString ReceiptTab::itemCode() const {
-    return txtItemCode_->text();
+    return itemCodeEdit_->text();
 }
 QString ReceiptTab::itemName() const {
-    return txtItemName_->text();
+    return itemNameEdit_->text();
 }
 
 void ReceiptTab::setItem(const QString& code, const QString& name) {
-    txtItemCode_->setText(code);
-    txtItemName_->setText(name);
+    itemCodeEdit_->setText(code);
+    itemNameEdit_->setText(name);
 }
 
 void ReceiptTab::setRemainQty(Money value) {
     remainQty_ = value.roundToWhole();
-    txtRemainQty_->setText(formatNumber(remainQty_));
+    remainQtyEdit_->setText(formatNumber(remainQty_));
 }
 
 void ReceiptTab::setPrice(Money price) {
     price_ = price;
-    txtPrice_->setText(formatNumber(price_));
+    priceEdit_->setText(formatNumber(price_));
 }
 
 QString ReceiptTab::unitCode() const {
-    return cboUnit_->currentData().toString();
+    return unitPicker_->currentData().toString();
 }
 QString ReceiptTab::unitName() const {
-    return cboUnit_->currentText();
+    return unitPicker_->currentText();
 }
 
 void ReceiptTab::setUnitCode(const QString& code) {
-    cboUnit_->setCurrentIndex(cboUnit_->findData(code));
+    unitPicker_->setCurrentIndex(unitPicker_->findData(code));
 }
 
 void ReceiptTab::setUnits(const QList<QPair<QString, QString>>& units) {
     const QString current = unitCode();
-    cboUnit_->clear();
+    unitPicker_->clear();
     for (const auto& [code, name] : units)
-        cboUnit_->addItem(name, code);
+        unitPicker_->addItem(name, code);
     setUnitCode(current);
 }
 
-QString ReceiptTab::warehouseText() const {
-    return txtWH_->text();
-}
-QString ReceiptTab::shelfText() const {
-    return txtShelf_->text();
-}
-
 void ReceiptTab::loadOrderLine(const OrderLine& line) {
-    setPoNo(line.DocNo);
+    setPoNumber(line.orderNumber);
     setRemainQty(line.remainQty);
-    setPrice(line.Price);
+    setPrice(line.price);
     setUnitCode(line.unitCode);
-    txtWH_->setText(line.DefBuyWHCode + '/' + line.WHName);
-    txtShelf_->setText(line.DefBuyShelf + '/' + line.SHName);
+    warehouseEdit_->setText(line.warehouseCode + '/' + line.warehouseName);
+    shelfEdit_->setText(line.shelfCode + '/' + line.shelfName);
     setItem(line.itemCode, line.itemName);
 
     TabOrder& o = order();
-    o.orderNumber = line.DocNo;
+    o.orderNumber = line.orderNumber;
     o.remainQty = remainQty_;
     o.itemCode = line.itemCode;
     o.itemName = line.itemName;
     o.unitCode = line.unitCode;
-    o.unitPrice = line.Price;
-    o.warehouseCode = line.DefBuyWHCode;
-    o.shelfCode = line.DefBuyShelf;
+    o.unitPrice = line.price;
+    o.warehouseCode = line.warehouseCode;
+    o.shelfCode = line.shelfCode;
     o.categoryCode = line.categoryCode;
     o.groupCode = line.groupCode;
     o.typeCode = line.typeCode;

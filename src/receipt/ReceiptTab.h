@@ -3,12 +3,12 @@
 // fields, its material data and the grid of its working set (the receipt
 // lines built by the pulls, kept in memory until the save).
 //
-// The controls carry the tab's name before their own: TxtSandDocno,
+// The controls' objectNames carry the tab's name before their own: TxtSandDocno,
 // TxtStoneDocno, TxtStone2Docno, BtnSandFindPO, GridStone2, ...
 
 #include "core/Money.h"
 #include "receipt/OrderLookup.h"
-#include "receipt/ReceiptPlant.h"
+#include "receipt/ReceiptPlantConfig.h"
 
 #include <QDate>
 #include <QHash>
@@ -34,16 +34,16 @@ public:
     TabOrder& order() const { return *config_.order; }
 
     // --- fields ------------------------------------------------------------
-    QString docNo() const;
-    void setDocNo(const QString& docNo);
+    QString docNumber() const;
+    void setDocNumber(const QString& docNumber);
     QDate docDate() const;
     void setDocDate(const QDate& date);
-    QString apCode() const;
-    void setApCode(const QString& code);
-    QString apName() const;
-    void setApName(const QString& name);
-    QString poNo() const;
-    void setPoNo(const QString& poNo);
+    QString supplierCode() const;
+    void setSupplierCode(const QString& code);
+    QString supplierName() const;
+    void setSupplierName(const QString& name);
+    QString poNumber() const;
+    void setPoNumber(const QString& poNumber);
     QString remark() const;
     void setRemark(const QString& remark);
     QString itemCode() const;
@@ -61,8 +61,6 @@ public:
     void setUnitCode(const QString& code);
     // The unit list over the ERP's units (code, name in list order).
     void setUnits(const QList<QPair<QString, QString>>& units);
-    QString warehouseText() const;
-    QString shelfText() const;
 
     // Loads the fields and the tab's picked order from an
     // order-lookup row.
@@ -78,30 +76,30 @@ public:
     // spelling) and the docket key the line came from.
     static QStringList lineFields();
 
-    QPushButton* refreshButton() const { return btnRefresh_; }
-    QPushButton* supplierButton() const { return btnFindAp_; }
-    QPushButton* orderButton() const { return btnFindPO_; }
+    QPushButton* refreshButton() const { return refreshButton_; }
+    QPushButton* supplierButton() const { return supplierButton_; }
+    QPushButton* orderButton() const { return orderButton_; }
 
 private:
     QString objectNameFor(const char* control) const;
 
     ReceiptTabConfig config_;
-    QLineEdit* txtDocno_;
-    QPushButton* btnRefresh_;
-    QDateEdit* dtpDocDate_;
-    QLineEdit* txtApcode_;
-    QPushButton* btnFindAp_;
-    QLineEdit* txtApName_;
-    QLineEdit* txtPONo_;
-    QPushButton* btnFindPO_;
-    QLineEdit* txtRemark_;
-    QLineEdit* txtItemCode_;
-    QLineEdit* txtItemName_;
-    QLineEdit* txtRemainQty_;
-    QComboBox* cboUnit_;
-    QLineEdit* txtPrice_;
-    QLineEdit* txtWH_;
-    QLineEdit* txtShelf_;
+    QLineEdit* docNumberEdit_;
+    QPushButton* refreshButton_;
+    QDateEdit* docDateEdit_;
+    QLineEdit* supplierCodeEdit_;
+    QPushButton* supplierButton_;
+    QLineEdit* supplierNameEdit_;
+    QLineEdit* poNumberEdit_;
+    QPushButton* orderButton_;
+    QLineEdit* remarkEdit_;
+    QLineEdit* itemCodeEdit_;
+    QLineEdit* itemNameEdit_;
+    QLineEdit* remainQtyEdit_;
+    QComboBox* unitPicker_;
+    QLineEdit* priceEdit_;
+    QLineEdit* warehouseEdit_;
+    QLineEdit* shelfEdit_;
     DataGrid* grid_;
 
     qint64 remainQty_ = 0;

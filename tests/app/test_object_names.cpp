@@ -32,14 +32,14 @@
 #include "plant/BatchU.h"
 #include "plant/Plant1U.h"
 #include "plant/Plant2U.h"
-#include "receipt/FindApcodeU.h"
-#include "receipt/FindGRBatch2U.h"
-#include "receipt/FindGRBatchU.h"
-#include "receipt/FindPOu.h"
-#include "receipt/GR2U.h"
-#include "receipt/GRU.h"
-#include "receipt/SandU.h"
-#include "receipt/StoneU.h"
+#include "receipt/SupplierPicker.h"
+#include "receipt/Plant1ReceiptBatchPicker.h"
+#include "receipt/Plant2ReceiptBatchPicker.h"
+#include "receipt/PurchaseOrderPicker.h"
+#include "receipt/Plant1ReceiptWindow.h"
+#include "receipt/Plant2ReceiptWindow.h"
+#include "receipt/SandSummaryWindow.h"
+#include "receipt/StoneSummaryWindow.h"
 #include "session/ConnectionDialog.h"
 #include "session/LoginDialog.h"
 #include "session/UserDialog.h"
@@ -119,14 +119,14 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::TPlant1Form>(),
         make<zm::TPlant2Form>(),
         make<zm::TBatchForm>(),
-        make<zm::TGR2Form>(),
-        make<zm::TGRForm>(),
-        make<zm::TFindPOForm>(),
-        make<zm::TFindApcodeForm>(),
-        make<zm::TFindGRBatchForm>(),
-        make<zm::TFindGRBatch2Form>(),
-        make<zm::TSandForm>(),
-        make<zm::TStoneForm>(),
+        make<zm::Plant1ReceiptWindow>(),
+        make<zm::Plant2ReceiptWindow>(),
+        make<zm::PurchaseOrderPicker>(),
+        make<zm::SupplierPicker>(),
+        make<zm::Plant2ReceiptBatchPicker>(),
+        make<zm::Plant1ReceiptBatchPicker>(),
+        make<zm::SandSummaryWindow>(),
+        make<zm::StoneSummaryWindow>(),
         make<zm::TICForm>(),
         make<zm::TICPlantForm>(),
         make<zm::TFindPlant1BatchForm>(),

@@ -7,9 +7,9 @@
 #include "support/DataModuleFixture.h"
 
 #include "core/DateTexts.h"
-#include "receipt/BatchPicker.h"
-#include "receipt/ReceiptForm.h"
+#include "receipt/ReceiptBatchPicker.h"
 #include "receipt/ReceiptTab.h"
+#include "receipt/ReceiptWindow.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -219,14 +219,14 @@ protected:
     // The receipt screen's pull through the real picker: sets the dates,
     // presses "ค้นหา", lets inspect look at the result, ticks the rows of
     // keys in that order and presses "เลือก".
-    static void pull(zm::TReceiptForm* form, const QStringList& keys,
-                     const std::function<void(zm::TBatchPickerForm&)>& inspect = {},
+    static void pull(zm::ReceiptWindow* form, const QStringList& keys,
+                     const std::function<void(zm::ReceiptBatchPicker&)>& inspect = {},
                      QDate from = QDate::currentDate().addDays(-7),
                      QDate to = QDate::currentDate()) {
         bool opened = false;
         zm::setModalHandler([&](QDialog& d) {
             opened = true;
-            auto* picker = dynamic_cast<zm::TBatchPickerForm*>(&d);
+            auto* picker = dynamic_cast<zm::ReceiptBatchPicker*>(&d);
             EXPECT_NE(picker, nullptr);
             if (!picker)
                 return int(QDialog::Rejected);
@@ -248,14 +248,14 @@ protected:
         EXPECT_TRUE(opened);
     }
 
-    static QStringList listedKeys(zm::TBatchPickerForm& picker, const QString& field) {
+    static QStringList listedKeys(zm::ReceiptBatchPicker& picker, const QString& field) {
         QStringList keys;
         for (int r = 0; r < picker.grid()->rowCount(); ++r)
             keys << picker.grid()->model()->value(r, field).toString();
         return keys;
     }
 
-    static int rowOf(zm::TBatchPickerForm& picker, const QString& key) {
+    static int rowOf(zm::ReceiptBatchPicker& picker, const QString& key) {
         for (int r = 0; r < picker.grid()->rowCount(); ++r)
             for (const char* f : {"DocketID", "dono"})
                 if (picker.grid()->model()->value(r, f).toString() == key)
@@ -265,7 +265,7 @@ protected:
 
     // "บันทึก" answered Yes, then the box that ends the save: the success
     // message, or (with kind and text) a failure's.
-    void save(zm::TReceiptForm* form, zm::MsgKind kind = zm::MsgKind::Information,
+    void save(zm::ReceiptWindow* form, zm::MsgKind kind = zm::MsgKind::Information,
               const QString& text = u("บันทึกสำเร็จ"), bool prefixOnly = false) {
         dialogs->expect(zm::MsgKind::Confirmation, u("ยืนยันการบันทึก"), zm::Yes);
         if (prefixOnly)
@@ -276,7 +276,7 @@ protected:
         dialogs->expectDone();
     }
 
-    static QString lineValue(zm::TReceiptForm* form, int tab, int line, const char* field) {
+    static QString lineValue(zm::ReceiptWindow* form, int tab, int line, const char* field) {
         return form->tab(tab)->lines()->value(line, field).toString();
     }
 

@@ -1,9 +1,9 @@
-// The Plant 1 goods receipt (TGR2Form): the same screen as Plant 2 with the
+// The Plant 1 goods receipt (Plant1ReceiptWindow): the same screen as Plant 2 with the
 // report database's batch records and working table, the stone 1 inch tab
 // and Plant 1's posting constants.
 #include "ReceiptFixture.h"
 
-#include "receipt/GR2U.h"
+#include "receipt/Plant1ReceiptWindow.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,8 +18,8 @@ namespace {
 
 class Plant1Receipt : public ReceiptTest {
 protected:
-    zm::TGR2Form* open() {
-        auto* f = openScreen<zm::TGR2Form>();
+    zm::Plant1ReceiptWindow* open() {
+        auto* f = openScreen<zm::Plant1ReceiptWindow>();
         dialogs->expectDone();
         return f;
     }
@@ -56,9 +56,9 @@ TEST_F(Plant1Receipt, CompleteSaveBuildsNewestFirstWithPlant1QuantitiesAndConsta
     EXPECT_EQ(form->windowTitle(), "GR2Form");
     EXPECT_EQ(form->tabs()->tabText(Stone2Tab), u("หิน 1"));
     EXPECT_EQ(form->tab(Stone2Tab)->itemCode(), "5550000003002");
-    EXPECT_EQ(form->tab(Stone2Tab)->poNo(), kStonePO);
+    EXPECT_EQ(form->tab(Stone2Tab)->poNumber(), kStonePO);
 
-    pull(form, {"044788", "044789"}, [](zm::TBatchPickerForm& picker) {
+    pull(form, {"044788", "044789"}, [](zm::ReceiptBatchPicker& picker) {
         // The picker lists oldest first, with both 3/4 bins summed.
         EXPECT_EQ(listedKeys(picker, "dono"), (QStringList{"044788", "044789"}));
         EXPECT_EQ(picker.grid()->cellText(0, "agg1qnt"), "1,000.50");

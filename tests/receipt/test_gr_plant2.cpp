@@ -1,20 +1,24 @@
-// The Plant 2 goods receipt (TGRForm) as a user meets it: the screen opens
+// The Plant 2 goods receipt (Plant2ReceiptWindow) as a user meets it: the screen opens
 // with its numbers and default orders, the real batch picker pulls dockets,
 // and the save posts them all or nothing.
 #include "ReceiptFixture.h"
 
+#include "app/MainCommands.h"
 #include "core/DocNumbers.h"
 #include "core/KeyList.h"
 #include "data/PickerChoices.h"
-#include "receipt/FindApcodeU.h"
-#include "receipt/FindPOu.h"
-#include "receipt/GRU.h"
-#include "receipt/ReceiptOpen.h"
+#include "receipt/Plant2ReceiptWindow.h"
+#include "receipt/PurchaseOrderPicker.h"
+#include "receipt/SupplierPicker.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
+#include <stdexcept>
 
 using namespace rt;
 using zm::SandTab;
@@ -25,8 +29,8 @@ namespace {
 
 class Plant2Receipt : public ReceiptTest {
 protected:
-    zm::TGRForm* open() {
-        auto* f = openScreen<zm::TGRForm>();
+    zm::Plant2ReceiptWindow* open() {
+        auto* f = openScreen<zm::Plant2ReceiptWindow>();
         dialogs->expectDone();
         return f;
     }
@@ -53,13 +57,13 @@ TEST_F(Plant2Receipt, CompleteSaveWritesTheWorkedExamplesIntoEveryTable) {
     auto* form = open();
     EXPECT_EQ(form->objectName(), "GRForm");
     EXPECT_EQ(form->windowTitle(), u("รับวัตถุดิบ"));
-    EXPECT_EQ(form->tab(SandTab)->docNo(), sandDoc);
-    EXPECT_EQ(form->tab(StoneTab)->docNo(), stoneDoc);
-    EXPECT_EQ(form->tab(Stone2Tab)->docNo(), stone2Doc);
+    EXPECT_EQ(form->tab(SandTab)->docNumber(), sandDoc);
+    EXPECT_EQ(form->tab(StoneTab)->docNumber(), stoneDoc);
+    EXPECT_EQ(form->tab(Stone2Tab)->docNumber(), stone2Doc);
     // Default orders: the open lines of the installation's suppliers.
-    EXPECT_EQ(form->tab(SandTab)->apName(), kSandName);
-    EXPECT_EQ(form->tab(SandTab)->poNo(), kSandPO);
-    EXPECT_EQ(form->tab(StoneTab)->poNo(), kStonePO);
+    EXPECT_EQ(form->tab(SandTab)->supplierName(), kSandName);
+    EXPECT_EQ(form->tab(SandTab)->poNumber(), kSandPO);
+    EXPECT_EQ(form->tab(StoneTab)->poNumber(), kStonePO);
     EXPECT_EQ(form->tab(Stone2Tab)->itemCode(), "5550000003003");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), "5,000.00");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandWH")->text(), u("007/คลัง 2"));
@@ -77,7 +81,7 @@ TEST_F(Plant2Receipt, CompleteSaveWritesTheWorkedExamplesIntoEveryTable) {
     EXPECT_EQ(form->tab(SandTab)->grid()->footerText("Amount"), "586,680.00");
     EXPECT_EQ(form->tab(StoneTab)->grid()->footerText("Amount_before_vat"), "635,233.64");
 
-    QPointer<zm::TGRForm> alive(form);
+    QPointer<zm::Plant2ReceiptWindow> alive(form);
     save(form);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()) << "the screen closes after a successful save";
@@ -322,9 +326,9 @@ TEST_F(Plant2Receipt, StoneNumbersFollowTheSandNumberAndTheRefreshButtonsRecompu
     const QString head = sandNumber().left(7);
     dbs().exec(Db::Erp, "insert into BCAPINVOICE (DocNo) values (?)", {head + "9998"});
     auto* form = open();
-    EXPECT_EQ(form->tab(SandTab)->docNo(), head + "9999");
-    EXPECT_EQ(form->tab(StoneTab)->docNo(), head + "10000");
-    EXPECT_EQ(form->tab(Stone2Tab)->docNo(), head + "10001");
+    EXPECT_EQ(form->tab(SandTab)->docNumber(), head + "9999");
+    EXPECT_EQ(form->tab(StoneTab)->docNumber(), head + "10000");
+    EXPECT_EQ(form->tab(Stone2Tab)->docNumber(), head + "10001");
 
     auto* sand = child<QLineEdit>(form, "TxtSandDocno");
     QString conversionError;
@@ -347,8 +351,8 @@ TEST_F(Plant2Receipt, StoneNumbersFollowTheSandNumberAndTheRefreshButtonsRecompu
             dialogs->expect(zm::MsgKind::Error, c.error);
         click(child(form, c.button));
         dialogs->expectDone();
-        EXPECT_EQ(form->tab(StoneTab)->docNo(), c.stone);
-        EXPECT_EQ(form->tab(Stone2Tab)->docNo(), c.stone2);
+        EXPECT_EQ(form->tab(StoneTab)->docNumber(), c.stone);
+        EXPECT_EQ(form->tab(Stone2Tab)->docNumber(), c.stone2);
     }
     // The sand button asks the ERP again.
     click(child(form, "BtnSandRefreshDocno"));
@@ -494,7 +498,7 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
     };
     auto* form = open();
     pull(form, {"DV0000001"});
-    QPointer<zm::TGRForm> alive(form);
+    QPointer<zm::Plant2ReceiptWindow> alive(form);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.breakIt.toStdString());
         dbs().exec(c.db, c.breakIt);
@@ -532,7 +536,7 @@ TEST_F(Plant2Receipt, OfTwoScreensPullingTheSameDocketOnlyTheFirstSavePosts) {
     pull(first, {"DV0000001"});
     pull(second, {"DV0000001"});
     save(first);
-    QPointer<zm::TGRForm> alive(second);
+    QPointer<zm::Plant2ReceiptWindow> alive(second);
     save(second, zm::MsgKind::Warning,
          u("งวดงาน DV0000001 ถูกบันทึกรับวัตถุดิบไปแล้วจากเครื่องอื่น ไม่ได้บันทึกรายการใด"));
     EXPECT_EQ(count(Db::Plant, "GRItems"), 3);
@@ -586,8 +590,8 @@ TEST_F(Plant2Receipt, SeveralPullsMakeOneReceiptAndAnEmptyStone38TabPostsNothing
 
     // The second pull leaves out the docket the receipt holds, also when
     // searched twice.
-    pull(form, {quoted}, [&](zm::TBatchPickerForm& picker) {
-        EXPECT_EQ(picker.ExceptStr, "'DV0000001'");
+    pull(form, {quoted}, [&](zm::ReceiptBatchPicker& picker) {
+        EXPECT_EQ(picker.excludedKeys, "'DV0000001'");
         EXPECT_EQ(listedKeys(picker, "DocketID"), QStringList{quoted});
         click(child(&picker, "BtnFind"));
         EXPECT_EQ(listedKeys(picker, "DocketID"), QStringList{quoted});
@@ -598,7 +602,7 @@ TEST_F(Plant2Receipt, SeveralPullsMakeOneReceiptAndAnEmptyStone38TabPostsNothing
     EXPECT_EQ(form->tab(SandTab)->remark(), zm::quoteKeys({"DV0000001", quoted}));
     EXPECT_EQ(form->receiptDockets(), (QStringList{"DV0000001", quoted}));
 
-    const QString stone2Doc = form->tab(Stone2Tab)->docNo();
+    const QString stone2Doc = form->tab(Stone2Tab)->docNumber();
     save(form);
     EXPECT_EQ(count(Db::Plant, "GRItems"), 4);
     EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 2);
@@ -615,25 +619,48 @@ TEST_F(Plant2Receipt, SeveralPullsMakeOneReceiptAndAnEmptyStone38TabPostsNothing
     EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
 }
 
-TEST_F(Plant2Receipt, OpeningIsGuardedAndAFailingLoadEndsWithTheDatabasesMessage) {
-    // A screen that cannot be made: one error box with the failure's text.
-    dialogs->expect(zm::MsgKind::Error, "no screen today");
-    EXPECT_EQ(zm::openGuarded([]() -> QWidget* { throw std::runtime_error("no screen today"); }),
-              nullptr);
-    dialogs->expectDone();
+namespace {
 
-    // The unit list cannot be read: Load_data shows the message and stops
+QWidget* failingScreen(QWidget*) {
+    throw std::runtime_error("no screen today");
+}
+
+} // namespace
+
+TEST_F(Plant2Receipt, OpeningIsGuardedAndAFailingLoadEndsWithTheDatabasesMessage) {
+    // The ribbon's command opens the screen; its owner stands for the main window.
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+
+    // A screen that cannot be made: one error box with the failure's text,
+    // and the ribbon stays usable.
+    zm::MainCommand failing = zm::mainCommand(zm::MainCommandId::Plant2Receipt);
+    failing.factory = &failingScreen;
+    dialogs->expect(zm::MsgKind::Error, "no screen today");
+    zm::openScreen(failing, owner.get());
+    dialogs->expectDone();
+    EXPECT_EQ(owner->findChild<zm::ReceiptWindow*>(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(owner->isEnabled());
+
+    // The unit list cannot be read: loadDefaults shows the message and stops
     // before the document numbers; the screen stays open.
     dbs().exec(Db::Erp, "rename table BCItemUnit to BCItemUnit_off");
     const QString message = failureText(Db::Erp, "select * from BCItemUnit");
     dialogs->expect(zm::MsgKind::Error, message);
-    QPointer<zm::TGRForm> form = zm::openGRForm();
+    zm::openScreen(zm::mainCommand(zm::MainCommandId::Plant2Receipt), owner.get());
     dbs().exec(Db::Erp, "rename table BCItemUnit_off to BCItemUnit");
     dialogs->expectDone();
+    QPointer<zm::Plant2ReceiptWindow> form = owner->findChild<zm::Plant2ReceiptWindow*>();
     ASSERT_FALSE(form.isNull());
-    screens_ << form.data();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->tab(SandTab)->docNo(), "");
-    EXPECT_EQ(form->tab(SandTab)->poNo(), "");
+    EXPECT_EQ(form->tab(SandTab)->docNumber(), "");
+    EXPECT_EQ(form->tab(SandTab)->poNumber(), "");
     EXPECT_FALSE(zm::BusyPointer::isBusy());
+
+    // Closing the window frees it.
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    dialogs->expectDone();
 }

@@ -6,8 +6,8 @@
 
 #include "data/IniFile.h"
 #include "data/Settings.h"
-#include "receipt/SandU.h"
-#include "receipt/StoneU.h"
+#include "receipt/SandSummaryWindow.h"
+#include "receipt/StoneSummaryWindow.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -38,16 +38,16 @@ const QString kStoneItem = QStringLiteral("5550000003001");
 // One of the two screens with what sets it apart.
 struct Kind {
     const char* name;
-    QString formName, header, supplier, item, otherItem, table;
-    std::function<std::unique_ptr<zm::TPurchaseSummaryForm>()> make;
+    QString windowName, header, supplier, item, otherItem, table;
+    std::function<std::unique_ptr<zm::PurchaseSummaryWindow>()> make;
 };
 
 QList<Kind> kinds() {
     return {
         {"sand", "SandForm", "ระบบดึงข้อมูลทราย", kSandAp, kSandItem, kStoneItem, "sand_report",
-         [] { return std::make_unique<zm::TSandForm>(); }},
+         [] { return std::make_unique<zm::SandSummaryWindow>(); }},
         {"stone", "StoneForm", "ระบบดึงข้อมูลหิน", kStoneAp, kStoneItem, kSandItem, "stone_report",
-         [] { return std::make_unique<zm::TStoneForm>(); }},
+         [] { return std::make_unique<zm::StoneSummaryWindow>(); }},
     };
 }
 
@@ -114,9 +114,9 @@ protected:
                        .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
         return out;
     }
-    static void search(zm::TPurchaseSummaryForm& f, const QDate& from, const QDate& to) {
-        f.SearchBar->setDates(from, to);
-        QTest::mouseClick(f.SearchBar->searchButton(), Qt::LeftButton);
+    static void search(zm::PurchaseSummaryWindow& f, const QDate& from, const QDate& to) {
+        f.searchBar->setDates(from, to);
+        QTest::mouseClick(f.searchBar->searchButton(), Qt::LeftButton);
     }
     static QStringList column(zm::DataGrid* grid, const QString& field) {
         QStringList out;
@@ -124,10 +124,10 @@ protected:
             out << grid->cellText(row, field);
         return out;
     }
-    void send(zm::TPurchaseSummaryForm& f) {
+    void send(zm::PurchaseSummaryWindow& f) {
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการนำเข้าข้อมูล", zm::Yes);
         dialogs->expect(MsgKind::Information, "นำเข้าสำเร็จ");
-        QTest::mouseClick(f.BtnSend, Qt::LeftButton);
+        QTest::mouseClick(f.sendButton, Qt::LeftButton);
         dialogs->expectDone();
     }
 };
@@ -141,28 +141,28 @@ TEST_F(PurchaseSummaries, TheTwoScreens) {
         SCOPED_TRACE(k.name);
         auto f = k.make();
         f->show();
-        EXPECT_EQ(f->objectName(), k.formName);
-        EXPECT_EQ(f->Header->title(), k.header);
+        EXPECT_EQ(f->objectName(), k.windowName);
+        EXPECT_EQ(f->header->title(), k.header);
         EXPECT_EQ(f->supplierCode(), k.supplier);
         EXPECT_EQ(f->kind().itemCode, k.item);
         EXPECT_EQ(f->kind().reportTable, k.table);
-        EXPECT_EQ(f->SearchBar->firstLabel()->text(), "ค้นหา วันที่");
-        EXPECT_EQ(f->SearchBar->secondLabel()->text(), "ถึงวันที่");
-        EXPECT_EQ(f->SearchBar->searchButton()->text(), "ค้นหา");
-        EXPECT_EQ(f->SearchBar->firstDate(), QDate::currentDate());
-        EXPECT_EQ(f->SearchBar->secondDate(), QDate::currentDate());
-        EXPECT_EQ(f->PageControl->tabText(0), "รายการเอกสาร");
-        EXPECT_FALSE(f->ProgressBar1->isVisible());
-        EXPECT_EQ(f->BtnSend->text(), "ส่งข้อมูล");
-        EXPECT_EQ(f->BtnExit->text(), "ออก");
+        EXPECT_EQ(f->searchBar->firstLabel()->text(), "ค้นหา วันที่");
+        EXPECT_EQ(f->searchBar->secondLabel()->text(), "ถึงวันที่");
+        EXPECT_EQ(f->searchBar->searchButton()->text(), "ค้นหา");
+        EXPECT_EQ(f->searchBar->firstDate(), QDate::currentDate());
+        EXPECT_EQ(f->searchBar->secondDate(), QDate::currentDate());
+        EXPECT_EQ(f->pages->tabText(0), "รายการเอกสาร");
+        EXPECT_FALSE(f->progressBar->isVisible());
+        EXPECT_EQ(f->sendButton->text(), "ส่งข้อมูล");
+        EXPECT_EQ(f->exitButton->text(), "ออก");
         const QStringList captions = {"วันที่", "DocNo", "รายการ", "ยอดรวม"};
         const QStringList fields = {"DocDate", "DocNo", "MyDescription", "amount"};
-        ASSERT_EQ(f->cxGrid1->columnCount(), 4);
+        ASSERT_EQ(f->summaryGrid->columnCount(), 4);
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(f->cxGrid1->column(c).caption, captions[c]);
-            EXPECT_EQ(f->cxGrid1->column(c).field, fields[c]);
+            EXPECT_EQ(f->summaryGrid->column(c).caption, captions[c]);
+            EXPECT_EQ(f->summaryGrid->column(c).field, fields[c]);
         }
-        QTest::mouseClick(f->BtnExit, Qt::LeftButton);
+        QTest::mouseClick(f->exitButton, Qt::LeftButton);
         EXPECT_FALSE(f->isVisible());
     }
     dialogs->expectDone();
@@ -179,11 +179,11 @@ TEST_F(PurchaseSummaries, AnInvoiceIsListedOnceWithItsLinesSummed) {
         search(*f, kFrom, kTo);
         // Newest first; the first day from 00:00:00 and the last to 23:59:59;
         // cancelled invoices, other suppliers and other items stay out.
-        EXPECT_EQ(column(f->cxGrid1, "DocNo"), QStringList({"GR-D", "GR-A", "GR-C"}));
-        EXPECT_EQ(column(f->cxGrid1, "amount"), QStringList({"20.00", "300.75", "10.00"}));
-        EXPECT_EQ(column(f->cxGrid1, "MyDescription"),
+        EXPECT_EQ(column(f->summaryGrid, "DocNo"), QStringList({"GR-D", "GR-A", "GR-C"}));
+        EXPECT_EQ(column(f->summaryGrid, "amount"), QStringList({"20.00", "300.75", "10.00"}));
+        EXPECT_EQ(column(f->summaryGrid, "MyDescription"),
                   QStringList({"แพล้นท์ 2 DP GR-D", "แพล้นท์ 2 DP GR-A", "แพล้นท์ 2 DP GR-C"}));
-        EXPECT_EQ(f->cxGrid1->model()->value(0, "amount").toString().left(7), "20.0001")
+        EXPECT_EQ(f->summaryGrid->model()->value(0, "amount").toString().left(7), "20.0001")
             << "the sum is exact";
         EXPECT_EQ(f->searchedFrom(), kFrom);
         EXPECT_EQ(f->searchedTo(), kTo);
@@ -207,9 +207,9 @@ TEST_F(PurchaseSummaries, SendingReplacesTheSearchedRangeOnce) {
         f->show();
         search(*f, kFrom, kTo);
         QList<QPair<int, bool>> progress; // value, bar shown
-        QObject::connect(f->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
-            progress.append({v, f->ProgressBar1->isVisible()});
-            EXPECT_EQ(f->ProgressBar1->maximum(), 3);
+        QObject::connect(f->progressBar, &QProgressBar::valueChanged, [&](int v) {
+            progress.append({v, f->progressBar->isVisible()});
+            EXPECT_EQ(f->progressBar->maximum(), 3);
             EXPECT_TRUE(zm::BusyPointer::isBusy());
         });
         const QStringList expected = {
@@ -224,7 +224,7 @@ TEST_F(PurchaseSummaries, SendingReplacesTheSearchedRangeOnce) {
             EXPECT_EQ(reportRows(k), expected) << "one row per invoice";
             EXPECT_EQ(progress,
                       (QList<QPair<int, bool>>{{0, true}, {1, true}, {2, true}, {3, true}}));
-            EXPECT_FALSE(f->ProgressBar1->isVisible());
+            EXPECT_FALSE(f->progressBar->isVisible());
             EXPECT_FALSE(zm::BusyPointer::isBusy());
         }
         // Only this screen's table: the sand screen, sending first, leaves
@@ -242,10 +242,10 @@ TEST_F(PurchaseSummaries, ChangedDatesAfterTheSearchDoNotWidenWhatIsReplaced) {
     addReportRow(k, "GR-OLD", "2026-11-20", "5");
     addReportRow(k, "GR-LATE", "2026-12-20", "6");
     addReportRow(k, "GR-B", "2026-12-10", "50");
-    zm::TSandForm f;
+    zm::SandSummaryWindow f;
     f.show();
     search(f, kFrom, kTo);
-    f.SearchBar->setDates(QDate(2026, 11, 1), QDate(2026, 12, 31));
+    f.searchBar->setDates(QDate(2026, 11, 1), QDate(2026, 12, 31));
     send(f);
     EXPECT_EQ(reportRows(k), QStringList({
                                  "GR-OLD|2026-11-20|เดิม GR-OLD|5.0000",
@@ -255,7 +255,7 @@ TEST_F(PurchaseSummaries, ChangedDatesAfterTheSearchDoNotWidenWhatIsReplaced) {
                                  "GR-LATE|2026-12-20|เดิม GR-LATE|6.0000",
                              }));
     // A narrower range shown now does not keep searched rows from being sent.
-    f.SearchBar->setDates(QDate(2026, 12, 5), QDate(2026, 12, 5));
+    f.searchBar->setDates(QDate(2026, 12, 5), QDate(2026, 12, 5));
     send(f);
     EXPECT_EQ(reportRows(k).size(), 5);
 }
@@ -265,20 +265,20 @@ TEST_F(PurchaseSummaries, NothingToSendOrNoToTheQuestionChangesNothing) {
     seed(k);
     addReportRow(k, "GR-B", "2026-12-10", "50");
     const QStringList before = reportRows(k);
-    zm::TStoneForm f;
+    zm::StoneSummaryWindow f;
     f.show();
     // Before any search, and after a search that found nothing.
     dialogs->expect(MsgKind::Error, "ไม่พบข้อมูลนำเข้า");
-    QTest::mouseClick(f.BtnSend, Qt::LeftButton);
+    QTest::mouseClick(f.sendButton, Qt::LeftButton);
     search(f, QDate(2026, 10, 1), QDate(2026, 10, 31));
     dialogs->expect(MsgKind::Error, "ไม่พบข้อมูลนำเข้า");
-    QTest::mouseClick(f.BtnSend, Qt::LeftButton);
+    QTest::mouseClick(f.sendButton, Qt::LeftButton);
     search(f, kFrom, kTo);
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการนำเข้าข้อมูล", zm::No);
-    QTest::mouseClick(f.BtnSend, Qt::LeftButton);
+    QTest::mouseClick(f.sendButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(reportRows(k), before);
-    EXPECT_FALSE(f.ProgressBar1->isVisible());
+    EXPECT_FALSE(f.progressBar->isVisible());
 }
 
 TEST_F(PurchaseSummaries, AFailureWhileSendingLeavesTheEarlierSummary) {
@@ -295,19 +295,19 @@ TEST_F(PurchaseSummaries, AFailureWhileSendingLeavesTheEarlierSummary) {
                            "message_text = 'GR-C refused'; end if; end"))
             << q.lastError().text().toStdString();
     }
-    zm::TSandForm f;
+    zm::SandSummaryWindow f;
     f.show();
     search(f, kFrom, kTo);
     int shownWhileSending = 0;
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged,
-                     [&](int) { shownWhileSending += f.ProgressBar1->isVisible(); });
+    QObject::connect(f.progressBar, &QProgressBar::valueChanged,
+                     [&](int) { shownWhileSending += f.progressBar->isVisible(); });
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการนำเข้าข้อมูล", zm::Yes);
     dialogs->expect(MsgKind::Error, "GR-C refused");
-    QTest::mouseClick(f.BtnSend, Qt::LeftButton);
+    QTest::mouseClick(f.sendButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(shownWhileSending, 3) << "from 0, two rows went in before the refusal";
     EXPECT_EQ(reportRows(k), before) << "the delete and the rows sent are rolled back";
-    EXPECT_FALSE(f.ProgressBar1->isVisible());
+    EXPECT_FALSE(f.progressBar->isVisible());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 
     // Sending again once the database takes the row repairs the range.

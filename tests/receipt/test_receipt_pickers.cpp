@@ -3,12 +3,12 @@
 #include "ReceiptFixture.h"
 
 #include "data/PickerChoices.h"
-#include "receipt/FindApcodeU.h"
-#include "receipt/FindGRBatch2U.h"
-#include "receipt/FindGRBatchU.h"
-#include "receipt/FindPOu.h"
-#include "receipt/GR2U.h"
-#include "receipt/GRU.h"
+#include "receipt/Plant1ReceiptBatchPicker.h"
+#include "receipt/Plant1ReceiptWindow.h"
+#include "receipt/Plant2ReceiptBatchPicker.h"
+#include "receipt/Plant2ReceiptWindow.h"
+#include "receipt/PurchaseOrderPicker.h"
+#include "receipt/SupplierPicker.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -62,28 +62,31 @@ TEST_F(ReceiptPickers,
     addPlant1Batch("000004", at(10, 8), 1, 2, 3, 4);
 
     struct Case {
-        std::function<zm::TBatchPickerForm*()> make;
+        std::function<zm::ReceiptBatchPicker*()> make;
         QString keyField;
         QString except;
         QStringList listed;
     } cases[] = {
-        {[] { return new zm::TFindGRBatchForm; }, "DocketID", "", {"DV-A", "DV-F", "DV-G"}},
-        {[] { return new zm::TFindGRBatchForm; }, "DocketID", "'DV-F','DV-X'", {"DV-A", "DV-G"}},
-        {[] { return new zm::TFindGRBatch2Form; }, "dono", "", {"000003", "000001"}},
-        {[] { return new zm::TFindGRBatch2Form; }, "dono", "'000003'", {"000001"}},
+        {[] { return new zm::Plant2ReceiptBatchPicker; }, "DocketID", "", {"DV-A", "DV-F", "DV-G"}},
+        {[] { return new zm::Plant2ReceiptBatchPicker; },
+         "DocketID",
+         "'DV-F','DV-X'",
+         {"DV-A", "DV-G"}},
+        {[] { return new zm::Plant1ReceiptBatchPicker; }, "dono", "", {"000003", "000001"}},
+        {[] { return new zm::Plant1ReceiptBatchPicker; }, "dono", "'000003'", {"000001"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.except.toStdString());
-        std::unique_ptr<zm::TBatchPickerForm> picker(c.make());
+        std::unique_ptr<zm::ReceiptBatchPicker> picker(c.make());
         EXPECT_EQ(picker->dateRange()->firstDate(), QDate::currentDate());
-        picker->ExceptStr = c.except;
+        picker->excludedKeys = c.except;
         runPicker(*picker, [&](QDialog&) {
             picker->dateRange()->setDates(QDate::currentDate().addDays(-3), QDate::currentDate());
             for (int i = 0; i < 2; ++i) {
                 click(child(picker.get(), "BtnFind"));
                 EXPECT_EQ(listedKeys(*picker, c.keyField), c.listed);
             }
-            EXPECT_EQ(picker->ExceptStr, c.except);
+            EXPECT_EQ(picker->excludedKeys, c.except);
         });
     }
     dialogs->expectDone();
@@ -93,7 +96,7 @@ TEST_F(ReceiptPickers, TickOrderDecidesTheKeyOrderAndChoosingNeedsATickedRow) {
     addBatch("DV-1", "SN-1", 1, 2, 3, 4, {}, at(0, 9));
     addBatch("DV-2", "SN-2", 1, 2, 3, 4, {}, at(1, 9));
     addBatch("DV'3", "SN-3", 1, 2, 3, 4, {}, at(2, 9));
-    zm::TFindGRBatchForm picker;
+    zm::Plant2ReceiptBatchPicker picker;
     zm::pickedBatchKeys.clear();
     const int result = runPicker(picker, [&](QDialog&) {
         picker.dateRange()->setDates(QDate::currentDate().addDays(-3), QDate::currentDate());
@@ -119,12 +122,12 @@ TEST_F(ReceiptPickers, TickOrderDecidesTheKeyOrderAndChoosingNeedsATickedRow) {
 
 TEST_F(ReceiptPickers, ChoosingFromAnEmptyGridCancelsAndTheScreenBuildsNothing) {
     addBatch("DV-1", "SN-1", 1, 2, 3, 4, {}, at(5, 9));
-    auto* form = openScreen<zm::TGRForm>();
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
     zm::pickedBatchKeys = "'DV-1'";
     bool opened = false;
     zm::setModalHandler([&](QDialog& d) {
         opened = true;
-        auto* picker = dynamic_cast<zm::TBatchPickerForm*>(&d);
+        auto* picker = dynamic_cast<zm::ReceiptBatchPicker*>(&d);
         EXPECT_NE(picker, nullptr);
         // Today only: nothing listed.
         click(child(&d, "BtnFind"));
@@ -142,10 +145,10 @@ TEST_F(ReceiptPickers, ChoosingFromAnEmptyGridCancelsAndTheScreenBuildsNothing) 
 
 TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThem) {
     addBatch("DV-1", "SN-1", 0, 100, 0, 0);
-    auto* form = openScreen<zm::TGRForm>();
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
     // The supplier picker lists every supplier; a double click chooses.
     zm::setModalHandler([&](QDialog& d) {
-        auto* picker = dynamic_cast<zm::TFindApcodeForm*>(&d);
+        auto* picker = dynamic_cast<zm::SupplierPicker*>(&d);
         EXPECT_NE(picker, nullptr);
         EXPECT_EQ(picker->windowTitle(), u("เลือกเจ้าหนี้"));
         EXPECT_EQ(picker->grid()->rowCount(), 3);
@@ -166,12 +169,12 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
     });
     click(child(form, "BtnSandFindAp"));
     EXPECT_EQ(zm::pickedSupplierCode, kOtherAp);
-    EXPECT_EQ(form->tab(SandTab)->apCode(), kOtherAp);
-    EXPECT_EQ(form->tab(SandTab)->apName(), kOtherName);
+    EXPECT_EQ(form->tab(SandTab)->supplierCode(), kOtherAp);
+    EXPECT_EQ(form->tab(SandTab)->supplierName(), kOtherName);
 
     // The PO picker offers the open lines of the tab's supplier only.
     zm::setModalHandler([&](QDialog& d) {
-        auto* picker = dynamic_cast<zm::TFindPOForm*>(&d);
+        auto* picker = dynamic_cast<zm::PurchaseOrderPicker*>(&d);
         EXPECT_NE(picker, nullptr);
         EXPECT_EQ(picker->windowTitle(), u("ค้นหาใบสั่งซื้อสินค้า"));
         EXPECT_EQ(picker->grid()->rowCount(), 1);
@@ -184,13 +187,13 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
     zm::setModalHandler(nullptr);
     EXPECT_EQ(zm::pickedOrderNumber, kOtherPO);
     EXPECT_EQ(zm::sandOrder.orderNumber, kOtherPO);
-    EXPECT_EQ(form->tab(SandTab)->poNo(), kOtherPO);
+    EXPECT_EQ(form->tab(SandTab)->poNumber(), kOtherPO);
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), "7,000.00");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandPrice")->text(), "450.00");
     EXPECT_EQ(form->tab(SandTab)->unitName(), u("คิว"));
 
     pull(form, {"DV-1"});
-    const QString sandDoc = form->tab(SandTab)->docNo();
+    const QString sandDoc = form->tab(SandTab)->docNumber();
     save(form);
     expectRow(Db::Erp, "bctrans", "DocNo = ?", {sandDoc},
               {{"MyDescription", u("รับสินค้าจากการซื้อ  ") + kOtherName}});

@@ -1,6 +1,5 @@
-#include "receipt/SandU.h"
+#include "receipt/PurchaseSummaryWindow.h"
 
-#include "ui/Widgets.h"
 #include "core/DateTexts.h"
 #include "core/Money.h"
 #include "core/NumberFormat.h"
@@ -13,6 +12,7 @@
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
+#include "ui/Widgets.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -24,7 +24,6 @@
 
 namespace zm {
 namespace {
-
 
 // One row per invoice: the invoice's lines of the item summed. Cancelled
 // invoices stay out.
@@ -48,78 +47,78 @@ PurchaseSummaryKind PurchaseSummaryKind::stone() {
             QStringLiteral("5550000003001"), QStringLiteral("stone_report")};
 }
 
-TPurchaseSummaryForm::TPurchaseSummaryForm(const PurchaseSummaryKind& kind, QWidget* parent)
+PurchaseSummaryWindow::PurchaseSummaryWindow(const PurchaseSummaryKind& kind, QWidget* parent)
     : QDialog(parent), kind_(kind) {
-    setObjectName(kind_.formName);
+    setObjectName(kind_.windowName);
     setWindowTitle(kind_.header);
 
-    Header = new HeaderStrip(kind_.header, this);
-    SearchBar = new DateRangeBar(this);
-    SearchBar->setObjectName(QStringLiteral("SearchBar"));
+    header = new HeaderStrip(kind_.header, this);
+    searchBar = new DateRangeBar(this);
+    searchBar->setObjectName(QStringLiteral("SearchBar"));
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    TabDocuments = new QWidget;
-    TabDocuments->setObjectName(QStringLiteral("TabDocuments"));
-    cxGrid1 = new DataGrid(TabDocuments);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->addColumn(QStringLiteral("วันที่"), QStringLiteral("DocDate"));
-    cxGrid1->addColumn(QStringLiteral("DocNo"), QStringLiteral("DocNo"));
-    cxGrid1->addColumn(QStringLiteral("รายการ"), QStringLiteral("MyDescription"));
-    cxGrid1->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("amount"),
-                       QString::fromLatin1(kAmountFormat));
-    cxGrid1->setColumnsFitWidth(true);
-    auto* tabBox = new QVBoxLayout(TabDocuments);
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl"));
+    documentsTab = new QWidget;
+    documentsTab->setObjectName(QStringLiteral("TabDocuments"));
+    summaryGrid = new DataGrid(documentsTab);
+    summaryGrid->setObjectName(QStringLiteral("cxGrid1"));
+    summaryGrid->addColumn(QStringLiteral("วันที่"), QStringLiteral("DocDate"));
+    summaryGrid->addColumn(QStringLiteral("DocNo"), QStringLiteral("DocNo"));
+    summaryGrid->addColumn(QStringLiteral("รายการ"), QStringLiteral("MyDescription"));
+    summaryGrid->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("amount"),
+                           QString::fromLatin1(kAmountFormat));
+    summaryGrid->setColumnsFitWidth(true);
+    auto* tabBox = new QVBoxLayout(documentsTab);
     tabBox->setContentsMargins(4, 4, 4, 4);
-    tabBox->addWidget(cxGrid1);
-    PageControl->addTab(TabDocuments, QStringLiteral("รายการเอกสาร"));
+    tabBox->addWidget(summaryGrid);
+    pages->addTab(documentsTab, QStringLiteral("รายการเอกสาร"));
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setVisible(false);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar->setVisible(false);
 
-    BtnSend = makeButton(QStringLiteral("BtnSend"), QStringLiteral("ส่งข้อมูล"), this);
-    BtnExit = makeButton(QStringLiteral("BtnExit"), QStringLiteral("ออก"), this);
+    sendButton = makeButton(QStringLiteral("BtnSend"), QStringLiteral("ส่งข้อมูล"), this);
+    exitButton = makeButton(QStringLiteral("BtnExit"), QStringLiteral("ออก"), this);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 6, 10, 10);
-    buttons->addWidget(ProgressBar1, 1);
+    buttons->addWidget(progressBar, 1);
     buttons->addStretch(0);
-    buttons->addWidget(BtnSend);
-    buttons->addWidget(BtnExit);
+    buttons->addWidget(sendButton);
+    buttons->addWidget(exitButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Header);
+    layout->addWidget(header);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 4, 8, 0);
-    body->addWidget(SearchBar);
-    body->addWidget(PageControl, 1);
+    body->addWidget(searchBar);
+    body->addWidget(pages, 1);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
 
-    connect(SearchBar, &DateRangeBar::searchRequested, this, &TPurchaseSummaryForm::BtnFindClick);
-    connect(BtnSend, &QPushButton::clicked, this, &TPurchaseSummaryForm::BtnSendClick);
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(searchBar, &DateRangeBar::searchRequested, this, &PurchaseSummaryWindow::search);
+    connect(sendButton, &QPushButton::clicked, this, &PurchaseSummaryWindow::send);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(760, 520);
 }
 
-void TPurchaseSummaryForm::showEvent(QShowEvent* event) {
+void PurchaseSummaryWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        SearchBar->resetToToday();
+        searchBar->resetToToday();
     }
 }
 
-QString TPurchaseSummaryForm::supplierCode() const {
+QString PurchaseSummaryWindow::supplierCode() const {
     const Installation inst = Installation::load();
     return kind_.stoneSupplier ? inst.stoneSupplierCode : inst.sandSupplierCode;
 }
 
-void TPurchaseSummaryForm::BtnFindClick() {
-    const QDate from = SearchBar->firstDate();
-    const QDate to = SearchBar->secondDate();
+void PurchaseSummaryWindow::search() {
+    const QDate from = searchBar->firstDate();
+    const QDate to = searchBar->secondDate();
     QString failure;
     {
         BusyScope busy;
@@ -129,7 +128,7 @@ void TPurchaseSummaryForm::BtnFindClick() {
                                   {":itemcode", kind_.itemCode},
                                   {":d1", dayStart(from)},
                                   {":d2", dayEnd(to)}});
-            cxGrid1->model()->loadFrom(q);
+            summaryGrid->model()->loadFrom(q);
             searchedFrom_ = from;
             searchedTo_ = to;
         } catch (const std::exception& e) {
@@ -140,8 +139,8 @@ void TPurchaseSummaryForm::BtnFindClick() {
         showDefaultError(failure);
 }
 
-void TPurchaseSummaryForm::BtnSendClick() {
-    if (cxGrid1->rowCount() == 0) {
+void PurchaseSummaryWindow::send() {
+    if (summaryGrid->rowCount() == 0) {
         showError(QStringLiteral("ไม่พบข้อมูลนำเข้า"));
         return;
     }
@@ -151,15 +150,15 @@ void TPurchaseSummaryForm::BtnSendClick() {
     QString failure;
     {
         BusyScope busy;
-        ProgressBar1->setVisible(true);
-        ProgressBar1->setRange(0, cxGrid1->rowCount());
-        ProgressBar1->setValue(0);
+        progressBar->setVisible(true);
+        progressBar->setRange(0, summaryGrid->rowCount());
+        progressBar->setValue(0);
         try {
-            Send_data();
+            sendRows();
         } catch (const std::exception& e) {
             failure = errorText(e);
         }
-        ProgressBar1->setVisible(false);
+        progressBar->setVisible(false);
     }
     if (!failure.isEmpty()) {
         showDefaultError(failure);
@@ -168,7 +167,7 @@ void TPurchaseSummaryForm::BtnSendClick() {
     showInfo(QStringLiteral("นำเข้าสำเร็จ"));
 }
 
-void TPurchaseSummaryForm::Send_data() {
+void PurchaseSummaryWindow::sendRows() {
     Connection& report = dataModule->reportConnection;
     // The rows replaced are those of the range the listed summary was read
     // for, whatever the date fields show by now: the rows sent are that
@@ -183,7 +182,7 @@ void TPurchaseSummaryForm::Send_data() {
                         " (docno, docdate, description, amount) "
                         "values (:docno, :docdate, :description, :amount)"))
         throw DbError(errorText(insert.lastError()));
-    const GridModel* rows = cxGrid1->model();
+    const GridModel* rows = summaryGrid->model();
     for (int row = 0; row < rows->rowCount(); ++row) {
         insert.bindValue(QStringLiteral(":docno"), rows->value(row, QStringLiteral("DocNo")));
         insert.bindValue(QStringLiteral(":docdate"),
@@ -195,13 +194,11 @@ void TPurchaseSummaryForm::Send_data() {
             Money::fromVariant(rows->value(row, QStringLiteral("amount"))).toVariant());
         if (!insert.exec())
             throw DbError(errorText(insert.lastError()));
-        ProgressBar1->setValue(row + 1);
+        progressBar->setValue(row + 1);
         // Let the bar repaint; the user's clicks wait until the end.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     transaction.commit();
 }
-
-TSandForm::TSandForm(QWidget* parent) : TPurchaseSummaryForm(PurchaseSummaryKind::sand(), parent) {}
 
 } // namespace zm

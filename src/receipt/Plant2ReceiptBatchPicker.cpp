@@ -1,4 +1,4 @@
-#include "receipt/FindGRBatchU.h"
+#include "receipt/Plant2ReceiptBatchPicker.h"
 
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
@@ -16,9 +16,9 @@ GridColumn column(const QString& caption, const QString& field, const QString& f
     return c;
 }
 
-BatchPickerConfig plant2Picker() {
-    BatchPickerConfig c;
-    c.formName = "FindGRBatchForm";
+ReceiptBatchPickerConfig plant2Picker() {
+    ReceiptBatchPickerConfig c;
+    c.windowName = "FindGRBatchForm";
     c.connection = []() -> Connection& { return dataModule->plantConnection; };
     c.keyColumn = "B.DocketID";
     c.markColumn = "B.RecordSave";
@@ -42,6 +42,7 @@ BatchPickerConfig plant2Picker() {
 
 } // namespace
 
-TFindGRBatchForm::TFindGRBatchForm(QWidget* parent) : TBatchPickerForm(plant2Picker(), parent) {}
+Plant2ReceiptBatchPicker::Plant2ReceiptBatchPicker(QWidget* parent)
+    : ReceiptBatchPicker(plant2Picker(), parent) {}
 
 } // namespace zm

@@ -1,4 +1,4 @@
-#include "receipt/ReceiptPlant.h"
+#include "receipt/ReceiptPlantConfig.h"
 
 #include "data/PickerChoices.h"
 

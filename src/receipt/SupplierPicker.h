@@ -1,7 +1,7 @@
 #pragma once
 // The supplier picker: the ERP's suppliers (BCAP) by code. "เลือก" or a
 // double click hands the focused supplier's code back in pickedSupplierCode; its
-// name is kept too (SelectedName) so the receipt tab shows and posts the
+// name is kept too (pickedName) so the receipt tab shows and posts the
 // picked supplier's own name.
 
 #include <QDialog>
@@ -14,19 +14,20 @@ namespace zm {
 class DataGrid;
 class HeaderStrip;
 
-class TFindApcodeForm : public QDialog {
+class SupplierPicker : public QDialog {
     Q_OBJECT
 public:
-    explicit TFindApcodeForm(QWidget* parent = nullptr);
+    explicit SupplierPicker(QWidget* parent = nullptr);
 
     // The name of the supplier chosen last.
-    QString SelectedName;
+    QString pickedName;
 
-    void FormShow();
-    void BtnOKClick();
+    // Reads the suppliers into the grid, each time the picker is shown.
+    void loadSuppliers();
+    // "เลือก" or a double click: takes the focused supplier.
+    void choose();
 
     DataGrid* grid() const { return grid_; }
-    QPushButton* okButton() const { return btnOK_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,8 +35,8 @@ protected:
 private:
     HeaderStrip* header_;
     DataGrid* grid_;
-    QPushButton* btnOK_;
-    QPushButton* btnClose_;
+    QPushButton* okButton_;
+    QPushButton* closeButton_;
 };
 
 } // namespace zm

@@ -3,14 +3,14 @@
 // yet posted (RecordSave empty), one row per DocketID, DocketNum, MixDesign
 // and Batch_Date, newest first; the key handed back is the DocketID.
 
-#include "receipt/BatchPicker.h"
+#include "receipt/ReceiptBatchPicker.h"
 
 namespace zm {
 
-class TFindGRBatchForm : public TBatchPickerForm {
+class Plant2ReceiptBatchPicker : public ReceiptBatchPicker {
     Q_OBJECT
 public:
-    explicit TFindGRBatchForm(QWidget* parent = nullptr);
+    explicit Plant2ReceiptBatchPicker(QWidget* parent = nullptr);
 };
 
 } // namespace zm

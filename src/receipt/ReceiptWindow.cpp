@@ -1,14 +1,14 @@
-#include "receipt/ReceiptForm.h"
+#include "receipt/ReceiptWindow.h"
 
 #include "core/DocNumbers.h"
 #include "core/KeyList.h"
+#include "core/ReceiptLineAmounts.h"
 #include "data/DataModule.h"
 #include "data/Settings.h"
-#include "receipt/BatchPicker.h"
-#include "receipt/FindApcodeU.h"
-#include "receipt/FindPOu.h"
-#include "receipt/ReceiptLine.h"
+#include "receipt/PurchaseOrderPicker.h"
+#include "receipt/ReceiptBatchPicker.h"
 #include "receipt/ReceiptTab.h"
+#include "receipt/SupplierPicker.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -27,17 +27,17 @@
 
 namespace zm {
 
-TReceiptForm::TReceiptForm(ReceiptPlantConfig config, QWidget* parent)
+ReceiptWindow::ReceiptWindow(ReceiptPlantConfig config, QWidget* parent)
     : QWidget(parent, Qt::Window), config_(std::move(config)) {
-    setObjectName(config_.formName);
+    setObjectName(config_.windowName);
     setWindowTitle(config_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
     header_ = new HeaderStrip(QStringLiteral("รายการวัตถุดิบ"), this);
     header_->setObjectName("HeaderStrip");
-    btnPull_ = new QPushButton(QStringLiteral("ดึงข้อมูลการผลิด"), this);
-    btnPull_->setObjectName("BtnPull");
-    header_->addWidget(btnPull_);
+    pullButton_ = new QPushButton(QStringLiteral("ดึงข้อมูลการผลิด"), this);
+    pullButton_->setObjectName("BtnPull");
+    header_->addWidget(pullButton_);
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl");
@@ -47,22 +47,23 @@ TReceiptForm::TReceiptForm(ReceiptPlantConfig config, QWidget* parent)
         tabs_[t] = tab;
         pages_->addTab(tab, config_.tabs[t].caption);
         const bool stone = config_.tabs[t].stone;
-        tab->setApCode(stone ? inst.stoneSupplierCode : inst.sandSupplierCode);
-        tab->setApName(stone ? inst.stoneSupplierName : inst.sandSupplierName);
-        connect(tab->refreshButton(), &QPushButton::clicked, this, [this, t] { RefreshDocNo(t); });
-        connect(tab->supplierButton(), &QPushButton::clicked, this, [this, t] { FindSupplier(t); });
-        connect(tab->orderButton(), &QPushButton::clicked, this, [this, t] { FindOrder(t); });
+        tab->setSupplierCode(stone ? inst.stoneSupplierCode : inst.sandSupplierCode);
+        tab->setSupplierName(stone ? inst.stoneSupplierName : inst.sandSupplierName);
+        connect(tab->refreshButton(), &QPushButton::clicked, this,
+                [this, t] { refreshDocNumber(t); });
+        connect(tab->supplierButton(), &QPushButton::clicked, this, [this, t] { pickSupplier(t); });
+        connect(tab->orderButton(), &QPushButton::clicked, this, [this, t] { pickOrder(t); });
     }
     pages_->setCurrentIndex(SandTab);
 
-    btnSave_ = new QPushButton(QStringLiteral("บันทึก"), this);
-    btnSave_->setObjectName("BtnSave");
-    btnClose_ = new QPushButton(QStringLiteral("ปิด"), this);
-    btnClose_->setObjectName("BtnClose");
+    saveButton_ = new QPushButton(QStringLiteral("บันทึก"), this);
+    saveButton_->setObjectName("BtnSave");
+    closeButton_ = new QPushButton(QStringLiteral("ปิด"), this);
+    closeButton_->setObjectName("BtnClose");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnSave_);
-    buttons->addWidget(btnClose_);
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(closeButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header_);
@@ -70,28 +71,24 @@ TReceiptForm::TReceiptForm(ReceiptPlantConfig config, QWidget* parent)
     layout->addLayout(buttons);
     resize(1100, 720);
 
-    connect(btnPull_, &QPushButton::clicked, this, &TReceiptForm::BtnPullClick);
-    connect(btnSave_, &QPushButton::clicked, this, &TReceiptForm::BtnSaveClick);
-    connect(btnClose_, &QPushButton::clicked, this, &QWidget::close);
+    connect(pullButton_, &QPushButton::clicked, this, &ReceiptWindow::pullDockets);
+    connect(saveButton_, &QPushButton::clicked, this, &ReceiptWindow::save);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-TReceiptForm::~TReceiptForm() = default;
+ReceiptWindow::~ReceiptWindow() = default;
 
-void TReceiptForm::showEvent(QShowEvent* event) {
+void ReceiptWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        FormShow();
+        loadDefaults();
     }
-}
-
-void TReceiptForm::FormShow() {
-    Load_data();
 }
 
 // --- opening -------------------------------------------------------------
 
-void TReceiptForm::loadUnits() {
+void ReceiptWindow::loadUnits() {
     QSqlQuery q = runSql(dataModule->erpConnection, "select * from BCItemUnit");
     QList<QPair<QString, QString>> units;
     while (q.next())
@@ -100,23 +97,23 @@ void TReceiptForm::loadUnits() {
         tab->setUnits(units);
 }
 
-void TReceiptForm::deriveStoneNumber(int tab) {
+void ReceiptWindow::deriveStoneDocNumber(int tab) {
     QString error;
-    const auto number = followingDocNo(tabs_[SandTab]->docNo(), tab, &error);
+    const auto number = followingDocNo(tabs_[SandTab]->docNumber(), tab, &error);
     if (!number)
         throw std::runtime_error(error.toStdString());
-    tabs_[tab]->setDocNo(*number);
+    tabs_[tab]->setDocNumber(*number);
 }
 
-void TReceiptForm::Load_data() {
+void ReceiptWindow::loadDefaults() {
     try {
         BusyScope busy;
         loadUnits();
         for (ReceiptTab* tab : tabs_)
             tab->setDocDate(QDate::currentDate());
-        tabs_[SandTab]->setDocNo(dataModule->erpDocumentNumber("Get_GRDocno"));
-        deriveStoneNumber(StoneTab);
-        deriveStoneNumber(Stone2Tab);
+        tabs_[SandTab]->setDocNumber(dataModule->erpDocumentNumber("Get_GRDocno"));
+        deriveStoneDocNumber(StoneTab);
+        deriveStoneDocNumber(Stone2Tab);
         for (int t = 0; t < kReceiptTabCount; ++t)
             loadDefaultOrder(t);
     } catch (const std::exception& e) {
@@ -124,13 +121,13 @@ void TReceiptForm::Load_data() {
     }
 }
 
-void TReceiptForm::RefreshDocNo(int tab) {
+void ReceiptWindow::refreshDocNumber(int tab) {
     try {
         BusyScope busy;
         if (tab == SandTab)
-            tabs_[SandTab]->setDocNo(dataModule->erpDocumentNumber("Get_GRDocno"));
+            tabs_[SandTab]->setDocNumber(dataModule->erpDocumentNumber("Get_GRDocno"));
         else
-            deriveStoneNumber(tab);
+            deriveStoneDocNumber(tab);
     } catch (const std::exception& e) {
         showError(errorText(e));
     }
@@ -138,26 +135,26 @@ void TReceiptForm::RefreshDocNo(int tab) {
 
 // --- orders --------------------------------------------------------------
 
-void TReceiptForm::loadDefaultOrder(int t) {
+void ReceiptWindow::loadDefaultOrder(int t) {
     ReceiptTab* tab = tabs_[t];
     OrderQuestion q;
-    q.byApCode = true;
-    q.apCode = tab->apCode();
+    q.bySupplier = true;
+    q.supplierCode = tab->supplierCode();
     q.openOnly = true;
     q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
     q.itemCode = config_.tabs[t].itemCode;
     const auto line = findOrderLine(dataModule->erpConnection, q);
     if (!line)
         return;
-    tab->setPoNo(line->DocNo);
-    loadTabFromPO(t);
+    tab->setPoNumber(line->orderNumber);
+    loadTabOrder(t);
 }
 
-void TReceiptForm::loadTabFromPO(int t) {
+void ReceiptWindow::loadTabOrder(int t) {
     ReceiptTab* tab = tabs_[t];
     OrderQuestion q;
-    q.byDocNo = true;
-    q.docNo = tab->poNo();
+    q.byOrderNumber = true;
+    q.orderNumber = tab->poNumber();
     q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
     q.itemCode = config_.tabs[t].itemCode;
     const auto line = findOrderLine(dataModule->erpConnection, q);
@@ -165,35 +162,35 @@ void TReceiptForm::loadTabFromPO(int t) {
         tab->loadOrderLine(*line);
 }
 
-void TReceiptForm::findTabOrder(int t) {
+void ReceiptWindow::reloadTabOrder(int t) {
     try {
         BusyScope busy;
-        loadTabFromPO(t);
+        loadTabOrder(t);
     } catch (const std::exception& e) {
         showError(errorText(e));
     }
 }
 
-void TReceiptForm::FindSupplier(int t) {
-    TFindApcodeForm dlg(this);
-    if (runModal(dlg) != QDialog::Accepted)
+void ReceiptWindow::pickSupplier(int t) {
+    SupplierPicker picker(this);
+    if (runModal(picker) != QDialog::Accepted)
         return;
-    tabs_[t]->setApCode(pickedSupplierCode);
-    tabs_[t]->setApName(dlg.SelectedName);
+    tabs_[t]->setSupplierCode(pickedSupplierCode);
+    tabs_[t]->setSupplierName(picker.pickedName);
 }
 
-void TReceiptForm::FindOrder(int t) {
+void ReceiptWindow::pickOrder(int t) {
     ReceiptTab* tab = tabs_[t];
-    TFindPOForm dlg(this);
+    PurchaseOrderPicker picker(this);
     QStringList conditions{"O.ApCode = :ApCode"};
-    SqlParams params{{":ApCode", tab->apCode()}};
+    SqlParams params{{":ApCode", tab->supplierCode()}};
     if (!config_.tabs[t].itemCode.isEmpty()) {
         conditions << "S.ItemCode = :ItemCode";
         params.insert(":ItemCode", config_.tabs[t].itemCode);
     }
-    dlg.setFilter(conditions, params);
-    dlg.Open();
-    if (runModal(dlg) != QDialog::Accepted)
+    picker.setFilter(conditions, params);
+    picker.load();
+    if (runModal(picker) != QDialog::Accepted)
         return;
     TabOrder& o = tab->order();
     o.orderNumber = pickedOrderNumber;
@@ -207,8 +204,8 @@ void TReceiptForm::FindOrder(int t) {
     o.typeCode = pickedOrderLine.typeCode;
     o.formatCode = pickedOrderLine.formatCode;
     o.lastBuyPrice = pickedOrderLine.lastBuyPrice;
-    tab->setPoNo(pickedOrderNumber);
-    findTabOrder(t);
+    tab->setPoNumber(pickedOrderNumber);
+    reloadTabOrder(t);
     tab->setRemainQty(Money::fromInt(pickedOrderLine.remainQty));
     tab->setPrice(pickedOrderLine.unitPrice);
     tab->setUnitCode(pickedOrderLine.unitCode);
@@ -224,8 +221,8 @@ bool containsKey(const QStringList& keys, const QString& key) {
 
 } // namespace
 
-void TReceiptForm::BtnPullClick() {
-    if (tabs_[SandTab]->poNo().isEmpty()) {
+void ReceiptWindow::pullDockets() {
+    if (tabs_[SandTab]->poNumber().isEmpty()) {
         showWarning(QStringLiteral("กรุณาเลือก PO ก่อน"));
         return;
     }
@@ -233,21 +230,19 @@ void TReceiptForm::BtnPullClick() {
     // all pulls, so that no docket enters one receipt twice.
     QStringList except =
         parseKeys(removeAllIgnoreCase(tabs_[SandTab]->remark(), config_.pickerPrefix));
-    for (const QString& key : receiptKeys_)
+    for (const QString& key : receiptDockets_)
         if (!containsKey(except, key))
             except << key;
-    BatchID = quoteKeys(except);
 
-    std::unique_ptr<TBatchPickerForm> picker = config_.createPicker(this);
-    picker->ExceptStr = BatchID;
+    std::unique_ptr<ReceiptBatchPicker> picker = config_.createPicker(this);
+    picker->excludedKeys = quoteKeys(except);
     if (runModal(*picker) != QDialog::Accepted)
         return;
     picker.reset();
 
-    StoneComplete = false;
     QStringList keys;
     for (const QString& key : parseKeys(pickedBatchKeys))
-        if (!containsKey(receiptKeys_, key) && !containsKey(keys, key))
+        if (!containsKey(receiptDockets_, key) && !containsKey(keys, key))
             keys << key;
     batchRows_.clear();
     try {
@@ -268,14 +263,14 @@ void TReceiptForm::BtnPullClick() {
     }
     if (batchRows_.isEmpty())
         return;
-    Insert_SandItem();
-    if (StoneComplete) {
-        Insert_StoneItem();
-        Insert_Stone2Item();
+    // The stone tabs are built only when the sand lines reached the last docket.
+    if (buildLines(SandTab)) {
+        buildLines(StoneTab);
+        buildLines(Stone2Tab);
     }
 }
 
-bool TReceiptForm::insertItems(int t) {
+bool ReceiptWindow::buildLines(int t) {
     ReceiptTab* tab = tabs_[t];
     const ReceiptTabConfig& tc = config_.tabs[t];
     const TabOrder& order = tab->order();
@@ -287,7 +282,7 @@ bool TReceiptForm::insertItems(int t) {
     bool added = false;
     for (const QVariantHash& row : std::as_const(batchRows_)) {
         const QString docketNum = field(row, config_.docketNumberField).toString();
-        lastReadDocketNum_ = docketNum;
+        lastDocketNumber_ = docketNum;
         Money q;
         for (const QString& f : tc.qtyFields)
             q += Money::fromVariant(field(row, f));
@@ -310,19 +305,19 @@ bool TReceiptForm::insertItems(int t) {
         line.insert("DocketNum", docketNum);
         line.insert("ItemName", tc.stone ? order.itemName : tab->itemName());
         line.insert("ItemCode", tc.stone ? order.itemCode : tab->itemCode());
-        line.insert("GRDocNo", tab->docNo());
+        line.insert("GRDocNo", tab->docNumber());
         line.insert("Qty", q.toString());
         line.insert("UnitCode", tab->unitCode());
         line.insert("Price", a.total.toString());
         line.insert("Amount", a.total.toString());
         line.insert("MyDescription", config_.linePrefix + docketNum);
         line.insert("FinisGoodRef", product);
-        line.insert("PODocNo", tab->poNo());
+        line.insert("PODocNo", tab->poNumber());
         line.insert("DocDate", tab->docDate());
         line.insert("UnitName", tab->unitName());
         line.insert("Price_before_vat", a.priceBeforeVat.toString());
         line.insert("Price_after_vat", a.priceAfterVat.toString());
-        line.insert("Apcode", tab->apCode());
+        line.insert("Apcode", tab->supplierCode());
         line.insert("TaxAmount", a.tax.toString());
         line.insert("WHCode", order.warehouseCode);
         line.insert("SHCode", order.shelfCode);
@@ -339,16 +334,14 @@ bool TReceiptForm::insertItems(int t) {
         line.insert("DocketKey", key);
         lines->appendRecord(line);
         tab->setRemainQty(after);
-        if (!containsKey(receiptKeys_, key))
-            receiptKeys_ << key;
+        if (!containsKey(receiptDockets_, key))
+            receiptDockets_ << key;
         // The remark shows the receipt's dockets; the next pull leaves them out.
-        tab->setRemark(quoteKeys(receiptKeys_));
+        tab->setRemark(quoteKeys(receiptDockets_));
         added = true;
     }
     if (added)
         tab->grid()->setCurrentRow(lines->rowCount() - 1);
-    if (t == SandTab && complete)
-        StoneComplete = true;
     return complete;
 }
 

@@ -1,4 +1,4 @@
-#include "receipt/FindApcodeU.h"
+#include "receipt/SupplierPicker.h"
 
 #include "data/DataModule.h"
 #include "data/PickerChoices.h"
@@ -15,7 +15,7 @@
 
 namespace zm {
 
-TFindApcodeForm::TFindApcodeForm(QWidget* parent) : QDialog(parent) {
+SupplierPicker::SupplierPicker(QWidget* parent) : QDialog(parent) {
     setObjectName("FindApcodeForm");
     setWindowTitle(QStringLiteral("เลือกเจ้าหนี้"));
     header_ = new HeaderStrip(QStringLiteral("เลือกเจ้าหนี้"), this);
@@ -26,32 +26,32 @@ TFindApcodeForm::TFindApcodeForm(QWidget* parent) : QDialog(parent) {
     grid_->addColumn(QStringLiteral("ชื่อ"), "Name1");
     grid_->addColumn(QStringLiteral("ที่อยู่"), "Address");
     grid_->addColumn(QStringLiteral("เบอร์"), "Telephone");
-    btnOK_ = new QPushButton(QStringLiteral("เลือก"), this);
-    btnOK_->setObjectName("BtnOK");
-    btnClose_ = new QPushButton(QStringLiteral("ปิด"), this);
-    btnClose_->setObjectName("BtnClose");
+    okButton_ = new QPushButton(QStringLiteral("เลือก"), this);
+    okButton_->setObjectName("BtnOK");
+    closeButton_ = new QPushButton(QStringLiteral("ปิด"), this);
+    closeButton_->setObjectName("BtnClose");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnClose_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header_);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
     resize(760, 480);
 
-    connect(btnOK_, &QPushButton::clicked, this, &TFindApcodeForm::BtnOKClick);
-    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &DataGrid::rowDoubleClicked, this, &TFindApcodeForm::BtnOKClick);
+    connect(okButton_, &QPushButton::clicked, this, &SupplierPicker::choose);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &DataGrid::rowDoubleClicked, this, &SupplierPicker::choose);
 }
 
-void TFindApcodeForm::showEvent(QShowEvent* event) {
+void SupplierPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    loadSuppliers();
 }
 
-void TFindApcodeForm::FormShow() {
+void SupplierPicker::loadSuppliers() {
     try {
         BusyScope busy;
         QSqlQuery q = runSql(dataModule->erpConnection,
@@ -62,7 +62,7 @@ void TFindApcodeForm::FormShow() {
     }
 }
 
-void TFindApcodeForm::BtnOKClick() {
+void SupplierPicker::choose() {
     const int row = grid_->currentRow();
     // Without a supplier to take, nothing is chosen.
     if (row < 0) {
@@ -70,7 +70,7 @@ void TFindApcodeForm::BtnOKClick() {
         return;
     }
     pickedSupplierCode = grid_->model()->value(row, "Code").toString();
-    SelectedName = grid_->model()->value(row, "Name1").toString();
+    pickedName = grid_->model()->value(row, "Name1").toString();
     accept();
 }
 

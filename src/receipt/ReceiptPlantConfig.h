@@ -2,7 +2,7 @@
 // What makes the Plant 2 and the Plant 1 receipt screen differ: where their
 // batch records and working table live, their third material, their posting
 // constants and their error texts. The screens share every behaviour
-// (TReceiptForm) and differ only in the configuration they hand it.
+// (ReceiptWindow) and differ only in the configuration they hand it.
 
 #include "core/Money.h"
 #include "data/Connection.h"
@@ -20,7 +20,7 @@ class QWidget;
 
 namespace zm {
 
-class TBatchPickerForm;
+class ReceiptBatchPicker;
 // The picked order of one receipt tab (data/PickerChoices.h).
 struct TabOrder;
 
@@ -53,20 +53,19 @@ ReceiptTabConfig secondStoneTab(const QString& caption, const QString& warningNa
 // The steps of a save, for their error texts.
 enum class ReceiptStep {
     WorkingSet,      // the working-table rows
-    InvoiceHeader,   // Save_GR
-    InvoiceLines,    // Save_GR_Sub
-    JournalHeader,   // Save_BCTran
-    JournalDebit,    // Save_BCTranSub, debit row
-    JournalCredit,   // Save_BCTranSub, credit row
+    InvoiceHeader,   // writeInvoiceHeaders
+    InvoiceLines,    // writeInvoiceLines
+    JournalHeader,   // writeJournalHeaders
+    JournalDebit,    // writeJournalLines, debit row
+    JournalCredit,   // writeJournalLines, credit row
     JournalAccounts, // reading acc_code
-    StockRequests,   // Save_ProcessStock
-    Marks,           // Update_Used_Record: marks and PO quantities
+    StockRequests,   // writeStockRequests
+    Marks,           // markDocketsAndReduceOrders: marks and PO quantities
 };
 
 struct ReceiptPlantConfig {
-    int plant = 2;
-    QString formName; // objectName: "GRForm", "GR2Form"
-    QString caption;  // window title
+    QString windowName; // objectName: "GRForm", "GR2Form"
+    QString caption;    // window title
     // The database of the batch records, the working table and the marks.
     std::function<Connection&()> workingConnection;
     std::function<Dialect()> workingDialect;
@@ -81,7 +80,7 @@ struct ReceiptPlantConfig {
     QString docketNumberField; // "DocketNum", "dono"
     QString productField;      // "MixDesign", "productid"
     QString plantIdField;      // "plantid" or empty
-    std::function<std::unique_ptr<TBatchPickerForm>(QWidget* parent)> createPicker;
+    std::function<std::unique_ptr<ReceiptBatchPicker>(QWidget* parent)> createPicker;
     posting::MarkTarget marks;
 
     QString linePrefix;       // "แพล้นท์ 2 DP "

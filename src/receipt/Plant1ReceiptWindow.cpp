@@ -1,9 +1,8 @@
-#include "receipt/GR2U.h"
+#include "receipt/Plant1ReceiptWindow.h"
 
 #include "data/BatchGroupings.h"
 #include "data/DataModule.h"
-#include "receipt/FindGRBatch2U.h"
-#include "receipt/ReceiptOpen.h"
+#include "receipt/Plant1ReceiptBatchPicker.h"
 
 namespace zm {
 
@@ -35,10 +34,9 @@ QString plant1StepError(ReceiptStep step, int tab, const QString& message, const
 
 } // namespace
 
-ReceiptPlantConfig TGR2Form::plantConfig() {
+ReceiptPlantConfig Plant1ReceiptWindow::plantConfig() {
     ReceiptPlantConfig c;
-    c.plant = 1;
-    c.formName = "GR2Form";
+    c.windowName = "GR2Form";
     c.caption = "GR2Form";
     c.workingConnection = []() -> Connection& { return dataModule->reportConnection; };
     c.workingDialect = [] { return dataModule->reportDialect(); };
@@ -54,8 +52,8 @@ ReceiptPlantConfig TGR2Form::plantConfig() {
     c.docketNumberField = "dono";
     c.productField = "productid";
     c.plantIdField = "plantid";
-    c.createPicker = [](QWidget* parent) -> std::unique_ptr<TBatchPickerForm> {
-        return std::make_unique<TFindGRBatch2Form>(parent);
+    c.createPicker = [](QWidget* parent) -> std::unique_ptr<ReceiptBatchPicker> {
+        return std::make_unique<Plant1ReceiptBatchPicker>(parent);
     };
     c.marks = {"plant1_report", "dono", "recordsave"};
     c.linePrefix = QStringLiteral("แพล้นท์ 1 DP ");
@@ -73,10 +71,6 @@ ReceiptPlantConfig TGR2Form::plantConfig() {
     return c;
 }
 
-TGR2Form::TGR2Form(QWidget* parent) : TReceiptForm(plantConfig(), parent) {}
-
-TGR2Form* openGR2Form(QWidget* parent) {
-    return static_cast<TGR2Form*>(openGuarded([parent] { return new TGR2Form(parent); }));
-}
+Plant1ReceiptWindow::Plant1ReceiptWindow(QWidget* parent) : ReceiptWindow(plantConfig(), parent) {}
 
 } // namespace zm

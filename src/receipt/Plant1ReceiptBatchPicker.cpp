@@ -1,4 +1,4 @@
-#include "receipt/FindGRBatch2U.h"
+#include "receipt/Plant1ReceiptBatchPicker.h"
 
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
@@ -16,9 +16,9 @@ GridColumn column(const QString& caption, const QString& field, const QString& f
     return c;
 }
 
-BatchPickerConfig plant1Picker() {
-    BatchPickerConfig c;
-    c.formName = "FindGRBatch2Form";
+ReceiptBatchPickerConfig plant1Picker() {
+    ReceiptBatchPickerConfig c;
+    c.windowName = "FindGRBatch2Form";
     c.connection = []() -> Connection& { return dataModule->reportConnection; };
     c.keyColumn = "R.dono";
     c.markColumn = "R.recordsave";
@@ -42,6 +42,7 @@ BatchPickerConfig plant1Picker() {
 
 } // namespace
 
-TFindGRBatch2Form::TFindGRBatch2Form(QWidget* parent) : TBatchPickerForm(plant1Picker(), parent) {}
+Plant1ReceiptBatchPicker::Plant1ReceiptBatchPicker(QWidget* parent)
+    : ReceiptBatchPicker(plant1Picker(), parent) {}
 
 } // namespace zm

@@ -10,17 +10,19 @@ namespace zm {
 
 struct ReceiptLineAmounts {
     Money amount;         // price × quantity
-    Money discount;       // AmountDiscount: amount × rate ÷ 100
-    Money total;          // TotalAmount: amount − discount
-    Money tax;            // TaxAmount: total × 7 ÷ 107
-    Money beforeVat;      // AmountBeforVat
+    Money discount;       // amount × rate ÷ 100
+    Money total;          // amount − discount, VAT included
+    Money tax;            // the VAT share of the total: total × 7 ÷ 107
+    Money beforeVat;      // the total without VAT
     Money priceBeforeVat; // price × 100 ÷ 107
     Money priceAfterVat;  // the price itself
 };
 
-// The amounts of a line of quantity q at price p with a discount rate in
-// percent. The sand tab takes the amount before VAT as total − tax; the stone
-// tabs compute it as total × 100 ÷ 107 (the two can differ in the last digit).
+// The amounts of a line of the given quantity at the given price, with a
+// discount rate in percent. The sand tab takes the amount before VAT as
+// total − tax; the stone tabs compute it as total × 100 ÷ 107. Both forms give
+// the same result: the exact shares 7T ÷ 107 and 100T ÷ 107 add up to T and
+// neither is ever a tie, so whenever one rounds up the other rounds down.
 ReceiptLineAmounts computeReceiptLine(Money price, Money quantity, Money discountRate,
                                       bool stoneTab);
 

@@ -2,8 +2,8 @@
 // The batch pickers of the receipt screens: a modal dialog that lists the
 // delivery dockets of a date range not yet posted, one row per docket with
 // its summed quantities, and hands the ticked dockets' keys back in
-// pickedBatchKeys (quoted, in tick order). TFindGRBatchForm (Plant 2) and
-// TFindGRBatch2Form (Plant 1) give it their database, grouping and columns.
+// pickedBatchKeys (quoted, in tick order). Plant2ReceiptBatchPicker (Plant 2) and
+// Plant1ReceiptBatchPicker (Plant 1) give it their database, grouping and columns.
 
 #include "data/Connection.h"
 #include "data/Sql.h"
@@ -21,8 +21,8 @@ namespace zm {
 class DateRangeBar;
 class HeaderStrip;
 
-struct BatchPickerConfig {
-    QString formName;
+struct ReceiptBatchPickerConfig {
+    QString windowName;
     std::function<Connection&()> connection;
     QString keyColumn;  // "B.DocketID", "R.dono"
     QString markColumn; // "B.RecordSave", "R.recordsave"
@@ -35,33 +35,31 @@ struct BatchPickerConfig {
     bool remindOnCellClick = false;
 };
 
-class TBatchPickerForm : public QDialog {
+class ReceiptBatchPicker : public QDialog {
     Q_OBJECT
 public:
-    TBatchPickerForm(BatchPickerConfig config, QWidget* parent = nullptr);
+    ReceiptBatchPicker(ReceiptBatchPickerConfig config, QWidget* parent = nullptr);
 
     // The dockets to leave out: the caller's quoted keys joined by "," (may
     // be empty). The search leaves it as it is, so it can be repeated.
-    QString ExceptStr;
+    QString excludedKeys;
 
     // "ค้นหา" and "เลือก".
-    void BtnFindClick();
-    void BtnOKClick();
+    void search();
+    void choose();
 
     DateRangeBar* dateRange() const { return dates_; }
     DataGrid* grid() const { return grid_; }
-    QPushButton* okButton() const { return btnOK_; }
-    QPushButton* closeButton() const { return btnClose_; }
 
 private:
-    void gridCellClick();
+    void remindToTick();
 
-    BatchPickerConfig config_;
+    ReceiptBatchPickerConfig config_;
     HeaderStrip* header_;
     DateRangeBar* dates_;
     DataGrid* grid_;
-    QPushButton* btnOK_;
-    QPushButton* btnClose_;
+    QPushButton* okButton_;
+    QPushButton* closeButton_;
 };
 
 } // namespace zm

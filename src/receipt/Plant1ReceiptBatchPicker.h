@@ -3,14 +3,14 @@
 // plant1_report not yet posted (recordsave empty), one row per dono, oldest
 // mixing time first; the key handed back is the dono.
 
-#include "receipt/BatchPicker.h"
+#include "receipt/ReceiptBatchPicker.h"
 
 namespace zm {
 
-class TFindGRBatch2Form : public TBatchPickerForm {
+class Plant1ReceiptBatchPicker : public ReceiptBatchPicker {
     Q_OBJECT
 public:
-    explicit TFindGRBatch2Form(QWidget* parent = nullptr);
+    explicit Plant1ReceiptBatchPicker(QWidget* parent = nullptr);
 };
 
 } // namespace zm

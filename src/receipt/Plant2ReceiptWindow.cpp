@@ -1,9 +1,8 @@
-#include "receipt/GRU.h"
+#include "receipt/Plant2ReceiptWindow.h"
 
 #include "data/BatchGroupings.h"
 #include "data/DataModule.h"
-#include "receipt/FindGRBatchU.h"
-#include "receipt/ReceiptOpen.h"
+#include "receipt/Plant2ReceiptBatchPicker.h"
 
 namespace zm {
 
@@ -34,10 +33,9 @@ QString plant2StepError(ReceiptStep step, int tab, const QString& message, const
 
 } // namespace
 
-ReceiptPlantConfig TGRForm::plantConfig() {
+ReceiptPlantConfig Plant2ReceiptWindow::plantConfig() {
     ReceiptPlantConfig c;
-    c.plant = 2;
-    c.formName = "GRForm";
+    c.windowName = "GRForm";
     c.caption = QStringLiteral("รับวัตถุดิบ");
     c.workingConnection = []() -> Connection& { return dataModule->plantConnection; };
     c.workingDialect = [] { return dataModule->plantDialect(); };
@@ -47,8 +45,8 @@ ReceiptPlantConfig TGRForm::plantConfig() {
     c.keyField = "DocketID";
     c.docketNumberField = "DocketNum";
     c.productField = "MixDesign";
-    c.createPicker = [](QWidget* parent) -> std::unique_ptr<TBatchPickerForm> {
-        return std::make_unique<TFindGRBatchForm>(parent);
+    c.createPicker = [](QWidget* parent) -> std::unique_ptr<ReceiptBatchPicker> {
+        return std::make_unique<Plant2ReceiptBatchPicker>(parent);
     };
     c.marks = {"BatchRecords", "DocketID", "RecordSave"};
     c.linePrefix = QStringLiteral("แพล้นท์ 2 DP ");
@@ -65,10 +63,6 @@ ReceiptPlantConfig TGRForm::plantConfig() {
     return c;
 }
 
-TGRForm::TGRForm(QWidget* parent) : TReceiptForm(plantConfig(), parent) {}
-
-TGRForm* openGRForm(QWidget* parent) {
-    return static_cast<TGRForm*>(openGuarded([parent] { return new TGRForm(parent); }));
-}
+Plant2ReceiptWindow::Plant2ReceiptWindow(QWidget* parent) : ReceiptWindow(plantConfig(), parent) {}
 
 } // namespace zm

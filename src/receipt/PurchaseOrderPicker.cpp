@@ -1,4 +1,4 @@
-#include "receipt/FindPOu.h"
+#include "receipt/PurchaseOrderPicker.h"
 
 #include "core/Money.h"
 #include "core/NumberFormat.h"
@@ -17,7 +17,10 @@
 
 namespace zm {
 
-QString TFindPOForm::queryText() {
+namespace {
+
+// The constant part of the picker's query, its lines joined by line breaks.
+QString queryText() {
     return QStringList{
         "select O.DocNo,O.DocDate,O.ApCode,BCAP.Name1 AS APNAME,S.ItemCode,S.ItemName,S.Qty,"
         "S.RemainQty,TotalAmount",
@@ -32,7 +35,9 @@ QString TFindPOForm::queryText() {
         .join('\n');
 }
 
-TFindPOForm::TFindPOForm(QWidget* parent) : QDialog(parent) {
+} // namespace
+
+PurchaseOrderPicker::PurchaseOrderPicker(QWidget* parent) : QDialog(parent) {
     setObjectName("FindPOForm");
     setWindowTitle(QStringLiteral("ค้นหาใบสั่งซื้อสินค้า"));
     header_ = new HeaderStrip(QStringLiteral("เลือกใบสั่งซื้อสินค้า"), this);
@@ -48,24 +53,24 @@ TFindPOForm::TFindPOForm(QWidget* parent) : QDialog(parent) {
     grid_->addColumn(QStringLiteral("คงเหลือ"), "RemainQty", amount);
     grid_->addColumn(QStringLiteral("ราคาต่อหน่วย"), "Price");
     grid_->addColumn(QStringLiteral("หน่วยนับ"), "UnitCode");
-    btnOK_ = new QPushButton(QStringLiteral("เลือก"), this);
-    btnOK_->setObjectName("BtnOK");
-    btnClose_ = new QPushButton(QStringLiteral("ปิด"), this);
-    btnClose_->setObjectName("BtnClose");
+    okButton_ = new QPushButton(QStringLiteral("เลือก"), this);
+    okButton_->setObjectName("BtnOK");
+    closeButton_ = new QPushButton(QStringLiteral("ปิด"), this);
+    closeButton_->setObjectName("BtnClose");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnClose_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header_);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
     setFixedSize(860, 460);
 
-    connect(btnOK_, &QPushButton::clicked, this, &TFindPOForm::BtnOKClick);
-    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &DataGrid::rowDoubleClicked, this, &TFindPOForm::BtnOKClick);
+    connect(okButton_, &QPushButton::clicked, this, &PurchaseOrderPicker::choose);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &DataGrid::rowDoubleClicked, this, &PurchaseOrderPicker::choose);
 
     // The unit column shows the unit's name from the ERP's unit list.
     try {
@@ -79,12 +84,12 @@ TFindPOForm::TFindPOForm(QWidget* parent) : QDialog(parent) {
     }
 }
 
-void TFindPOForm::setFilter(const QStringList& conditions, const SqlParams& params) {
+void PurchaseOrderPicker::setFilter(const QStringList& conditions, const SqlParams& params) {
     conditions_ = conditions;
     params_ = params;
 }
 
-void TFindPOForm::Open() {
+void PurchaseOrderPicker::load() {
     QString sql = queryText();
     for (const QString& c : conditions_)
         sql += "\nand " + c;
@@ -97,7 +102,7 @@ void TFindPOForm::Open() {
     }
 }
 
-void TFindPOForm::BtnOKClick() {
+void PurchaseOrderPicker::choose() {
     const int row = grid_->currentRow();
     auto text = [&](const char* field) {
         return row < 0 ? QString() : grid_->model()->value(row, field).toString();

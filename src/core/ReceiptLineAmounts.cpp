@@ -1,4 +1,4 @@
-#include "receipt/ReceiptLine.h"
+#include "core/ReceiptLineAmounts.h"
 
 namespace zm {
 

@@ -1,4 +1,4 @@
-#include "receipt/BatchPicker.h"
+#include "receipt/ReceiptBatchPicker.h"
 
 #include "core/DateTexts.h"
 #include "core/KeyList.h"
@@ -16,9 +16,9 @@
 
 namespace zm {
 
-TBatchPickerForm::TBatchPickerForm(BatchPickerConfig config, QWidget* parent)
+ReceiptBatchPicker::ReceiptBatchPicker(ReceiptBatchPickerConfig config, QWidget* parent)
     : QDialog(parent), config_(std::move(config)) {
-    setObjectName(config_.formName);
+    setObjectName(config_.windowName);
     setWindowTitle(QStringLiteral("ค้นหารายการผลิต"));
     header_ = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
     header_->setObjectName("HeaderStrip");
@@ -29,15 +29,15 @@ TBatchPickerForm::TBatchPickerForm(BatchPickerConfig config, QWidget* parent)
     grid_->setCheckable(true);
     for (const GridColumn& c : config_.columns)
         grid_->addColumn(c);
-    btnOK_ = new QPushButton(QStringLiteral("เลือก"), this);
-    btnOK_->setObjectName("BtnOK");
-    btnClose_ = new QPushButton(QStringLiteral("ปิด"), this);
-    btnClose_->setObjectName("BtnClose");
+    okButton_ = new QPushButton(QStringLiteral("เลือก"), this);
+    okButton_->setObjectName("BtnOK");
+    closeButton_ = new QPushButton(QStringLiteral("ปิด"), this);
+    closeButton_->setObjectName("BtnClose");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnOK_);
-    buttons->addWidget(btnClose_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header_);
     layout->addWidget(dates_);
@@ -45,18 +45,18 @@ TBatchPickerForm::TBatchPickerForm(BatchPickerConfig config, QWidget* parent)
     layout->addLayout(buttons);
     resize(820, 520);
 
-    connect(dates_, &DateRangeBar::searchRequested, this, &TBatchPickerForm::BtnFindClick);
-    connect(btnOK_, &QPushButton::clicked, this, &TBatchPickerForm::BtnOKClick);
-    connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dates_, &DateRangeBar::searchRequested, this, &ReceiptBatchPicker::search);
+    connect(okButton_, &QPushButton::clicked, this, &ReceiptBatchPicker::choose);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
     if (config_.remindOnCellClick)
-        connect(grid_, &DataGrid::cellClicked, this, &TBatchPickerForm::gridCellClick);
+        connect(grid_, &DataGrid::cellClicked, this, &ReceiptBatchPicker::remindToTick);
 }
 
-void TBatchPickerForm::BtnFindClick() {
+void ReceiptBatchPicker::search() {
     SqlParams params;
     QStringList conds;
-    // The keys bound one by one; ExceptStr itself stays as the caller gave it.
-    const QStringList except = parseKeys(ExceptStr);
+    // The keys bound one by one; excludedKeys itself stays as the caller gave it.
+    const QStringList except = parseKeys(excludedKeys);
     if (!except.isEmpty()) {
         conds << config_.keyColumn + " not in (" + keyPlaceholders("x", int(except.size())) + ')';
         addKeyParams(params, "x", except);
@@ -74,7 +74,7 @@ void TBatchPickerForm::BtnFindClick() {
     }
 }
 
-void TBatchPickerForm::BtnOKClick() {
+void ReceiptBatchPicker::choose() {
     if (grid_->rowCount() == 0) {
         reject();
         return;
@@ -91,7 +91,7 @@ void TBatchPickerForm::BtnOKClick() {
     accept();
 }
 
-void TBatchPickerForm::gridCellClick() {
+void ReceiptBatchPicker::remindToTick() {
     if (grid_->rowCount() > 0 && grid_->checkedCount() == 0)
         showInfo(QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1  record"));
 }

@@ -15,30 +15,27 @@ namespace zm {
 class DataGrid;
 class HeaderStrip;
 
-class TFindPOForm : public QDialog {
+class PurchaseOrderPicker : public QDialog {
     Q_OBJECT
 public:
-    explicit TFindPOForm(QWidget* parent = nullptr);
-
-    // The constant part of the picker's query, its lines joined by line breaks.
-    static QString queryText();
+    explicit PurchaseOrderPicker(QWidget* parent = nullptr);
 
     // The caller's filter: further conditions, each joined with "and", and
     // the values they bind.
     void setFilter(const QStringList& conditions, const SqlParams& params);
     // Runs the query with the filter; a failure goes to the default error display.
-    void Open();
+    void load();
 
-    void BtnOKClick();
+    // "เลือก" or a double click: takes the focused line.
+    void choose();
 
     DataGrid* grid() const { return grid_; }
-    QPushButton* okButton() const { return btnOK_; }
 
 private:
     HeaderStrip* header_;
     DataGrid* grid_;
-    QPushButton* btnOK_;
-    QPushButton* btnClose_;
+    QPushButton* okButton_;
+    QPushButton* closeButton_;
     QStringList conditions_;
     SqlParams params_;
 };

@@ -1,16 +1,16 @@
 #pragma once
 // The stone 3/4 purchase summary (StoneForm, "ระบบดึงข้อมูลหิน"): the
 // stone supplier's AP invoices of item 5550000003001 into stone_report. The
-// screen itself is the purchase summary of SandU.h.
+// screen itself is PurchaseSummaryWindow.
 
-#include "receipt/SandU.h"
+#include "receipt/PurchaseSummaryWindow.h"
 
 namespace zm {
 
-class TStoneForm : public TPurchaseSummaryForm {
+class StoneSummaryWindow : public PurchaseSummaryWindow {
     Q_OBJECT
 public:
-    explicit TStoneForm(QWidget* parent = nullptr);
+    explicit StoneSummaryWindow(QWidget* parent = nullptr);
 };
 
 } // namespace zm

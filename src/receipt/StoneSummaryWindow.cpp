@@ -1,0 +1,8 @@
+#include "receipt/StoneSummaryWindow.h"
+
+namespace zm {
+
+StoneSummaryWindow::StoneSummaryWindow(QWidget* parent)
+    : PurchaseSummaryWindow(PurchaseSummaryKind::stone(), parent) {}
+
+} // namespace zm
