@@ -54,13 +54,13 @@ PlanListWindow::PlanListWindow(QWidget* parent) : QDialog(parent) {
         b->setMinimumHeight(36);
         return b;
     };
-    newPlanButton = makeButton(QStringLiteral("เพิ่ม"), QStringLiteral("BtnAdd"));
+    addPlanButton = makeButton(QStringLiteral("เพิ่ม"), QStringLiteral("BtnAdd"));
     editPlanButton = makeButton(QStringLiteral("แก้ไข"), QStringLiteral("BtnEdit"));
     printButton = makeButton(QStringLiteral("พิมพ์"), QStringLiteral("BtnPrint"));
     printButton->setEnabled(false);
     closeButton = makeButton(QStringLiteral("ปิด"), QStringLiteral("BtnClose"));
     auto* tools = new QVBoxLayout(toolPanel);
-    for (QPushButton* b : {newPlanButton, editPlanButton, printButton, closeButton})
+    for (QPushButton* b : {addPlanButton, editPlanButton, printButton, closeButton})
         tools->addWidget(b);
     tools->addStretch(1);
     toolPanel->setFixedWidth(150);
@@ -94,7 +94,7 @@ PlanListWindow::PlanListWindow(QWidget* parent) : QDialog(parent) {
     });
 
     connect(dateRangeBar, &DateRangeBar::searchRequested, this, &PlanListWindow::loadPlans);
-    connect(newPlanButton, &QPushButton::clicked, this, &PlanListWindow::addPlan);
+    connect(addPlanButton, &QPushButton::clicked, this, &PlanListWindow::addPlan);
     connect(editPlanButton, &QPushButton::clicked, this, &PlanListWindow::editPlan);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(planGrid, &DataGrid::rowDoubleClicked, this, [this](int) { editPlan(); });

@@ -28,7 +28,7 @@ public:
     DateRangeBar* dateRangeBar; // the two dates and "ค้นหา"
     DataGrid* planGrid;
     QGroupBox* toolPanel;        // "เครื่อมือ"
-    QPushButton* newPlanButton;  // "เพิ่ม"
+    QPushButton* addPlanButton;  // "เพิ่ม"
     QPushButton* editPlanButton; // "แก้ไข"
     QPushButton* printButton;    // "พิมพ์": printing is done from the entry dialog
     QPushButton* closeButton;    // "ปิด" (also Escape)

@@ -111,7 +111,7 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
             checkNew(d);
             return cancelDialog()(d);
         });
-        list->newPlanButton->click();
+        list->addPlanButton->click();
         EXPECT_TRUE(script.done());
     }
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
@@ -126,7 +126,7 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
             checkNew(d);
             return cancelDialog()(d);
         });
-        list->newPlanButton->click();
+        list->addPlanButton->click();
     }
     EXPECT_EQ(list->planGrid->rowCount(), 0);
     {
@@ -141,7 +141,7 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
             return d.result();
         });
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 8});
-        list->newPlanButton->click();
+        list->addPlanButton->click();
         EXPECT_TRUE(script.done());
     }
     dialogs->expectDone();
