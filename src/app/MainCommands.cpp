@@ -18,7 +18,7 @@
 #include "issue/ICU.h"
 #include "orders/SaleOrderConfirmationWindow.h"
 #include "orders/ProductionOrderWindow.h"
-#include "planning/MenufacPlanU.h"
+#include "planning/PlanListWindow.h"
 #include "plant/BatchU.h"
 #include "plant/Plant1U.h"
 #include "plant/Plant2U.h"
@@ -43,7 +43,7 @@ const QList<MainCommand>& mainCommands() {
         {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, screen<SandSummaryWindow>}, // receipt/SandSummaryWindow.h
         {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, screen<StoneSummaryWindow>}, // receipt/StoneSummaryWindow.h
         {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, screen<TSikaForm>}, // masterdata/SikaU.h
-        {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, true,  screen<TMenufacPlanForm>}, // planning/MenufacPlanU.h
+        {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, true,  screen<PlanListWindow>}, // planning/PlanListWindow.h
         {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, screen<TQRCodeForm>}, // masterdata/QRCodeU.h
         {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, screen<TBatchForm>}, // plant/BatchU.h
         {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, screen<ProductionOrderWindow>}, // orders/ProductionOrderWindow.h

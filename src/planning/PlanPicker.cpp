@@ -14,71 +14,71 @@
 
 namespace zm {
 
-TPlanPickerForm::TPlanPickerForm(const QString& formName, const QString& title, QWidget* parent)
+PlanPicker::PlanPicker(const QString& name, const QString& title, QWidget* parent)
     : QDialog(parent) {
-    setObjectName(formName);
+    setObjectName(name);
     setWindowTitle(title);
 
-    Header = new HeaderStrip(title, this);
+    headerStrip = new HeaderStrip(title, this);
 
-    cxGrid1 = new DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setFindPanelVisible(true);
-    cxGrid1->setColumnsFitWidth(true);
+    choiceGrid = new DataGrid(this);
+    choiceGrid->setObjectName(QStringLiteral("cxGrid1"));
+    choiceGrid->setFindPanelVisible(true);
+    choiceGrid->setColumnsFitWidth(true);
 
-    BtnOK = new QPushButton(QStringLiteral("เลือก"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancel = new QPushButton(QStringLiteral("ยกเลิก"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    chooseButton = new QPushButton(QStringLiteral("เลือก"), this);
+    chooseButton->setObjectName(QStringLiteral("BtnOK"));
+    cancelButton = new QPushButton(QStringLiteral("ยกเลิก"), this);
+    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
     // Enter in the search box filters; it must not choose a row by itself.
-    BtnOK->setAutoDefault(false);
-    BtnCancel->setAutoDefault(false);
+    chooseButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    buttons->addWidget(chooseButton);
+    buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(Header);
+    layout->addWidget(headerStrip);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
-    body->addWidget(cxGrid1, 1);
+    body->addWidget(choiceGrid, 1);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
 
     setFixedSize(640, 480);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1->stop();
-        Load_data();
+    firstLoadTimer = new QTimer(this);
+    firstLoadTimer->setObjectName(QStringLiteral("Timer1"));
+    firstLoadTimer->setSingleShot(true);
+    firstLoadTimer->setInterval(1000);
+    connect(firstLoadTimer, &QTimer::timeout, this, [this] {
+        firstLoadTimer->stop();
+        loadChoices();
     });
 
-    connect(BtnOK, &QPushButton::clicked, this, &TPlanPickerForm::BtnOKClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, [this](int) { Load_Item(); });
+    connect(chooseButton, &QPushButton::clicked, this, &PlanPicker::choose);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(choiceGrid, &DataGrid::rowDoubleClicked, this, [this](int) { chooseFocusedRow(); });
 }
 
-void TPlanPickerForm::showEvent(QShowEvent* event) {
+void PlanPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        Timer1->start();
+        firstLoadTimer->start();
     }
 }
 
-void TPlanPickerForm::Load_data() {
+void PlanPicker::loadChoices() {
     QString failure;
     {
         BusyScope busy;
         try {
             QSqlQuery q = runQuery();
-            cxGrid1->model()->loadFrom(q);
+            choiceGrid->model()->loadFrom(q);
         } catch (const std::exception& e) {
             failure = errorText(e);
         }
@@ -88,27 +88,27 @@ void TPlanPickerForm::Load_data() {
         return;
     }
     if (!preferredCode_.isEmpty()) {
-        const QVariantList codes = cxGrid1->model()->columnValues(QStringLiteral("code"));
+        const QVariantList codes = choiceGrid->model()->columnValues(QStringLiteral("code"));
         for (int r = 0; r < codes.size(); ++r) {
             if (codes.at(r).toString() == preferredCode_) {
-                cxGrid1->setCurrentRow(r);
+                choiceGrid->setCurrentRow(r);
                 break;
             }
         }
     }
 }
 
-void TPlanPickerForm::Load_Item() {
-    const int row = cxGrid1->currentRow();
-    if (cxGrid1->rowCount() > 0 && row >= 0) {
+void PlanPicker::chooseFocusedRow() {
+    const int row = choiceGrid->currentRow();
+    if (choiceGrid->rowCount() > 0 && row >= 0) {
         takeRow(row);
         picked_ = true;
         accept();
     }
 }
 
-void TPlanPickerForm::BtnOKClick() {
-    Load_Item();
+void PlanPicker::choose() {
+    chooseFocusedRow();
     if (!picked_)
         accept();
 }

@@ -17,33 +17,33 @@ namespace zm {
 class DataGrid;
 class HeaderStrip;
 
-class TPlanPickerForm : public QDialog {
+class PlanPicker : public QDialog {
     Q_OBJECT
 public:
-    HeaderStrip* Header;
-    DataGrid* cxGrid1;
-    QPushButton* BtnOK;     // "เลือก"
-    QPushButton* BtnCancel; // "ยกเลิก"
-    QTimer* Timer1;
+    HeaderStrip* headerStrip;
+    DataGrid* choiceGrid;
+    QPushButton* chooseButton; // "เลือก"
+    QPushButton* cancelButton; // "ยกเลิก"
+    QTimer* firstLoadTimer;
 
     // Runs the picker's query into the grid. A failure shows its text and
     // leaves the grid as it was.
-    void Load_data();
+    void loadChoices();
 
     // Double-click and "เลือก": hands the focused row to the selection
     // globals and closes with OK. "เลือก" closes with OK also when the list is
     // empty; picked() then tells the caller that nothing was chosen.
-    void Load_Item();
-    void BtnOKClick();
+    void chooseFocusedRow();
+    void choose();
 
-    // Whether Load_Item handed a row over since the dialog was created.
+    // Whether chooseFocusedRow handed a row over since the dialog was created.
     bool picked() const { return picked_; }
 
     // A code to focus once the rows have arrived (the line being edited).
     void setPreferredCode(const QString& code) { preferredCode_ = code; }
 
 protected:
-    TPlanPickerForm(const QString& formName, const QString& title, QWidget* parent);
+    PlanPicker(const QString& name, const QString& title, QWidget* parent);
 
     // The executed query of the picker's rows. Throws DbError.
     virtual QSqlQuery runQuery() = 0;

@@ -10,7 +10,6 @@
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 
-#include <QImageReader>
 #include <QSqlQuery>
 
 namespace zm {
@@ -51,7 +50,7 @@ PlanReportData loadPlanReport(Connection& connection, const QVariant& planId) {
             data.planDate = q.value("plan_date").toDate();
             data.dueDate = q.value("plan_due_date").toDate();
             data.typeName = q.value("zm_plan_type_name").toString();
-            data.piorityName = q.value("zm_plan_piority_name").toString();
+            data.urgencyName = q.value("zm_plan_piority_name").toString();
             data.statusName = q.value("plan_status_name").toString();
             first = false;
         }
@@ -130,7 +129,7 @@ std::unique_ptr<report::Report> buildPlanReport(const PlanReportData& source,
     head.text({34, 20, 24, 7}, QStringLiteral("ประเภท"), bold);
     head.text({58, 20, 45, 7}, data->typeName, normal);
     head.text({108, 20, 24, 7}, QStringLiteral("ความเร่งด่วน"), bold);
-    head.text({132, 20, 23, 7}, data->piorityName, normal);
+    head.text({132, 20, 23, 7}, data->urgencyName, normal);
     head.text({155, 20, 22, 7}, QStringLiteral("สถานะ"), bold);
     head.text({177, 20, 50, 7}, data->statusName, normal);
     for (const ReportColumn& c : kColumns)

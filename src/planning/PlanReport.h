@@ -28,7 +28,7 @@ struct PlanReportLine {
 struct PlanReportData {
     QString docNo;
     QDate planDate, dueDate;
-    QString typeName, piorityName, statusName;
+    QString typeName, urgencyName, statusName;
     QList<PlanReportLine> lines;
 };
 
@@ -45,7 +45,7 @@ PlanReportData loadPlanReport(Connection& connection, const QVariant& planId);
 std::unique_ptr<report::Report> buildPlanReport(const PlanReportData& data,
                                                 const QString& companyName, const QImage& logo);
 
-// "พิมพ์" of the entry screen: reads the plan and shows its print-out in the
+// "พิมพ์" of the entry dialog: reads the plan and shows its print-out in the
 // preview (print, PDF). A failure shows its text.
 void printPlan(QWidget* parent, const QVariant& planId);
 

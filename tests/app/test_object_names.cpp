@@ -24,11 +24,11 @@
 #include "orders/PurchaseOrderCopyPicker.h"
 #include "orders/SaleOrderConfirmationWindow.h"
 #include "orders/SaleOrderPicker.h"
-#include "planning/FindBCARCodeU.h"
-#include "planning/FindBCItemsU.h"
-#include "planning/MenufacPlanDetailItemU.h"
-#include "planning/MenufacPlanEntryU.h"
-#include "planning/MenufacPlanU.h"
+#include "planning/PlanCustomerPicker.h"
+#include "planning/PlanEntryDialog.h"
+#include "planning/PlanLineDialog.h"
+#include "planning/PlanListWindow.h"
+#include "planning/PlanProductPicker.h"
 #include "plant/BatchU.h"
 #include "plant/Plant1U.h"
 #include "plant/Plant2U.h"
@@ -138,11 +138,11 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::ProductionOrderDialog>(),
         make<zm::PartnerPurchaseOrderDialog>(),
         make<zm::PurchaseOrderCopyPicker>(),
-        make<zm::TMenufacPlanForm>(),
-        make<zm::TMenufacPlanEntryForm>(),
-        make<zm::TMenufacPlanDetailItemForm>(),
-        make<zm::TFindBCItemsForm>(),
-        make<zm::TFindBCARCodeForm>(),
+        make<zm::PlanListWindow>(),
+        make<zm::PlanEntryDialog>(),
+        make<zm::PlanLineDialog>(),
+        make<zm::PlanProductPicker>(),
+        make<zm::PlanCustomerPicker>(),
         make<zm::TProductForm>(),
         make<zm::TProductEditForm>(),
         make<zm::TSikaForm>(),

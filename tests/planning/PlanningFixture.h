@@ -8,11 +8,11 @@
 #include "support/DataModuleFixture.h"
 
 #include "core/Money.h"
-#include "planning/FindBCARCodeU.h"
-#include "planning/FindBCItemsU.h"
-#include "planning/MenufacPlanDetailItemU.h"
-#include "planning/MenufacPlanEntryU.h"
-#include "planning/MenufacPlanU.h"
+#include "planning/PlanCustomerPicker.h"
+#include "planning/PlanEntryDialog.h"
+#include "planning/PlanLineDialog.h"
+#include "planning/PlanListWindow.h"
+#include "planning/PlanProductPicker.h"
 #include "planning/PlanReport.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -172,7 +172,7 @@ inline ModalScript::Act cancelDialog() {
 }
 
 struct Quantities {
-    int order = 0, inStock = 0, send = 0, menuFac = 0;
+    int order = 0, inStock = 0, sent = 0, produced = 0;
     QDate due{};
     int status = 0; // 0: as the dialog offers it
 };
@@ -182,8 +182,8 @@ inline ModalScript::Act enterQuantities(const Quantities& q) {
     return [q](QDialog& d) {
         child<QSpinBox>(&d, "SpOrderQty")->setValue(q.order);
         child<QSpinBox>(&d, "SpInStockQty")->setValue(q.inStock);
-        child<QSpinBox>(&d, "SpSendQty")->setValue(q.send);
-        child<QSpinBox>(&d, "SpMenuFacQty")->setValue(q.menuFac);
+        child<QSpinBox>(&d, "SpSendQty")->setValue(q.sent);
+        child<QSpinBox>(&d, "SpMenuFacQty")->setValue(q.produced);
         if (q.due.isValid())
             child<QDateEdit>(&d, "DtpDueDate")->setDate(q.due);
         if (q.status != 0) {
@@ -299,7 +299,7 @@ protected:
 
     // A plan as a saved plan lies in the report database; returns plan_id.
     static int storePlan(const QString& docNo, const QDate& planDate,
-                         const QList<StoredLine>& lines = {}, int type = 1, int piority = 1,
+                         const QList<StoredLine>& lines = {}, int type = 1, int urgency = 1,
                          int status = 1) {
         dbs().exec(
             Db::Report,
@@ -307,7 +307,7 @@ protected:
             "plan_status, plan_type, piority, created_user, created_datetime, "
             "last_updated_user, last_updated_datetime) values (?, ?, ?, ?, ?, ?, ?, "
             "'somchai', '2026-12-01 08:00:00', 'somchai', '2026-12-01 08:00:00')",
-            {docNo, planDate, planDate.addDays(10), planDate.addDays(12), status, type, piority});
+            {docNo, planDate, planDate.addDays(10), planDate.addDays(12), status, type, urgency});
         for (const StoredLine& l : lines)
             dbs().exec(Db::Report,
                        "insert into zm_plan_detail (doc_no, item_code, item_name, item_unit, "

@@ -24,15 +24,15 @@ namespace {
 class PlanEntryTest : public PlanningTest {
 protected:
     // A new plan as "เพิ่ม" of the list prepares it, shown.
-    std::unique_ptr<zm::TMenufacPlanEntryForm> newEntry() {
-        auto entry = std::make_unique<zm::TMenufacPlanEntryForm>();
-        entry->OpenNew(module->serialNumber(1));
+    std::unique_ptr<zm::PlanEntryDialog> newEntry() {
+        auto entry = std::make_unique<zm::PlanEntryDialog>();
+        entry->openNewPlan(module->serialNumber(1));
         entry->show();
         return entry;
     }
-    std::unique_ptr<zm::TMenufacPlanEntryForm> existingEntry(const QString& docNo) {
-        auto entry = std::make_unique<zm::TMenufacPlanEntryForm>();
-        entry->OpenExisting(docNo);
+    std::unique_ptr<zm::PlanEntryDialog> existingEntry(const QString& docNo) {
+        auto entry = std::make_unique<zm::PlanEntryDialog>();
+        entry->openStoredPlan(docNo);
         entry->show();
         return entry;
     }
@@ -69,11 +69,11 @@ protected:
 
 TEST_F(PlanEntryTest, NoLinesIsRefusedAndOneLineSaves) {
     auto entry = newEntry();
-    EXPECT_EQ(entry->TxtDocNo->text(), planNumber(1));
-    EXPECT_FALSE(entry->BtnDelete->isEnabled());
+    EXPECT_EQ(entry->planNumberEdit->text(), planNumber(1));
+    EXPECT_FALSE(entry->deleteButton->isEnabled());
 
     dialogs->expect(MsgKind::Warning, "รายการต้องมากกว่า 1 ");
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
     EXPECT_EQ(serialLastNo(), 0);
@@ -84,22 +84,22 @@ TEST_F(PlanEntryTest, NoLinesIsRefusedAndOneLineSaves) {
         scriptLine(script, "1110000000009", "09-กข0001",
                    {.order = 500,
                     .inStock = 20,
-                    .send = 30,
-                    .menuFac = 450,
+                    .sent = 30,
+                    .produced = 450,
                     .due = QDate::currentDate().addDays(5),
                     .status = 2});
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
         EXPECT_TRUE(script.done());
     }
     ASSERT_EQ(entry->lines()->rowCount(), 1);
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_name"), "กิ๊ฟล๊อกลวดหนาม");
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_unit"), "ม้วน");
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "arcode_name"), "บริษัท ก่อสร้างไทยเจริญ จำกัด");
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_order_qty"), "500.00");
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_status"), "กำลังผลิต");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_name"), "กิ๊ฟล๊อกลวดหนาม");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_unit"), "ม้วน");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "arcode_name"), "บริษัท ก่อสร้างไทยเจริญ จำกัด");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_order_qty"), "500.00");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_status"), "กำลังผลิต");
 
     expectSaved();
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(entry->result(), QDialog::Accepted);
 
@@ -137,13 +137,13 @@ TEST_F(PlanEntryTest, SavingAnUnchangedStoredPlanStillAdvancesTheCounter) {
     setSerialLastNo(7);
     storePlan(planNumber(7), QDate::currentDate(), {StoredLine{}, StoredLine{.order = "12.5"}});
     auto entry = existingEntry(planNumber(7));
-    EXPECT_TRUE(entry->BtnDelete->isEnabled());
+    EXPECT_TRUE(entry->deleteButton->isEnabled());
     ASSERT_EQ(entry->lines()->rowCount(), 2);
-    EXPECT_EQ(entry->cxGrid1->cellText(1, "item_order_qty"), "12.50");
+    EXPECT_EQ(entry->lineGrid->cellText(1, "item_order_qty"), "12.50");
     const auto before = storedLines(planNumber(7));
 
     expectSaved();
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
 
     EXPECT_EQ(serialLastNo(), 8);
@@ -159,18 +159,18 @@ TEST_F(PlanEntryTest, ALinesDueDateIsTheDialogsNotThePlans) {
     auto entry = newEntry();
     const QDate planDue = QDate::currentDate().addDays(30);
     const QDate lineDue = QDate::currentDate().addDays(3);
-    entry->DtpDueDate->setDate(planDue);
+    entry->dueDateEdit->setDate(planDue);
     {
         ModalScript script;
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 10, .due = lineDue});
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
     }
     ASSERT_EQ(entry->lines()->rowCount(), 1);
     EXPECT_EQ(entry->lines()->value(0, "item_duedate").toDate(), lineDue);
     EXPECT_EQ(zm::editedPlanLine.dueDate.date(), lineDue);
 
     expectSaved();
-    entry->BtnSave->click();
+    entry->saveButton->click();
     EXPECT_EQ(dbs().scalar(Db::Report, "select plan_due_date from zm_plan").toDate(), planDue);
     EXPECT_EQ(dbs().scalar(Db::Report, "select item_duedate from zm_plan_detail").toDate(),
               lineDue);
@@ -193,24 +193,24 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
                 child<QPushButton>(&d, "BtnSave")->click();
                 return d.result();
             });
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
     }
     ASSERT_EQ(entry->lines()->rowCount(), 1);
     EXPECT_EQ(zm::editedPlanLine.orderQty, 127);
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_order_qty"), "127.00");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_order_qty"), "127.00");
 
-    typeIntoCell(entry->cxGrid1, 0, "item_stock_qty", "12.75");
-    typeIntoCell(entry->cxGrid1, 0, "item_remain_qty", "1,250.5");
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_stock_qty"), "12.75");
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_remain_qty"), "1,250.50");
+    typeIntoCell(entry->lineGrid, 0, "item_stock_qty", "12.75");
+    typeIntoCell(entry->lineGrid, 0, "item_remain_qty", "1,250.5");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_stock_qty"), "12.75");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_remain_qty"), "1,250.50");
 
     // The due date and the status are edited in place too, with a date field
     // and a drop-down of the line statuses.
     const QDate due = QDate::currentDate().addDays(9);
     {
-        QTableView* view = entry->cxGrid1->view();
+        QTableView* view = entry->lineGrid->view();
         const QModelIndex dateCell =
-            view->model()->index(0, entry->cxGrid1->columnIndex("item_duedate") + 1);
+            view->model()->index(0, entry->lineGrid->columnIndex("item_duedate") + 1);
         view->setCurrentIndex(dateCell);
         view->edit(dateCell);
         auto* dateEditor = qobject_cast<QDateEdit*>(view->indexWidget(dateCell));
@@ -219,7 +219,7 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
         QTest::keyClick(dateEditor, Qt::Key_Return);
         QCoreApplication::processEvents();
         const QModelIndex statusCell =
-            view->model()->index(0, entry->cxGrid1->columnIndex("item_status") + 1);
+            view->model()->index(0, entry->lineGrid->columnIndex("item_status") + 1);
         view->setCurrentIndex(statusCell);
         view->edit(statusCell);
         auto* statusEditor = qobject_cast<QComboBox*>(view->indexWidget(statusCell));
@@ -232,10 +232,10 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
         QTest::keyClick(statusEditor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(entry->cxGrid1->cellText(0, "item_status"), "ผลิตเสร็จ");
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_status"), "ผลิตเสร็จ");
 
     expectSaved();
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     const auto lines = storedLines(planNumber(1));
     ASSERT_EQ(lines.size(), 1);
@@ -249,17 +249,18 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
 }
 
 TEST_F(PlanEntryTest, TheQuantitiesDialogsEnterChainSkipsInStock) {
-    zm::TMenufacPlanDetailItemForm d;
+    zm::PlanLineDialog d;
     d.show();
     QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(waitFor([&] { return d.SpOrderQty->hasFocus(); }));
-    EXPECT_EQ(d.DtpDueDate->date(), QDate::currentDate());
-    EXPECT_EQ(d.CboStatus->currentData().toInt(), 1) << "the first status row";
+    ASSERT_TRUE(waitFor([&] { return d.orderQtyBox->hasFocus(); }));
+    EXPECT_EQ(d.dueDateEdit->date(), QDate::currentDate());
+    EXPECT_EQ(d.statusBox->currentData().toInt(), 1) << "the first status row";
     const struct {
         QWidget* from;
         QWidget* to;
-    } chain[] = {
-        {d.SpOrderQty, d.SpSendQty}, {d.SpSendQty, d.SpMenuFacQty}, {d.SpMenuFacQty, d.DtpDueDate}};
+    } chain[] = {{d.orderQtyBox, d.sentQtyBox},
+                 {d.sentQtyBox, d.producedQtyBox},
+                 {d.producedQtyBox, d.dueDateEdit}};
     for (const auto& step : chain) {
         step.from->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -284,12 +285,13 @@ TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
         for (int i = 0; i < c.steps - 1; ++i)
             script.then(forms[i], i == 0 ? pickCode("1110000000001") : pickCode("09-พว0001"));
         script.then(forms[c.steps - 1], cancelDialog());
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
         EXPECT_TRUE(script.done());
         EXPECT_EQ(script.seen().size(), c.steps);
         EXPECT_EQ(entry->lines()->rowCount(), 0);
         if (c.steps == 2) {
-            EXPECT_EQ(zm::pickedPlanCustomer.code, "before") << "a cancelled customer picker hands nothing over";
+            EXPECT_EQ(zm::pickedPlanCustomer.code, "before")
+                << "a cancelled customer picker hands nothing over";
         }
     }
 }
@@ -306,31 +308,31 @@ TEST_F(PlanEntryTest, ChoosingFromAnEmptyPickerAddsNoLine) {
         EXPECT_EQ(d.result(), QDialog::Accepted) << "\"เลือก\" always closes with OK";
         return d.result();
     });
-    entry->BtnAdd->click();
+    entry->addLineButton->click();
     EXPECT_TRUE(script.done());
     EXPECT_EQ(zm::pickedPlanProduct.code, "1110000000002");
     EXPECT_EQ(entry->lines()->rowCount(), 0) << "no line from an earlier pick's leftovers";
 }
 
 TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
-    auto listed = [](zm::TPlanPickerForm& picker) {
+    auto listed = [](zm::PlanPicker& picker) {
         picker.show();
         QTest::qWait(600);
-        EXPECT_EQ(picker.cxGrid1->rowCount(), 0) << "the query waits a second";
-        EXPECT_TRUE(waitFor([&] { return picker.cxGrid1->rowCount() > 0; }));
+        EXPECT_EQ(picker.choiceGrid->rowCount(), 0) << "the query waits a second";
+        EXPECT_TRUE(waitFor([&] { return picker.choiceGrid->rowCount() > 0; }));
         QStringList codes;
-        for (const QVariant& v : picker.cxGrid1->model()->columnValues("code"))
+        for (const QVariant& v : picker.choiceGrid->model()->columnValues("code"))
             codes << v.toString();
         return codes;
     };
     {
-        zm::TFindBCItemsForm items;
-        EXPECT_EQ(items.Header->title(), "ค้นหารหัสสินค้า");
-        EXPECT_TRUE(items.cxGrid1->isFindPanelVisible());
-        EXPECT_EQ(items.cxGrid1->findBox()->placeholderText(), "ใส่รหัส");
+        zm::PlanProductPicker items;
+        EXPECT_EQ(items.headerStrip->title(), "ค้นหารหัสสินค้า");
+        EXPECT_TRUE(items.choiceGrid->isFindPanelVisible());
+        EXPECT_EQ(items.choiceGrid->findBox()->placeholderText(), "ใส่รหัส");
         EXPECT_EQ(listed(items), QStringList({"1110000000001", "1110000000009"}));
-        items.cxGrid1->setCurrentRow(1);
-        items.BtnOK->click();
+        items.choiceGrid->setCurrentRow(1);
+        items.chooseButton->click();
         EXPECT_EQ(zm::pickedPlanProduct.code, "1110000000009");
         EXPECT_EQ(zm::pickedPlanProduct.name, "กิ๊ฟล๊อกลวดหนาม");
         EXPECT_EQ(zm::pickedPlanProduct.unit, "ม้วน");
@@ -338,19 +340,19 @@ TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
     {
         // An installation that widens the product name lists every 111 product.
         writeInstallation({"PlanItemNameFilter="});
-        zm::TFindBCItemsForm items;
+        zm::PlanProductPicker items;
         EXPECT_EQ(listed(items), QStringList({"1110000000001", "1110000000009", "1110000000002"}));
     }
     {
-        zm::TFindBCARCodeForm customers;
-        EXPECT_EQ(customers.Header->title(), "ค้นหารหัสลูกหนี้");
-        EXPECT_TRUE(customers.cxGrid1->isFindPanelVisible());
+        zm::PlanCustomerPicker customers;
+        EXPECT_EQ(customers.headerStrip->title(), "ค้นหารหัสลูกหนี้");
+        EXPECT_TRUE(customers.choiceGrid->isFindPanelVisible());
         EXPECT_EQ(listed(customers), QStringList({"09-กข0001", "09-พว0001"}));
-        customers.cxGrid1->setFindText("เพลวันโต");
-        ASSERT_EQ(customers.cxGrid1->shownRowCount(), 1);
-        customers.cxGrid1->setCurrentRow(customers.cxGrid1->shownRows().first());
+        customers.choiceGrid->setFindText("เพลวันโต");
+        ASSERT_EQ(customers.choiceGrid->shownRowCount(), 1);
+        customers.choiceGrid->setCurrentRow(customers.choiceGrid->shownRows().first());
         // A double-click on a row chooses it.
-        doubleClick(customers.cxGrid1, 0, 1);
+        doubleClick(customers.choiceGrid, 0, 1);
         EXPECT_EQ(customers.result(), QDialog::Accepted);
         EXPECT_EQ(zm::pickedPlanCustomer.code, "09-พว0001");
         EXPECT_EQ(zm::pickedPlanCustomer.name, "บริษัท เพลวันโต จำกัด");
@@ -396,24 +398,24 @@ TEST_F(PlanEntryTest, LinesAreAddedChangedInPlaceAndRemovedInOneSave) {
                 child<QPushButton>(&d, "BtnSave")->click();
                 return d.result();
             });
-        doubleClick(entry->cxGrid1, 0, 1);
+        doubleClick(entry->lineGrid, 0, 1);
         EXPECT_TRUE(script.done());
     }
     ASSERT_EQ(entry->lines()->rowCount(), 2) << "edited in place, not added";
     EXPECT_EQ(entry->lines()->value(0, "item_code").toString(), "1110000000009");
 
     // The navigator removes the second line; "เพิ่ม" adds a third.
-    entry->cxGrid1->setCurrentRow(1);
-    entry->NavDelete->click();
+    entry->lineGrid->setCurrentRow(1);
+    entry->removeLineButton->click();
     {
         ModalScript script;
         scriptLine(script, "1110000000001", "09-กข0001", {.order = 40});
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
     }
     ASSERT_EQ(entry->lines()->rowCount(), 2);
 
     expectSaved();
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     const auto stored =
         dbs().rows(Db::Report,
@@ -437,11 +439,11 @@ TEST_F(PlanEntryTest, AFailedSaveStoresNothingAndKeepsTheScreen) {
     {
         ModalScript script;
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
     }
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
     dialogs->expect(MsgKind::Error, "no lines today");
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_TRUE(entry->isVisible());
     EXPECT_NE(entry->result(), QDialog::Accepted);
@@ -453,7 +455,7 @@ TEST_F(PlanEntryTest, AFailedSaveStoresNothingAndKeepsTheScreen) {
     // Once the database takes lines again the same screen saves.
     dropTriggers();
     expectSaved();
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 1);
     EXPECT_EQ(serialLastNo(), 1);
@@ -466,11 +468,11 @@ TEST_F(PlanEntryTest, AFailedCounterRollsTheSaveBack) {
     {
         ModalScript script;
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
     }
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
     dialogs->expect(MsgKind::Error, "Errorserial locked by admin");
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 0);
@@ -482,7 +484,7 @@ TEST_F(PlanEntryTest, AFailedDeleteKeepsTheWholePlan) {
     auto entry = existingEntry("MP-DEL");
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
     dialogs->expect(MsgKind::Error, "plans are kept");
-    entry->BtnDelete->click();
+    entry->deleteButton->click();
     dialogs->expectDone();
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = 'MP-DEL'"), 2)
@@ -490,7 +492,7 @@ TEST_F(PlanEntryTest, AFailedDeleteKeepsTheWholePlan) {
 
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::No);
     dropTriggers();
-    entry->BtnDelete->click();
+    entry->deleteButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 1);
 }
@@ -502,7 +504,7 @@ TEST_F(PlanEntryTest, APlanDeletedElsewhereIsNotSavedBackAsLoneLines) {
     dbs().exec(Db::Report, "delete from zm_plan");
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
     dialogs->expect(MsgKind::Error, "ไม่พบแผนการผลิต MP-GONE");
-    entry->BtnSave->click();
+    entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 0);
     EXPECT_EQ(serialLastNo(), 0);
@@ -511,21 +513,22 @@ TEST_F(PlanEntryTest, APlanDeletedElsewhereIsNotSavedBackAsLoneLines) {
 TEST_F(PlanEntryTest, TwoNewPlansOfferedOneNumberAreSavedUnderTwo) {
     auto first = newEntry();
     auto second = newEntry();
-    EXPECT_EQ(first->TxtDocNo->text(), planNumber(1));
-    EXPECT_EQ(second->TxtDocNo->text(), planNumber(1));
+    EXPECT_EQ(first->planNumberEdit->text(), planNumber(1));
+    EXPECT_EQ(second->planNumberEdit->text(), planNumber(1));
     for (auto* entry : {first.get(), second.get()}) {
         ModalScript script;
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
     }
     expectSaved();
-    first->BtnSave->click();
+    first->saveButton->click();
     expectSaved();
-    second->BtnSave->click();
+    second->saveButton->click();
     dialogs->expectDone();
 
-    EXPECT_EQ(first->TxtDocNo->text(), planNumber(1));
-    EXPECT_EQ(second->TxtDocNo->text(), planNumber(2)) << "the screen shows the number it got";
+    EXPECT_EQ(first->planNumberEdit->text(), planNumber(1));
+    EXPECT_EQ(second->planNumberEdit->text(), planNumber(2))
+        << "the screen shows the number it got";
     EXPECT_EQ(dbs().rows(Db::Report,
                          "select P.doc_no, count(D.plan_detail_id) from zm_plan P join "
                          "zm_plan_detail D on D.plan_id = P.plan_id group by P.doc_no order by "
@@ -539,9 +542,9 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
     {
         ModalScript script;
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
-        entry->BtnAdd->click();
+        entry->addLineButton->click();
     }
-    ASSERT_EQ(entry->TxtDocNo->text(), planNumber(1));
+    ASSERT_EQ(entry->planNumberEdit->text(), planNumber(1));
 
     // Another workstation saves a plan: it holds the counter's row while it
     // writes, for a second and a half, and takes the number shown here.
@@ -588,7 +591,7 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
     QElapsedTimer waited;
     waited.start();
     expectSaved();
-    entry->BtnSave->click();
+    entry->saveButton->click();
     const qint64 ms = waited.elapsed();
     other.join();
     dialogs->expectDone();
@@ -596,7 +599,7 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
     ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
     EXPECT_GE(ms, 1000) << "the save waited for the counter's lock";
     EXPECT_EQ(otherNumber, planNumber(1));
-    EXPECT_EQ(entry->TxtDocNo->text(), planNumber(2));
+    EXPECT_EQ(entry->planNumberEdit->text(), planNumber(2));
     EXPECT_EQ(dbs().rows(Db::Report, "select doc_no, created_user from zm_plan order by doc_no"),
               QList<QVariantList>({{planNumber(1), "other"}, {planNumber(2), "planner"}}));
     EXPECT_EQ(

@@ -16,19 +16,19 @@ namespace {
 
 class PlanListTest : public PlanningTest {
 protected:
-    static QStringList listed(const zm::TMenufacPlanForm& list) {
+    static QStringList listed(const zm::PlanListWindow& list) {
         QStringList out;
-        for (int r = 0; r < list.cxGrid1->rowCount(); ++r)
-            out << list.cxGrid1->cellText(r, "doc_no");
+        for (int r = 0; r < list.planGrid->rowCount(); ++r)
+            out << list.planGrid->cellText(r, "doc_no");
         return out;
     }
 
     // Opens the list as the ribbon does (shown, maximised) and waits for its
     // first load.
-    std::unique_ptr<zm::TMenufacPlanForm> openList(int expectRows) {
-        auto list = std::make_unique<zm::TMenufacPlanForm>();
+    std::unique_ptr<zm::PlanListWindow> openList(int expectRows) {
+        auto list = std::make_unique<zm::PlanListWindow>();
         list->show();
-        EXPECT_TRUE(waitFor([&] { return list->cxGrid1->rowCount() == expectRows; }, 3000));
+        EXPECT_TRUE(waitFor([&] { return list->planGrid->rowCount() == expectRows; }, 3000));
         QTest::qWait(100);
         return list;
     }
@@ -41,32 +41,33 @@ TEST_F(PlanListTest, OpensWithTodaysPlansOneSecondLaterSortedByDateAndNumber) {
     storePlan("MP-Y", today.addDays(-1));
     storePlan("MP-T", today.addDays(1));
 
-    zm::TMenufacPlanForm list;
+    zm::PlanListWindow list;
     EXPECT_TRUE(list.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(list.ToolPanel->title(), "เครื่อมือ");
-    EXPECT_FALSE(list.BtnPrint->isEnabled());
+    EXPECT_EQ(list.toolPanel->title(), "เครื่อมือ");
+    EXPECT_FALSE(list.printButton->isEnabled());
     QStringList captions;
-    for (int c = 0; c < list.cxGrid1->columnCount(); ++c)
-        captions << list.cxGrid1->column(c).caption;
+    for (int c = 0; c < list.planGrid->columnCount(); ++c)
+        captions << list.planGrid->column(c).caption;
     EXPECT_EQ(captions, QStringList({"เลขที่", "วันที่", "ประเภท", "ความเร่งด่วน", "กำหนดเสร้จ", "วันที่เสร็จ",
                                      "สถานะ", "โดย"}));
 
     list.show();
     QTest::qWait(600);
-    EXPECT_EQ(list.cxGrid1->rowCount(), 0) << "the first load waits a second";
-    ASSERT_TRUE(waitFor([&] { return list.cxGrid1->rowCount() > 0; }, 3000));
-    EXPECT_EQ(list.SearchBar->firstDate(), today);
-    EXPECT_EQ(list.SearchBar->secondDate(), today);
+    EXPECT_EQ(list.planGrid->rowCount(), 0) << "the first load waits a second";
+    ASSERT_TRUE(waitFor([&] { return list.planGrid->rowCount() > 0; }, 3000));
+    EXPECT_EQ(list.dateRangeBar->firstDate(), today);
+    EXPECT_EQ(list.dateRangeBar->secondDate(), today);
     EXPECT_EQ(listed(list), QStringList({"MP-A", "MP-B"}));
-    EXPECT_EQ(list.cxGrid1->cellText(1, "plan_type"), "ผลิตเก็บสต็อก");
-    EXPECT_EQ(list.cxGrid1->cellText(1, "piority"), "ด่วน");
-    EXPECT_EQ(list.cxGrid1->cellText(1, "plan_status"), "เสร็จสิ้น");
-    EXPECT_EQ(list.cxGrid1->cellText(0, "plan_status"), "รอดำเนินการ");
-    EXPECT_EQ(list.cxGrid1->cellText(0, "created_user"), "somchai");
-    EXPECT_EQ(list.cxGrid1->cellText(0, "plan_due_date"), today.addDays(10).toString("dd/MM/yyyy"));
+    EXPECT_EQ(list.planGrid->cellText(1, "plan_type"), "ผลิตเก็บสต็อก");
+    EXPECT_EQ(list.planGrid->cellText(1, "piority"), "ด่วน");
+    EXPECT_EQ(list.planGrid->cellText(1, "plan_status"), "เสร็จสิ้น");
+    EXPECT_EQ(list.planGrid->cellText(0, "plan_status"), "รอดำเนินการ");
+    EXPECT_EQ(list.planGrid->cellText(0, "created_user"), "somchai");
+    EXPECT_EQ(list.planGrid->cellText(0, "plan_due_date"),
+              today.addDays(10).toString("dd/MM/yyyy"));
 
-    list.SearchBar->setDates(today.addDays(-1), today.addDays(1));
-    list.SearchBar->searchButton()->click();
+    list.dateRangeBar->setDates(today.addDays(-1), today.addDays(1));
+    list.dateRangeBar->searchButton()->click();
     EXPECT_EQ(listed(list), QStringList({"MP-Y", "MP-A", "MP-B", "MP-T"}));
 
     // Escape closes the list, as "ปิด" does.
@@ -82,7 +83,7 @@ TEST_F(PlanListTest, AFromDateAfterTheToDateListsNothing) {
     child<QDateEdit>(list.get(), "Dtp1")->setDate(today.addDays(1));
     child<QDateEdit>(list.get(), "Dtp2")->setDate(today);
     child<QPushButton>(list.get(), "BtnFind")->click();
-    EXPECT_EQ(list->cxGrid1->rowCount(), 0);
+    EXPECT_EQ(list->planGrid->rowCount(), 0);
     dialogs->expectDone();
 }
 
@@ -92,16 +93,16 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
     const QDate today = QDate::currentDate();
 
     auto checkNew = [&](QDialog& d) {
-        auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
-        EXPECT_EQ(entry.TxtDocNo->text(), planNumber(5));
-        EXPECT_FALSE(entry.BtnDelete->isEnabled());
+        auto& entry = static_cast<zm::PlanEntryDialog&>(d);
+        EXPECT_EQ(entry.planNumberEdit->text(), planNumber(5));
+        EXPECT_FALSE(entry.deleteButton->isEnabled());
         EXPECT_TRUE(entry.isNewPlan());
-        EXPECT_EQ(entry.DtpPlanDate->date(), today);
-        EXPECT_EQ(entry.DtpDueDate->date(), today);
-        EXPECT_EQ(entry.DtpCompleteDate->date(), today);
-        EXPECT_EQ(entry.CboPlanStatus->currentText(), "รอดำเนินการ");
-        EXPECT_EQ(entry.CboPlanType->currentText(), "ผลิตตามคำสั่งซื้อ");
-        EXPECT_EQ(entry.CboPiority->currentText(), "ปกติ");
+        EXPECT_EQ(entry.planDateEdit->date(), today);
+        EXPECT_EQ(entry.dueDateEdit->date(), today);
+        EXPECT_EQ(entry.completeDateEdit->date(), today);
+        EXPECT_EQ(entry.statusBox->currentText(), "รอดำเนินการ");
+        EXPECT_EQ(entry.planTypeBox->currentText(), "ผลิตตามคำสั่งซื้อ");
+        EXPECT_EQ(entry.urgencyBox->currentText(), "ปกติ");
         EXPECT_EQ(entry.lines()->rowCount(), 0);
     };
     {
@@ -110,7 +111,7 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
             checkNew(d);
             return cancelDialog()(d);
         });
-        list->BtnAdd->click();
+        list->addPlanButton->click();
         EXPECT_TRUE(script.done());
     }
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
@@ -125,22 +126,22 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
             checkNew(d);
             return cancelDialog()(d);
         });
-        list->BtnAdd->click();
+        list->addPlanButton->click();
     }
-    EXPECT_EQ(list->cxGrid1->rowCount(), 0);
+    EXPECT_EQ(list->planGrid->rowCount(), 0);
     {
         ModalScript script;
         script.then("MenufacPlanEntryForm", [&](QDialog& d) {
             checkNew(d);
-            auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
-            entry.BtnAdd->click(); // the three steps follow in this script
+            auto& entry = static_cast<zm::PlanEntryDialog&>(d);
+            entry.addLineButton->click(); // the three steps follow in this script
             dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
             dialogs->expect(MsgKind::Information, "บันทึกสำเร็จ");
-            entry.BtnSave->click();
+            entry.saveButton->click();
             return d.result();
         });
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 8});
-        list->BtnAdd->click();
+        list->addPlanButton->click();
         EXPECT_TRUE(script.done());
     }
     dialogs->expectDone();
@@ -155,17 +156,17 @@ TEST_F(PlanListTest, EditOpensThePlanAndDeleteRemovesItFromTheList) {
     auto list = openList(2);
 
     // "แก้ไข" on the focused plan, cancelled: nothing reloads, nothing changes.
-    list->cxGrid1->setCurrentRow(1);
+    list->planGrid->setCurrentRow(1);
     {
         ModalScript script;
         script.then("MenufacPlanEntryForm", [&](QDialog& d) {
-            auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
-            EXPECT_EQ(entry.TxtDocNo->text(), "MP-2");
-            EXPECT_TRUE(entry.BtnDelete->isEnabled());
+            auto& entry = static_cast<zm::PlanEntryDialog&>(d);
+            EXPECT_EQ(entry.planNumberEdit->text(), "MP-2");
+            EXPECT_TRUE(entry.deleteButton->isEnabled());
             EXPECT_EQ(entry.lines()->rowCount(), 1);
             return cancelDialog()(d);
         });
-        list->BtnEdit->click();
+        list->editPlanButton->click();
         EXPECT_TRUE(script.done());
     }
 
@@ -173,24 +174,24 @@ TEST_F(PlanListTest, EditOpensThePlanAndDeleteRemovesItFromTheList) {
     {
         ModalScript script;
         script.then("MenufacPlanEntryForm", [&](QDialog& d) {
-            auto& entry = static_cast<zm::TMenufacPlanEntryForm&>(d);
-            EXPECT_EQ(entry.TxtDocNo->text(), "MP-1");
+            auto& entry = static_cast<zm::PlanEntryDialog&>(d);
+            EXPECT_EQ(entry.planNumberEdit->text(), "MP-1");
             EXPECT_FALSE(entry.isNewPlan());
-            EXPECT_EQ(entry.DtpPlanDate->date(), today);
-            EXPECT_EQ(entry.DtpDueDate->date(), today.addDays(10));
-            EXPECT_EQ(entry.DtpCompleteDate->date(), today.addDays(12));
-            EXPECT_EQ(entry.CboPlanType->currentText(), "ผลิตเก็บสต็อก");
-            EXPECT_EQ(entry.CboPiority->currentText(), "ด่วน");
-            EXPECT_EQ(entry.CboPlanStatus->currentText(), "กำลังผลิต");
+            EXPECT_EQ(entry.planDateEdit->date(), today);
+            EXPECT_EQ(entry.dueDateEdit->date(), today.addDays(10));
+            EXPECT_EQ(entry.completeDateEdit->date(), today.addDays(12));
+            EXPECT_EQ(entry.planTypeBox->currentText(), "ผลิตเก็บสต็อก");
+            EXPECT_EQ(entry.urgencyBox->currentText(), "ด่วน");
+            EXPECT_EQ(entry.statusBox->currentText(), "กำลังผลิต");
             EXPECT_EQ(entry.lines()->rowCount(), 2);
-            EXPECT_EQ(entry.cxGrid1->cellText(1, "item_code"), "1110000000009");
-            EXPECT_EQ(entry.cxGrid1->cellText(0, "item_status"), "รอผลิต");
+            EXPECT_EQ(entry.lineGrid->cellText(1, "item_code"), "1110000000009");
+            EXPECT_EQ(entry.lineGrid->cellText(0, "item_status"), "รอผลิต");
             dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
             dialogs->expect(MsgKind::Information, "ลบสำเร็จ");
-            entry.BtnDelete->click();
+            entry.deleteButton->click();
             return d.result();
         });
-        doubleClick(list->cxGrid1, 0, 0);
+        doubleClick(list->planGrid, 0, 0);
         EXPECT_TRUE(script.done());
     }
     dialogs->expectDone();

@@ -36,8 +36,8 @@ TEST_F(PlanPrintTest, ATwoPagePlanHasItsHeaderOnEveryPageAndTheSignaturesOnceAtT
     }
     storePlan("MP6912-0042", planDate, lines, 2, 2, 2);
 
-    zm::TMenufacPlanEntryForm entry;
-    entry.OpenExisting("MP6912-0042");
+    zm::PlanEntryDialog entry;
+    entry.openStoredPlan("MP6912-0042");
     entry.show();
 
     QTemporaryDir dir;
@@ -59,7 +59,7 @@ TEST_F(PlanPrintTest, ATwoPagePlanHasItsHeaderOnEveryPageAndTheSignaturesOnceAtT
             d.reject();
             return d.result();
         });
-        entry.BtnPrint->click();
+        entry.printButton->click();
         EXPECT_TRUE(script.done());
     }
     dialogs->expectDone();
@@ -109,7 +109,7 @@ TEST_F(PlanPrintTest, TheReportReadsThePlanWithItsLinesAndNames) {
     const zm::PlanReportData data = zm::loadPlanReport(module->reportConnection, id);
     EXPECT_EQ(data.docNo, "MP-R");
     EXPECT_EQ(data.typeName, "ผลิตตามคำสั่งซื้อ");
-    EXPECT_EQ(data.piorityName, "ด่วน");
+    EXPECT_EQ(data.urgencyName, "ด่วน");
     EXPECT_EQ(data.statusName, "เสร็จสิ้น");
     ASSERT_EQ(data.lines.size(), 2);
     EXPECT_EQ(Money::parse(data.lines[0].orderQty), Money::parse("12.25"));

@@ -1,9 +1,9 @@
-#include "MenufacPlanEntryU.h"
+#include "PlanEntryDialog.h"
 
-#include "FindBCARCodeU.h"
-#include "FindBCItemsU.h"
-#include "MenufacPlanDetailItemU.h"
 #include "PlanCodeTables.h"
+#include "PlanCustomerPicker.h"
+#include "PlanLineDialog.h"
+#include "PlanProductPicker.h"
 #include "PlanReport.h"
 
 #include "core/Money.h"
@@ -12,6 +12,7 @@
 #include "data/PickerChoices.h"
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/GridModel.h"
 #include "ui/HeaderStrip.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,9 +57,9 @@ QList<QMetaType> lineTypes() {
         if (f == "plan_detail_id" || f == "plan_id" || f == "item_status")
             t << QMetaType(QMetaType::LongLong);
         else if (kQuantityFields.contains(f))
-            // Kept as four-decimal text; the type marks them as numbers so
-            // that the grid formats and edits them as such.
-            t << QMetaType(QMetaType::Double);
+            // Exact four-decimal text: numbers to the grid, which formats
+            // them and keeps what is typed into them as exact text too.
+            t << GridModel::decimalType();
         else if (f == "item_duedate")
             t << QMetaType(QMetaType::QDate);
         else
@@ -110,70 +110,71 @@ QToolButton* navButton(const QString& text, const QString& name, const QString& 
 
 } // namespace
 
-TMenufacPlanEntryForm::TMenufacPlanEntryForm(QWidget* parent) : QDialog(parent) {
+PlanEntryDialog::PlanEntryDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MenufacPlanEntryForm"));
     setWindowTitle(QStringLiteral("แผนการผลิต"));
 
-    Header = new HeaderStrip(QStringLiteral("แผนการผลิต"), this);
-    BtnAdd = button(QStringLiteral("เพิ่ม"), QStringLiteral("BtnAdd"), Header);
-    Header->addWidget(BtnAdd);
+    headerStrip = new HeaderStrip(QStringLiteral("แผนการผลิต"), this);
+    addLineButton = button(QStringLiteral("เพิ่ม"), QStringLiteral("BtnAdd"), headerStrip);
+    headerStrip->addWidget(addLineButton);
 
-    TxtDocNo = new QLineEdit(this);
-    TxtDocNo->setObjectName(QStringLiteral("TxtDocNo"));
-    TxtDocNo->setReadOnly(true);
-    TxtDocNo->setFocusPolicy(Qt::ClickFocus); // read-only: Tab passes it by
-    BtnFindDoc = navButton(QStringLiteral("…"), QStringLiteral("BtnFindDoc"), QString(), this);
-    BtnFindDoc->setFocusPolicy(Qt::NoFocus);
-    DtpPlanDate = dateField(QStringLiteral("DtpPlanDate"), this);
-    CboPiority = codeBox(QStringLiteral("CboPiority"), this);
-    DtpDueDate = dateField(QStringLiteral("DtpDueDate"), this);
-    DtpCompleteDate = dateField(QStringLiteral("DtpCompleteDate"), this);
-    CboPlanType = codeBox(QStringLiteral("CboPlanType"), this);
-    CboPlanStatus = codeBox(QStringLiteral("CboPlanStatus"), this);
+    planNumberEdit = new QLineEdit(this);
+    planNumberEdit->setObjectName(QStringLiteral("TxtDocNo"));
+    planNumberEdit->setReadOnly(true);
+    planNumberEdit->setFocusPolicy(Qt::ClickFocus); // read-only: Tab passes it by
+    findPlanButton = navButton(QStringLiteral("…"), QStringLiteral("BtnFindDoc"), QString(), this);
+    findPlanButton->setFocusPolicy(Qt::NoFocus);
+    planDateEdit = dateField(QStringLiteral("DtpPlanDate"), this);
+    urgencyBox = codeBox(QStringLiteral("CboPiority"), this);
+    dueDateEdit = dateField(QStringLiteral("DtpDueDate"), this);
+    completeDateEdit = dateField(QStringLiteral("DtpCompleteDate"), this);
+    planTypeBox = codeBox(QStringLiteral("CboPlanType"), this);
+    statusBox = codeBox(QStringLiteral("CboPlanStatus"), this);
 
     auto* fields = new QGridLayout;
     auto* docRow = new QHBoxLayout;
     docRow->setSpacing(2);
-    docRow->addWidget(TxtDocNo, 1);
-    docRow->addWidget(BtnFindDoc);
+    docRow->addWidget(planNumberEdit, 1);
+    docRow->addWidget(findPlanButton);
     fields->addWidget(new QLabel(QStringLiteral("รหัสแผน"), this), 0, 0);
     fields->addLayout(docRow, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("วันที่"), this), 0, 2);
-    fields->addWidget(DtpPlanDate, 0, 3);
+    fields->addWidget(planDateEdit, 0, 3);
     fields->addWidget(new QLabel(QStringLiteral("ความเร่งด่วน"), this), 0, 4);
-    fields->addWidget(CboPiority, 0, 5);
+    fields->addWidget(urgencyBox, 0, 5);
     fields->addWidget(new QLabel(QStringLiteral("กำหนดเสร็จ"), this), 1, 0);
-    fields->addWidget(DtpDueDate, 1, 1);
+    fields->addWidget(dueDateEdit, 1, 1);
     fields->addWidget(new QLabel(QStringLiteral("วันที่เสร็จสิ้น"), this), 1, 2);
-    fields->addWidget(DtpCompleteDate, 1, 3);
+    fields->addWidget(completeDateEdit, 1, 3);
     fields->addWidget(new QLabel(QStringLiteral("ประเภทงาน"), this), 1, 4);
-    fields->addWidget(CboPlanType, 1, 5);
+    fields->addWidget(planTypeBox, 1, 5);
     fields->addWidget(new QLabel(QStringLiteral("สถานะ"), this), 1, 6);
-    fields->addWidget(CboPlanStatus, 1, 7);
+    fields->addWidget(statusBox, 1, 7);
     fields->setColumnStretch(8, 1);
 
-    Navigator = new QWidget(this);
-    Navigator->setObjectName(QStringLiteral("Navigator"));
-    NavFirst = navButton(QStringLiteral("|◀"), QStringLiteral("NavFirst"),
-                         QStringLiteral("รายการแรก"), Navigator);
-    NavPrior = navButton(QStringLiteral("◀"), QStringLiteral("NavPrior"),
-                         QStringLiteral("รายการก่อนหน้า"), Navigator);
-    NavNext = navButton(QStringLiteral("▶"), QStringLiteral("NavNext"),
-                        QStringLiteral("รายการถัดไป"), Navigator);
-    NavLast = navButton(QStringLiteral("▶|"), QStringLiteral("NavLast"),
-                        QStringLiteral("รายการสุดท้าย"), Navigator);
-    NavDelete = navButton(QStringLiteral("−"), QStringLiteral("NavDelete"),
-                          QStringLiteral("ลบรายการ"), Navigator);
-    auto* nav = new QHBoxLayout(Navigator);
+    lineNavigator = new QWidget(this);
+    lineNavigator->setObjectName(QStringLiteral("Navigator"));
+    firstLineButton = navButton(QStringLiteral("|◀"), QStringLiteral("NavFirst"),
+                                QStringLiteral("รายการแรก"), lineNavigator);
+    previousLineButton = navButton(QStringLiteral("◀"), QStringLiteral("NavPrior"),
+                                   QStringLiteral("รายการก่อนหน้า"), lineNavigator);
+    nextLineButton = navButton(QStringLiteral("▶"), QStringLiteral("NavNext"),
+                               QStringLiteral("รายการถัดไป"), lineNavigator);
+    lastLineButton = navButton(QStringLiteral("▶|"), QStringLiteral("NavLast"),
+                               QStringLiteral("รายการสุดท้าย"), lineNavigator);
+    removeLineButton = navButton(QStringLiteral("−"), QStringLiteral("NavDelete"),
+                                 QStringLiteral("ลบรายการ"), lineNavigator);
+    auto* nav = new QHBoxLayout(lineNavigator);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(1);
-    for (QToolButton* b : {NavFirst, NavPrior, NavNext, NavLast, NavDelete})
+    for (QToolButton* b :
+         {firstLineButton, previousLineButton, nextLineButton, lastLineButton, removeLineButton})
         nav->addWidget(b);
     nav->addStretch(1);
 
-    cxGrid1 = new DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->model()->setFields(kLineFields, lineTypes());
+    lineGrid = new DataGrid(this);
+    lineGrid->setObjectName(QStringLiteral("cxGrid1"));
+    lineGrid->model()->setFields(kLineFields, lineTypes());
     const QString qtyFormat = QStringLiteral(",0.00;-,0.00");
     auto addColumn = [this](const QString& caption, const QString& field, const QString& format,
                             bool editable, int width = 0, bool focusable = true) {
@@ -184,7 +185,7 @@ TMenufacPlanEntryForm::TMenufacPlanEntryForm(QWidget* parent) : QDialog(parent) 
         c.editable = editable;
         c.width = width;
         c.focusable = focusable;
-        cxGrid1->addColumn(c);
+        lineGrid->addColumn(c);
     };
     addColumn("รหัสสินค้า", "item_code", {}, false);
     // The product's name and unit are shown only: Enter and Tab pass over them.
@@ -198,58 +199,57 @@ TMenufacPlanEntryForm::TMenufacPlanEntryForm(QWidget* parent) : QDialog(parent) 
     addColumn("ผลิตเพิ่ม", "item_remain_qty", qtyFormat, true);
     addColumn("กำหนดส่ง", "item_duedate", {}, true);
     addColumn("สถานะ", "item_status", {}, true);
-    cxGrid1->setEnterMovesToNextCell(true);
-    cxGrid1->view()->horizontalHeader()->setSectionsMovable(false);
+    lineGrid->setEnterMovesToNextCell(true);
+    lineGrid->view()->horizontalHeader()->setSectionsMovable(false);
 
-    BtnSave = button(QStringLiteral("บันทึก"), QStringLiteral("BtnSave"), this);
-    BtnCancel = button(QStringLiteral("ยกเลิก"), QStringLiteral("BtnCancel"), this);
-    BtnDelete = button(QStringLiteral("ลบ"), QStringLiteral("BtnDelete"), this);
-    BtnPrint = button(QStringLiteral("พิมพ์"), QStringLiteral("BtnPrint"), this);
+    saveButton = button(QStringLiteral("บันทึก"), QStringLiteral("BtnSave"), this);
+    cancelButton = button(QStringLiteral("ยกเลิก"), QStringLiteral("BtnCancel"), this);
+    deleteButton = button(QStringLiteral("ลบ"), QStringLiteral("BtnDelete"), this);
+    printButton = button(QStringLiteral("พิมพ์"), QStringLiteral("BtnPrint"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : {BtnSave, BtnCancel, BtnDelete, BtnPrint})
+    for (QPushButton* b : {saveButton, cancelButton, deleteButton, printButton})
         buttons->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(Header);
+    layout->addWidget(headerStrip);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(8, 4, 8, 0);
     body->addLayout(fields);
-    body->addWidget(Navigator);
-    body->addWidget(cxGrid1, 1);
+    body->addWidget(lineNavigator);
+    body->addWidget(lineGrid, 1);
     body->addLayout(buttons);
     layout->addLayout(body, 1);
     resize(1180, 620);
 
-    connect(BtnAdd, &QPushButton::clicked, this, &TMenufacPlanEntryForm::BtnAddClick);
-    connect(BtnSave, &QPushButton::clicked, this, &TMenufacPlanEntryForm::BtnSaveClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnDelete, &QPushButton::clicked, this, &TMenufacPlanEntryForm::BtnDeleteClick);
-    connect(BtnPrint, &QPushButton::clicked, this, &TMenufacPlanEntryForm::BtnPrintClick);
-    connect(cxGrid1, &DataGrid::rowDoubleClicked, this,
-            &TMenufacPlanEntryForm::cxGrid1DBTableView1CellDblClick);
-    connect(NavFirst, &QToolButton::clicked, this, [this] {
-        if (cxGrid1->rowCount() > 0)
-            cxGrid1->setCurrentRow(0);
+    connect(addLineButton, &QPushButton::clicked, this, &PlanEntryDialog::addLine);
+    connect(saveButton, &QPushButton::clicked, this, &PlanEntryDialog::save);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(deleteButton, &QPushButton::clicked, this, &PlanEntryDialog::deletePlan);
+    connect(printButton, &QPushButton::clicked, this, &PlanEntryDialog::print);
+    connect(lineGrid, &DataGrid::rowDoubleClicked, this, &PlanEntryDialog::editLine);
+    connect(firstLineButton, &QToolButton::clicked, this, [this] {
+        if (lineGrid->rowCount() > 0)
+            lineGrid->setCurrentRow(0);
     });
-    connect(NavPrior, &QToolButton::clicked, this, [this] {
-        if (cxGrid1->currentRow() > 0)
-            cxGrid1->setCurrentRow(cxGrid1->currentRow() - 1);
+    connect(previousLineButton, &QToolButton::clicked, this, [this] {
+        if (lineGrid->currentRow() > 0)
+            lineGrid->setCurrentRow(lineGrid->currentRow() - 1);
     });
-    connect(NavNext, &QToolButton::clicked, this, [this] {
-        if (cxGrid1->currentRow() + 1 < cxGrid1->rowCount())
-            cxGrid1->setCurrentRow(cxGrid1->currentRow() + 1);
+    connect(nextLineButton, &QToolButton::clicked, this, [this] {
+        if (lineGrid->currentRow() + 1 < lineGrid->rowCount())
+            lineGrid->setCurrentRow(lineGrid->currentRow() + 1);
     });
-    connect(NavLast, &QToolButton::clicked, this, [this] {
-        if (cxGrid1->rowCount() > 0)
-            cxGrid1->setCurrentRow(cxGrid1->rowCount() - 1);
+    connect(lastLineButton, &QToolButton::clicked, this, [this] {
+        if (lineGrid->rowCount() > 0)
+            lineGrid->setCurrentRow(lineGrid->rowCount() - 1);
     });
-    connect(NavDelete, &QToolButton::clicked, this, [this] {
+    connect(removeLineButton, &QToolButton::clicked, this, [this] {
         commitGridEdit();
-        const int row = cxGrid1->currentRow();
+        const int row = lineGrid->currentRow();
         if (row >= 0)
-            cxGrid1->model()->removeRowAt(row);
+            lineGrid->model()->removeRowAt(row);
     });
 
     QString failure;
@@ -257,15 +257,15 @@ TMenufacPlanEntryForm::TMenufacPlanEntryForm(QWidget* parent) : QDialog(parent) 
         BusyScope busy;
         try {
             Connection& c = dataModule->reportConnection;
-            fillCodeBox(CboPlanStatus,
+            fillCodeBox(statusBox,
                         loadCodeTable(c, "zm_plan_status", "plan_status_id", "plan_status_name"));
-            fillCodeBox(CboPlanType,
+            fillCodeBox(planTypeBox,
                         loadCodeTable(c, "zm_plan_type", "zm_plan_type_id", "zm_plan_type_name"));
-            fillCodeBox(CboPiority, loadCodeTable(c, "zm_plan_piority", "zm_plan_piority_id",
+            fillCodeBox(urgencyBox, loadCodeTable(c, "zm_plan_piority", "zm_plan_piority_id",
                                                   "zm_plan_piority_name"));
-            itemStatuses_ = loadCodeTable(c, "zm_plan_item_status", "plan_item_status_id",
-                                          "plan_item_status_name");
-            cxGrid1->setColumnLookup(QStringLiteral("item_status"), itemStatuses_);
+            lineGrid->setColumnLookup(QStringLiteral("item_status"),
+                                      loadCodeTable(c, "zm_plan_item_status", "plan_item_status_id",
+                                                    "plan_item_status_name"));
         } catch (const std::exception& e) {
             failure = errorText(e);
         }
@@ -274,32 +274,32 @@ TMenufacPlanEntryForm::TMenufacPlanEntryForm(QWidget* parent) : QDialog(parent) 
         showError(failure);
 }
 
-TMenufacPlanEntryForm::~TMenufacPlanEntryForm() = default;
+PlanEntryDialog::~PlanEntryDialog() = default;
 
-QString TMenufacPlanEntryForm::docNo() const {
-    return TxtDocNo->text();
+QString PlanEntryDialog::docNo() const {
+    return planNumberEdit->text();
 }
 
-GridModel* TMenufacPlanEntryForm::lines() const {
-    return cxGrid1->model();
+GridModel* PlanEntryDialog::lines() const {
+    return lineGrid->model();
 }
 
-void TMenufacPlanEntryForm::OpenNew(const QString& docNo) {
+void PlanEntryDialog::openNewPlan(const QString& docNo) {
     const QDate today = QDate::currentDate();
     header_ = PlanHeader{};
     header_.docNo = docNo;
     header_.planDate = header_.dueDate = header_.completeDate = today;
-    header_.status = header_.type = header_.piority = 1;
+    header_.status = header_.type = header_.urgency = 1;
     header_.createdUser = dataModule->userName;
     header_.createdDatetime = QDateTime::currentDateTime();
     isNew_ = true;
     storedLines_.clear();
-    cxGrid1->model()->clear();
+    lineGrid->model()->clear();
     showHeader();
-    BtnDelete->setEnabled(false);
+    deleteButton->setEnabled(false);
 }
 
-void TMenufacPlanEntryForm::OpenExisting(const QString& docNo) {
+void PlanEntryDialog::openStoredPlan(const QString& docNo) {
     QSqlQuery q = runSql(dataModule->reportConnection, "select * from zm_plan where doc_no = :docx",
                          {{":docx", docNo}});
     if (!q.next())
@@ -312,7 +312,7 @@ void TMenufacPlanEntryForm::OpenExisting(const QString& docNo) {
     h.completeDate = q.value("plan_complete_date").toDate();
     h.status = q.value("plan_status").toInt();
     h.type = q.value("plan_type").toInt();
-    h.piority = q.value("piority").toInt();
+    h.urgency = q.value("piority").toInt();
     h.createdUser = q.value("created_user").toString();
     h.createdDatetime = q.value("created_datetime").toDateTime();
     h.lastUpdatedUser = q.value("last_updated_user").toString();
@@ -321,10 +321,10 @@ void TMenufacPlanEntryForm::OpenExisting(const QString& docNo) {
     header_ = h;
     isNew_ = false;
     showHeader();
-    BtnDelete->setEnabled(true);
+    deleteButton->setEnabled(true);
 }
 
-void TMenufacPlanEntryForm::loadLines(const QString& docNo) {
+void PlanEntryDialog::loadLines(const QString& docNo) {
     QSqlQuery q = runSql(dataModule->reportConnection,
                          "select * from zm_plan_detail where doc_no= :docx order by plan_detail_id",
                          {{":docx", docNo}});
@@ -346,49 +346,49 @@ void TMenufacPlanEntryForm::loadLines(const QString& docNo) {
         stored.insert(r.at(0).toLongLong(), r);
         rows.append(r);
     }
-    cxGrid1->model()->setRows(std::move(rows));
+    lineGrid->model()->setRows(std::move(rows));
     storedLines_ = std::move(stored);
 }
 
-void TMenufacPlanEntryForm::showHeader() {
-    TxtDocNo->setText(header_.docNo);
-    DtpPlanDate->setDate(header_.planDate);
-    DtpDueDate->setDate(header_.dueDate);
-    DtpCompleteDate->setDate(header_.completeDate);
-    selectCode(CboPlanStatus, header_.status);
-    selectCode(CboPlanType, header_.type);
-    selectCode(CboPiority, header_.piority);
+void PlanEntryDialog::showHeader() {
+    planNumberEdit->setText(header_.docNo);
+    planDateEdit->setDate(header_.planDate);
+    dueDateEdit->setDate(header_.dueDate);
+    completeDateEdit->setDate(header_.completeDate);
+    selectCode(statusBox, header_.status);
+    selectCode(planTypeBox, header_.type);
+    selectCode(urgencyBox, header_.urgency);
 }
 
-void TMenufacPlanEntryForm::readHeader() {
-    header_.planDate = DtpPlanDate->date();
-    header_.dueDate = DtpDueDate->date();
-    header_.completeDate = DtpCompleteDate->date();
-    header_.status = chosenCode(CboPlanStatus);
-    header_.type = chosenCode(CboPlanType);
-    header_.piority = chosenCode(CboPiority);
+void PlanEntryDialog::readHeader() {
+    header_.planDate = planDateEdit->date();
+    header_.dueDate = dueDateEdit->date();
+    header_.completeDate = completeDateEdit->date();
+    header_.status = chosenCode(statusBox);
+    header_.type = chosenCode(planTypeBox);
+    header_.urgency = chosenCode(urgencyBox);
 }
 
-void TMenufacPlanEntryForm::commitGridEdit() {
+void PlanEntryDialog::commitGridEdit() {
     // A cell being typed into belongs to the working set before anything
     // else happens to it.
-    QTableView* view = cxGrid1->view();
+    QTableView* view = lineGrid->view();
     if (QWidget* editor = view->indexWidget(view->currentIndex())) {
         emit view->itemDelegate()->commitData(editor);
         emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 
-void TMenufacPlanEntryForm::BtnAddClick() {
+void PlanEntryDialog::addLine() {
     commitGridEdit();
 
-    TFindBCItemsForm items(this);
+    PlanProductPicker items(this);
     if (runModal(items) != QDialog::Accepted || !items.picked())
         return;
-    TFindBCARCodeForm customers(this);
+    PlanCustomerPicker customers(this);
     if (runModal(customers) != QDialog::Accepted || !customers.picked())
         return;
-    TMenufacPlanDetailItemForm quantities(this);
+    PlanLineDialog quantities(this);
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
@@ -405,25 +405,25 @@ void TMenufacPlanEntryForm::BtnAddClick() {
     line.insert("item_remain_qty", Money::fromInt(editedPlanLine.producedQty).toString());
     line.insert("item_duedate", editedPlanLine.dueDate.date());
     line.insert("item_status", qlonglong(editedPlanLine.status));
-    const int row = cxGrid1->model()->appendRecord(line);
-    cxGrid1->setCurrentRow(row);
+    const int row = lineGrid->model()->appendRecord(line);
+    lineGrid->setCurrentRow(row);
 }
 
-void TMenufacPlanEntryForm::cxGrid1DBTableView1CellDblClick(int row) {
-    GridModel* m = cxGrid1->model();
+void PlanEntryDialog::editLine(int row) {
+    GridModel* m = lineGrid->model();
     if (row < 0 || row >= m->rowCount())
         return;
     commitGridEdit();
 
-    TFindBCItemsForm items(this);
+    PlanProductPicker items(this);
     items.setPreferredCode(m->value(row, "item_code").toString());
     if (runModal(items) != QDialog::Accepted || !items.picked())
         return;
-    TFindBCARCodeForm customers(this);
+    PlanCustomerPicker customers(this);
     customers.setPreferredCode(m->value(row, "arcode").toString());
     if (runModal(customers) != QDialog::Accepted || !customers.picked())
         return;
-    TMenufacPlanDetailItemForm quantities(this);
+    PlanLineDialog quantities(this);
     auto whole = [&](const char* field) {
         return Money::fromVariant(m->value(row, field)).roundToWhole();
     };
@@ -447,7 +447,7 @@ void TMenufacPlanEntryForm::cxGrid1DBTableView1CellDblClick(int row) {
     m->setValue(row, "item_status", qlonglong(editedPlanLine.status));
 }
 
-QString TMenufacPlanEntryForm::storePlan(QString* prefix) {
+QString PlanEntryDialog::storePlan(QString* prefix) {
     Connection& c = dataModule->reportConnection;
     prefix->clear();
 
@@ -474,7 +474,7 @@ QString TMenufacPlanEntryForm::storePlan(QString* prefix) {
                 {":plan_complete_date", header_.completeDate},
                 {":plan_status", header_.status},
                 {":plan_type", header_.type},
-                {":piority", header_.piority},
+                {":piority", header_.urgency},
                 {":created_user", header_.createdUser},
                 {":created_datetime", header_.createdDatetime},
                 {":last_updated_user", header_.lastUpdatedUser},
@@ -501,14 +501,14 @@ QString TMenufacPlanEntryForm::storePlan(QString* prefix) {
                 {":plan_complete_date", header_.completeDate},
                 {":plan_status", header_.status},
                 {":plan_type", header_.type},
-                {":piority", header_.piority},
+                {":piority", header_.urgency},
                 {":last_updated_user", header_.lastUpdatedUser},
                 {":last_updated_datetime", header_.lastUpdatedDatetime},
                 {":plan_id", header_.planId}});
     }
 
     // The lines: removed ones first, then the changed and the new ones.
-    const GridModel* m = cxGrid1->model();
+    const GridModel* m = lineGrid->model();
     QSet<qlonglong> kept;
     for (int r = 0; r < m->rowCount(); ++r) {
         const QVariant id = m->value(r, "plan_detail_id");
@@ -565,9 +565,9 @@ QString TMenufacPlanEntryForm::storePlan(QString* prefix) {
     return number;
 }
 
-void TMenufacPlanEntryForm::BtnSaveClick() {
+void PlanEntryDialog::save() {
     commitGridEdit();
-    if (cxGrid1->model()->rowCount() == 0) {
+    if (lineGrid->model()->rowCount() == 0) {
         showWarning(QStringLiteral("รายการต้องมากกว่า 1 "));
         return;
     }
@@ -600,12 +600,12 @@ void TMenufacPlanEntryForm::BtnSaveClick() {
         return;
     }
     header_.docNo = saved;
-    TxtDocNo->setText(saved);
+    planNumberEdit->setText(saved);
     showInfo(QStringLiteral("บันทึกสำเร็จ"));
     accept();
 }
 
-void TMenufacPlanEntryForm::BtnDeleteClick() {
+void PlanEntryDialog::deletePlan() {
     if (isNew_)
         return;
     if (!askYesNo(QStringLiteral("ยืนยันการลบ")))
@@ -618,8 +618,8 @@ void TMenufacPlanEntryForm::BtnDeleteClick() {
         QString prefix = QStringLiteral("Error");
         try {
             ScopedTransaction tx(dataModule->reportConnection);
-            runSql(dataModule->reportConnection, "delete from zm_plan_detail where doc_no = :doc_no",
-                   {{":doc_no", docNo()}});
+            runSql(dataModule->reportConnection,
+                   "delete from zm_plan_detail where doc_no = :doc_no", {{":doc_no", docNo()}});
             prefix.clear();
             runSql(dataModule->reportConnection, "delete from zm_plan where plan_id = :plan_id",
                    {{":plan_id", header_.planId}});
@@ -636,7 +636,7 @@ void TMenufacPlanEntryForm::BtnDeleteClick() {
     accept();
 }
 
-void TMenufacPlanEntryForm::BtnPrintClick() {
+void PlanEntryDialog::print() {
     commitGridEdit();
     printPlan(this, header_.planId);
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The plan entry screen (MenufacPlanEntryForm, "แผนการผลิต"): one production
-// plan, its header row in zm_plan and its lines in zm_plan_detail of the
-// report database. The plan list prepares it with OpenNew (a new plan with
-// its defaults, "ลบ" disabled) or OpenExisting (a stored plan, "ลบ" enabled)
-// and shows it modally; it closes with OK after a save or a delete and with
-// Cancel otherwise, when nothing was stored.
+// The plan entry dialog ("แผนการผลิต"): one production plan, its header row
+// in zm_plan and its lines in zm_plan_detail of the report database. The plan
+// list prepares it with openNewPlan (a new plan with its defaults, "ลบ"
+// disabled) or openStoredPlan (a stored plan, "ลบ" enabled) and shows it
+// modally; it closes with OK after a save or a delete and with Cancel
+// otherwise, when nothing was stored.
 //
 // The lines are a working set in memory: added through the product picker,
 // the customer picker and the quantities dialog, edited in place in the
@@ -19,10 +19,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QVariant>
-
-#include "ui/DataGrid.h"
 
 class QComboBox;
 class QDateEdit;
@@ -32,44 +31,45 @@ class QToolButton;
 
 namespace zm {
 
+class DataGrid;
 class GridModel;
 class HeaderStrip;
 
-class TMenufacPlanEntryForm : public QDialog {
+class PlanEntryDialog : public QDialog {
     Q_OBJECT
 public:
     // Reads the code tables (a failure shows its text).
-    explicit TMenufacPlanEntryForm(QWidget* parent = nullptr);
-    ~TMenufacPlanEntryForm() override;
+    explicit PlanEntryDialog(QWidget* parent = nullptr);
+    ~PlanEntryDialog() override;
 
-    HeaderStrip* Header;
-    QPushButton* BtnAdd;        // "เพิ่ม": add a line
-    QLineEdit* TxtDocNo;        // "รหัสแผน"
-    QToolButton* BtnFindDoc;    // the search button beside the number; it does nothing
-    QDateEdit* DtpPlanDate;     // "วันที่"
-    QComboBox* CboPiority;      // "ความเร่งด่วน"
-    QDateEdit* DtpDueDate;      // "กำหนดเสร็จ"
-    QDateEdit* DtpCompleteDate; // "วันที่เสร็จสิ้น"
-    QComboBox* CboPlanType;     // "ประเภทงาน"
-    QComboBox* CboPlanStatus;   // "สถานะ"
-    QWidget* Navigator;
-    QToolButton* NavFirst;
-    QToolButton* NavPrior;
-    QToolButton* NavNext;
-    QToolButton* NavLast;
-    QToolButton* NavDelete; // removes the focused line from the working set
-    DataGrid* cxGrid1;      // the lines
-    QPushButton* BtnSave;   // "บันทึก"
-    QPushButton* BtnCancel; // "ยกเลิก"
-    QPushButton* BtnDelete; // "ลบ"
-    QPushButton* BtnPrint;  // "พิมพ์"
+    HeaderStrip* headerStrip;
+    QPushButton* addLineButton;  // "เพิ่ม": add a line
+    QLineEdit* planNumberEdit;   // "รหัสแผน"
+    QToolButton* findPlanButton; // the search button beside the number; it does nothing
+    QDateEdit* planDateEdit;     // "วันที่"
+    QComboBox* urgencyBox;       // "ความเร่งด่วน"
+    QDateEdit* dueDateEdit;      // "กำหนดเสร็จ"
+    QDateEdit* completeDateEdit; // "วันที่เสร็จสิ้น"
+    QComboBox* planTypeBox;      // "ประเภทงาน"
+    QComboBox* statusBox;        // "สถานะ"
+    QWidget* lineNavigator;
+    QToolButton* firstLineButton;
+    QToolButton* previousLineButton;
+    QToolButton* nextLineButton;
+    QToolButton* lastLineButton;
+    QToolButton* removeLineButton; // removes the focused line from the working set
+    DataGrid* lineGrid;            // the lines
+    QPushButton* saveButton;       // "บันทึก"
+    QPushButton* cancelButton;     // "ยกเลิก"
+    QPushButton* deleteButton;     // "ลบ"
+    QPushButton* printButton;      // "พิมพ์"
 
     // A new plan under a number (the one serialNumber offered): today's dates,
     // status, kind and urgency 1, the session's user as creator.
-    void OpenNew(const QString& docNo);
+    void openNewPlan(const QString& docNo);
     // A stored plan and its lines. Throws DbError (or std::runtime_error
     // when no plan has that number).
-    void OpenExisting(const QString& docNo);
+    void openStoredPlan(const QString& docNo);
 
     bool isNewPlan() const { return isNew_; }
     // The plan number shown in "รหัสแผน".
@@ -79,20 +79,20 @@ public:
 
     // "เพิ่ม": product, customer and quantities, then a new line at the end.
     // A line whose picking is stopped at any step is dropped at once.
-    void BtnAddClick();
+    void addLine();
     // A double-click on a line: the same three steps, each showing the
     // line's values, change that line in place; stopping leaves it as it was.
-    void cxGrid1DBTableView1CellDblClick(int row);
-    void BtnSaveClick();
-    void BtnDeleteClick();
-    void BtnPrintClick();
+    void editLine(int row);
+    void save();
+    void deletePlan();
+    void print();
 
 private:
     struct PlanHeader {
         QVariant planId;
         QString docNo;
         QDate planDate, dueDate, completeDate;
-        int status = 1, type = 1, piority = 1;
+        int status = 1, type = 1, urgency = 1;
         QString createdUser;
         QDateTime createdDatetime;
         QString lastUpdatedUser;
@@ -114,7 +114,6 @@ private:
     // The stored lines as loaded, by plan_detail_id: what the save compares
     // the working set with to find changed and removed lines.
     QHash<qlonglong, QVariantList> storedLines_;
-    GridLookup itemStatuses_;
 };
 
 } // namespace zm

@@ -1,4 +1,4 @@
-#include "FindBCItemsU.h"
+#include "PlanProductPicker.h"
 
 #include "data/DataModule.h"
 #include "data/PickerChoices.h"
@@ -7,16 +7,16 @@
 
 namespace zm {
 
-TFindBCItemsForm::TFindBCItemsForm(QWidget* parent)
-    : TPlanPickerForm(QStringLiteral("FindBCItemsForm"), QStringLiteral("ค้นหารหัสสินค้า"), parent) {
-    cxGrid1->addColumn(QStringLiteral("รหัส"), QStringLiteral("code"));
-    cxGrid1->addColumn(QStringLiteral("ชื่อ-สกุล"), QStringLiteral("itemname"));
-    cxGrid1->addColumn(QStringLiteral("หน่วยนับ"), QStringLiteral("unitname"));
-    cxGrid1->setFindPlaceholder(QStringLiteral("ใส่รหัส"));
-    cxGrid1->setFindDelay(100);
+PlanProductPicker::PlanProductPicker(QWidget* parent)
+    : PlanPicker(QStringLiteral("FindBCItemsForm"), QStringLiteral("ค้นหารหัสสินค้า"), parent) {
+    choiceGrid->addColumn(QStringLiteral("รหัส"), QStringLiteral("code"));
+    choiceGrid->addColumn(QStringLiteral("ชื่อ-สกุล"), QStringLiteral("itemname"));
+    choiceGrid->addColumn(QStringLiteral("หน่วยนับ"), QStringLiteral("unitname"));
+    choiceGrid->setFindPlaceholder(QStringLiteral("ใส่รหัส"));
+    choiceGrid->setFindDelay(100);
 }
 
-QString TFindBCItemsForm::itemQuery(bool withNameCondition) {
+QString PlanProductPicker::productQuery(bool withNameCondition) {
     return QStringLiteral(
                "select bcitem.code, bcitem.name1 as itemname, BCItemUnit.Name as unitname "
                "from bcitem left join BCItemUnit on bcitem.defstkunitcode = BCItemUnit.Code "
@@ -25,16 +25,16 @@ QString TFindBCItemsForm::itemQuery(bool withNameCondition) {
            QStringLiteral(" order by bcitem.Name1");
 }
 
-QSqlQuery TFindBCItemsForm::runQuery() {
+QSqlQuery PlanProductPicker::runQuery() {
     const QString name = Installation::load().planItemNameFilter;
     SqlParams params;
     if (!name.isEmpty())
         params.insert(QStringLiteral(":name"), name);
-    return runSql(dataModule->erpConnection, itemQuery(!name.isEmpty()), params);
+    return runSql(dataModule->erpConnection, productQuery(!name.isEmpty()), params);
 }
 
-void TFindBCItemsForm::takeRow(int row) {
-    const GridModel* m = cxGrid1->model();
+void PlanProductPicker::takeRow(int row) {
+    const GridModel* m = choiceGrid->model();
     pickedPlanProduct.code = m->value(row, QStringLiteral("code")).toString();
     pickedPlanProduct.name = m->value(row, QStringLiteral("itemname")).toString();
     pickedPlanProduct.unit = m->value(row, QStringLiteral("unitname")).toString();

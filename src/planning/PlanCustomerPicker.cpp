@@ -1,4 +1,4 @@
-#include "FindBCARCodeU.h"
+#include "PlanCustomerPicker.h"
 
 #include "data/DataModule.h"
 #include "data/PickerChoices.h"
@@ -6,13 +6,13 @@
 
 namespace zm {
 
-TFindBCARCodeForm::TFindBCARCodeForm(QWidget* parent)
-    : TPlanPickerForm(QStringLiteral("FindBCARCodeForm"), QStringLiteral("ค้นหารหัสลูกหนี้"), parent) {
-    cxGrid1->addColumn(QStringLiteral("รหัส"), QStringLiteral("code"));
-    cxGrid1->addColumn(QStringLiteral("ชื่อลูกหนี้"), QStringLiteral("name1"));
+PlanCustomerPicker::PlanCustomerPicker(QWidget* parent)
+    : PlanPicker(QStringLiteral("FindBCARCodeForm"), QStringLiteral("ค้นหารหัสลูกหนี้"), parent) {
+    choiceGrid->addColumn(QStringLiteral("รหัส"), QStringLiteral("code"));
+    choiceGrid->addColumn(QStringLiteral("ชื่อลูกหนี้"), QStringLiteral("name1"));
 }
 
-QString TFindBCARCodeForm::customerQuery() {
+QString PlanCustomerPicker::customerQuery() {
     // The marks travel as bound values: Thai literals in a SQL Server
     // statement would need the N'' form to survive a non-Thai code page.
     return QStringLiteral("select code, name1 from bcar "
@@ -20,14 +20,14 @@ QString TFindBCARCodeForm::customerQuery() {
                           "order by code");
 }
 
-QSqlQuery TFindBCARCodeForm::runQuery() {
+QSqlQuery PlanCustomerPicker::runQuery() {
     return runSql(dataModule->erpConnection, customerQuery(),
                   {{QStringLiteral(":cancelled"), QStringLiteral("%(ยกเลิก)%")},
                    {QStringLiteral(":unused"), QStringLiteral("%(ไม่ใช้)%")}});
 }
 
-void TFindBCARCodeForm::takeRow(int row) {
-    const GridModel* m = cxGrid1->model();
+void PlanCustomerPicker::takeRow(int row) {
+    const GridModel* m = choiceGrid->model();
     pickedPlanCustomer.code = m->value(row, QStringLiteral("code")).toString();
     pickedPlanCustomer.name = m->value(row, QStringLiteral("name1")).toString();
 }

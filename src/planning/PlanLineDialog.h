@@ -1,0 +1,51 @@
+#pragma once
+// The quantities dialog of a plan line ("รายละเอียด"): the four whole-number
+// quantities, the line's due date and its status. "บันทึก" hands them to
+// editedPlanLine (orderQty, inStockQty, sentQty, producedQty, dueDate and
+// status) and closes with OK.
+//
+// Enter walks "จำนวนสั่ง" -> "ส่งแล้ว" -> "ผลิตเพิ่ม" -> "กำหนดส่ง", the order in
+// which the planners read the figures off an order; "InStock" is reached with
+// the mouse or Tab only.
+
+#include <QDate>
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace zm {
+
+class HeaderStrip;
+
+class PlanLineDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the plan statuses (a failure shows its text; the drop-down then
+    // stays empty).
+    explicit PlanLineDialog(QWidget* parent = nullptr);
+
+    HeaderStrip* headerStrip;
+    QSpinBox* orderQtyBox;    // "จำนวนสั่ง"
+    QSpinBox* inStockQtyBox;  // "InStock"
+    QSpinBox* sentQtyBox;     // "ส่งแล้ว"
+    QSpinBox* producedQtyBox; // "ผลิตเพิ่ม"
+    QDateEdit* dueDateEdit;   // "กำหนดส่ง"
+    QComboBox* statusBox;     // "สถานะ"
+    QPushButton* saveButton;
+    QPushButton* cancelButton;
+
+    // Fills the fields from a line that is being edited.
+    void setValues(qint64 orderQty, qint64 inStockQty, qint64 sentQty, qint64 producedQty,
+                   const QDate& dueDate, int status);
+
+    void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace zm
