@@ -15,10 +15,10 @@
 #include "data/DataModule.h"
 #include "data/PickerChoices.h"
 #include "data/Sql.h"
-#include "issue/ICU.h"
 #include "issue/IssuePlant.h"
 #include "issue/IssueSave.h"
 #include "issue/IssueWorkingSet.h"
+#include "issue/Plant2IssueWindow.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/GridModel.h"
@@ -88,25 +88,25 @@ int main(int argc, char** argv) {
             }
         }
 
-        zm::TICForm form;
+        zm::Plant2IssueWindow form;
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.show();
         zm::pickedBatchKeys = zm::quoteKeys(keys);
 
         QElapsedTimer t;
         t.start();
-        form.Insert_ICItem();
+        form.buildWorkingSet();
         const double pullMs = milliseconds(t);
-        const int lines = form.QryGridICDetail().rowCount();
+        const int lines = form.workingLines().rowCount();
         const int materials = int(zm::issue::plant2Issue().materials.size());
 
         zm::GridModel summary;
-        zm::issue::IssueSave save(zm::issue::plant2Issue(), form.QryGridIC(),
-                                  form.QryGridICDetail(), summary);
+        zm::issue::IssueSave save(zm::issue::plant2Issue(), form.workingHeader(),
+                                  form.workingLines(), summary);
         zm::issue::IssueSaveRequest request;
-        request.docno = form.TxtDocno2->text();
+        request.requisitionNumber = form.requisitionNumberEdit->text();
         request.docDate = QDate(2026, 12, 10);
-        request.remark = form.TxtDVRef->text();
+        request.remark = form.remarkEdit->text();
         request.productCode = "2220000000240";
         request.now = QDateTime::currentDateTime();
         t.restart();
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         lookup.prepare("select Code, Amount, StockQty, LastBuyPrice, DefStkUnitCode, CategoryCode, "
                        "GroupCode, TypeCode, FormatCode from vwPlantItems where Code = ?");
         for (int r = 0; r < lines; ++r) {
-            lookup.addBindValue(form.QryGridICDetail().value(r, "itemcode"));
+            lookup.addBindValue(form.workingLines().value(r, "itemcode"));
             if (!lookup.exec())
                 fail(lookup.lastError().text());
             while (lookup.next()) {
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         for (int r = 0; r < lines; ++r) {
             for (const QString& c : columns) {
                 const QVariant v =
-                    c == "item_id" ? QVariant(result.headerId) : form.QryGridICDetail().value(r, c);
+                    c == "item_id" ? QVariant(result.headerId) : form.workingLines().value(r, c);
                 row.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull()
                                      ? QVariant(QStringLiteral(""))
                                      : v);
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         const int ours = result.reportStatements + result.erpStatements;
         std::printf("Plant 2 requisition of %d dockets: %d source rows, %d working lines, "
                     "%d ERP lines\n",
-                    dockets, form.QryBatchRecord().rowCount(), lines, summary.rowCount());
+                    dockets, form.sourceRows().rowCount(), lines, summary.rowCount());
         std::printf("%-34s %14s %18s\n", "", "this program", "one per line/row");
         std::printf("%-34s %14d %18d\n", "plant-item lookups (ERP)", 1, lines);
         std::printf("%-34s %14s %18s\n", "  (one per docket and material)", "",

@@ -11,11 +11,11 @@
 
 // The screens of the ribbon. To wire a screen: include its header here and put
 // screen<TheClass> in place of nullptr in its row below.
-#include "issue/ICPlantU.h"
+#include "issue/Plant1IssueWindow.h"
 #include "masterdata/ProductU.h"
 #include "masterdata/QRCodeU.h"
 #include "masterdata/SikaU.h"
-#include "issue/ICU.h"
+#include "issue/Plant2IssueWindow.h"
 #include "orders/SaleOrderConfirmationWindow.h"
 #include "orders/ProductionOrderWindow.h"
 #include "planning/PlanListWindow.h"
@@ -50,10 +50,10 @@ const QList<MainCommand>& mainCommands() {
         {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, true,  screen<SaleOrderConfirmationWindow>}, // orders/SaleOrderConfirmationWindow.h
         {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, screen<Plant1ReceiptWindow>},  // receipt/Plant1ReceiptWindow.h
         {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, screen<TPlant1Form>}, // plant/Plant1U.h
-        {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICPlantForm>}, // issue/ICPlantU.h
+        {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<Plant1IssueWindow>}, // issue/Plant1IssueWindow.h
         {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, screen<Plant2ReceiptWindow>},   // receipt/Plant2ReceiptWindow.h
         {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, screen<TPlant2Form>}, // plant/Plant2U.h
-        {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICForm>},   // issue/ICU.h
+        {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<Plant2IssueWindow>},   // issue/Plant2IssueWindow.h
     };
     // clang-format on
     return table;

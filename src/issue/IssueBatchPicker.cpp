@@ -29,15 +29,15 @@ IssueBatchPicker::IssueBatchPicker(const Setup& setup, QWidget* parent)
     for (const GridColumn& c : setup.columns)
         grid_->addColumn(c);
 
-    BtnOK = new QPushButton(QStringLiteral("เลือก"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    cxButton1 = new QPushButton(QStringLiteral("ปิด"), this);
-    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    chooseButton = new QPushButton(QStringLiteral("เลือก"), this);
+    chooseButton->setObjectName(QStringLiteral("BtnOK"));
+    closeButton = new QPushButton(QStringLiteral("ปิด"), this);
+    closeButton->setObjectName(QStringLiteral("cxButton1"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(cxButton1);
+    buttons->addWidget(chooseButton);
+    buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header_);
@@ -45,9 +45,9 @@ IssueBatchPicker::IssueBatchPicker(const Setup& setup, QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
 
-    connect(dates_, &DateRangeBar::searchRequested, this, &IssueBatchPicker::BtnFindClick);
-    connect(BtnOK, &QPushButton::clicked, this, &IssueBatchPicker::BtnOKClick);
-    connect(cxButton1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dates_, &DateRangeBar::searchRequested, this, &IssueBatchPicker::search);
+    connect(chooseButton, &QPushButton::clicked, this, &IssueBatchPicker::chooseTicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void IssueBatchPicker::showEvent(QShowEvent* event) {
@@ -57,12 +57,12 @@ void IssueBatchPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void IssueBatchPicker::BtnFindClick() {
+void IssueBatchPicker::search() {
     // A new search drops the rows and ticks of the one before, also when it fails.
     grid_->model()->clear();
     grid_->checkAll(false);
     try {
-        QSqlQuery q = search(dates_->rangeStart(), dates_->rangeEnd(), parseKeys(ExceptStr));
+        QSqlQuery q = searchRange(dates_->rangeStart(), dates_->rangeEnd());
         grid_->model()->loadFrom(q);
         grid_->checkAll(false);
     } catch (const std::exception& e) {
@@ -71,7 +71,7 @@ void IssueBatchPicker::BtnFindClick() {
     }
 }
 
-void IssueBatchPicker::BtnOKClick() {
+void IssueBatchPicker::chooseTicked() {
     if (grid_->rowCount() == 0) {
         reject();
         return;

@@ -2,8 +2,8 @@
 // The issue screens' docket picker, written once for both plants: a date
 // range, a search, a list with tick boxes and "เลือก", which hands the ticked
 // rows' keys back in pickedBatchKeys (in the order they were ticked) and
-// closes with OK. Each plant's picker (FindPlant2BatchU, FindPlant1BatchU)
-// gives its caption, its statement and its columns.
+// closes with OK. Each plant's picker (Plant2IssueBatchPicker,
+// Plant1IssueBatchPicker) gives its caption, its statement and its columns.
 
 #include "data/Connection.h"
 #include "data/Sql.h"
@@ -25,17 +25,14 @@ namespace zm::issue {
 class IssueBatchPicker : public QDialog {
     Q_OBJECT
 public:
-    // Dockets whose keys it holds (in the pickedBatchKeys form) are left out
-    // of the search; empty text leaves none out.
-    QString ExceptStr;
+    // Lists the rows of the chosen day range ("ค้นหา").
+    void search();
+    // Hands the ticked rows' keys back and closes with OK ("เลือก").
+    void chooseTicked();
 
-    void BtnFindClick();
-    void BtnOKClick();
-
-    DateRangeBar* dates() const { return dates_; }
     DataGrid* grid() const { return grid_; }
-    QPushButton* BtnOK = nullptr;
-    QPushButton* cxButton1 = nullptr;
+    QPushButton* chooseButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
     struct Setup {
         QString formName; // window caption and object name
@@ -47,10 +44,9 @@ public:
 protected:
     IssueBatchPicker(const Setup& setup, QWidget* parent);
 
-    // The search statement for a day range; condition and values of the
-    // exclusion already in params. Runs it and returns the executed query.
-    virtual QSqlQuery search(const QDateTime& from, const QDateTime& to,
-                             const QStringList& excluded) = 0;
+    // Runs the plant's search statement for a day range and returns the
+    // executed query.
+    virtual QSqlQuery searchRange(const QDateTime& from, const QDateTime& to) = 0;
 
     void showEvent(QShowEvent* event) override;
 

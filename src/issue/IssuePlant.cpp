@@ -22,7 +22,6 @@ const QString kAcceleratorName = QStringLiteral("น้ำยาเร่ง");
 
 IssuePlant makePlant2() {
     IssuePlant p;
-    p.number = 2;
     p.department = QStringLiteral("312");
     p.warehouse = QStringLiteral("007");
     p.shelf = QStringLiteral("007");
@@ -52,7 +51,6 @@ IssuePlant makePlant2() {
 
 IssuePlant makePlant1() {
     IssuePlant p;
-    p.number = 1;
     p.department = QStringLiteral("311");
     p.warehouse = QStringLiteral("006");
     p.shelf = QStringLiteral("006");

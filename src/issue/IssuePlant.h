@@ -26,7 +26,6 @@ struct IssueMaterial {
 };
 
 struct IssuePlant {
-    int number = 0;
     // Department of the header and of the ERP requisition.
     QString department;
     QString warehouse;

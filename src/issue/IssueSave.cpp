@@ -48,8 +48,9 @@ QString text(const QVariant& v) {
 
 Values erpHeader(const IssuePlant& plant, const IssueSaveRequest& r) {
     Values v{
-        {"DocNo", r.docno}, {"DocDate", r.docDate},      {"DepartCode", plant.department},
-        {"DayOfUse", 0},    {"MyDescription", r.remark}, {"PersonCode", kPersonCode},
+        {"DocNo", r.requisitionNumber},   {"DocDate", r.docDate},
+        {"DepartCode", plant.department}, {"DayOfUse", 0},
+        {"MyDescription", r.remark},      {"PersonCode", kPersonCode},
     };
     if (plant.erpLinePerItem) {
         v << QPair<QString, QVariant>{"SumOfAmount", Money().toVariant()};
@@ -76,7 +77,7 @@ Values erpLine(const IssuePlant& plant, const IssueSaveRequest& r, const GridMod
                int lineNumber) {
     const QVariant qty = erpMoney(m.value(row, "qty"));
     Values v{
-        {"DocNo", r.docno},
+        {"DocNo", r.requisitionNumber},
         {"ItemCode", text(m.value(row, "itemcode"))},
         {"DocDate", r.docDate},
         {"DepartCode", plant.department},
@@ -138,17 +139,18 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
     IssueSaveResult result;
     std::unique_ptr<Posting> posting;
     try {
-        posting = std::make_unique<Posting>(dataModule->reportConnection, dataModule->erpConnection);
+        posting =
+            std::make_unique<Posting>(dataModule->reportConnection, dataModule->erpConnection);
     } catch (const std::exception& e) {
         throw PostingError(plant_.headErrorPrefix + errorText(e), false);
     }
     QSqlDatabase report = posting->workingDatabase();
     QSqlDatabase erp = posting->erpDatabase();
-    const SqlParams byDocno{{":docno", r.docno}};
+    const SqlParams byDocno{{":docno", r.requisitionNumber}};
     const int lineCount = lines_.rowCount();
     int total = lineCount * 2;
     int done = 0;
-    auto report_progress = [&](int add) {
+    auto reportProgress = [&](int add) {
         done += add;
         if (progress)
             progress(done, total);
@@ -169,7 +171,7 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
                 continue;
             QVariant value = header_.rowCount() > 0 ? header_.value(0, f) : QVariant();
             if (f == "docno" || f == "doc_refno")
-                value = r.docno;
+                value = r.requisitionNumber;
             v << QPair<QString, QVariant>{f, value};
         }
         posting::RowInserter ins(report, "icitems", namesOf(v));
@@ -198,7 +200,7 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
         posting::RowInserter ins(report, "icitems_detail", columns);
         int sent = 0;
         ins.progress = [&](int rows) {
-            report_progress(rows - sent);
+            reportProgress(rows - sent);
             sent = rows;
         };
         for (int row = 0; row < lineCount; ++row) {
@@ -208,7 +210,7 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
                 if (f == "item_id")
                     values << result.headerId;
                 else if (f == "docno" || f == "refno")
-                    values << r.docno;
+                    values << r.requisitionNumber;
                 else
                     values << lines_.value(row, f);
             }
@@ -221,7 +223,7 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
     posting->step(plant_.headErrorPrefix, [&] {
         runSql(report, "update icitems set product_id = :product where docno = :docno",
                {{":product", r.productCode.isNull() ? QStringLiteral("") : r.productCode},
-                {":docno", r.docno}});
+                {":docno", r.requisitionNumber}});
         ++result.reportStatements;
     });
 
@@ -251,7 +253,7 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
         posting::RowInserter ins(erp, "BCStkIssueSub2", namesOf(first));
         int sent = 0;
         ins.progress = [&](int rows) {
-            report_progress(rows - sent);
+            reportProgress(rows - sent);
             sent = rows;
         };
         ins.addRow(valuesOf(first));
@@ -266,14 +268,14 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
     // What the database now holds.
     if (header_.rowCount() > 0) {
         header_.setValue(0, "id", result.headerId);
-        header_.setValue(0, "docno", r.docno);
-        header_.setValue(0, "doc_refno", r.docno);
+        header_.setValue(0, "docno", r.requisitionNumber);
+        header_.setValue(0, "doc_refno", r.requisitionNumber);
         header_.setValue(0, "product_id", r.productCode);
     }
     for (int row = 0; row < lineCount; ++row) {
         lines_.setValue(row, "item_id", result.headerId);
-        lines_.setValue(row, "docno", r.docno);
-        lines_.setValue(row, "refno", r.docno);
+        lines_.setValue(row, "docno", r.requisitionNumber);
+        lines_.setValue(row, "refno", r.requisitionNumber);
     }
     return result;
 }

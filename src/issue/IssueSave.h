@@ -28,11 +28,11 @@ class GridModel;
 namespace zm::issue {
 
 struct IssueSaveRequest {
-    QString docno;       // the requisition number
-    QDate docDate;       // the document date
-    QString remark;      // the remark field: the ERP header's MyDescription
-    QString productCode; // the finished product (empty when none is chosen)
-    QDateTime now;       // the local time of the save
+    QString requisitionNumber; // the requisition number
+    QDate docDate;             // the document date
+    QString remark;            // the remark field: the ERP header's MyDescription
+    QString productCode;       // the finished product (empty when none is chosen)
+    QDateTime now;             // the local time of the save
 };
 
 struct IssueSaveResult {

@@ -11,7 +11,7 @@
 namespace zm::issue {
 namespace {
 
-enum class Kind { Text, Int, Number, Date, DateTime };
+enum class Kind { Text, Int, Decimal, Date, DateTime };
 
 struct Field {
     const char* name;
@@ -54,14 +54,14 @@ const QList<Field>& lineFieldDefs() {
         {"whcode", Kind::Text},
         {"shelfcode", Kind::Text},
         {"refno", Kind::Text},
-        {"qty", Kind::Number},
-        {"retqty", Kind::Number},
-        {"sumofcost", Kind::Number},
-        {"item_cost", Kind::Number},
-        {"item_cost_amount", Kind::Number},
-        {"item_cost_qty", Kind::Number},
-        {"price", Kind::Number},
-        {"amount", Kind::Number},
+        {"qty", Kind::Decimal},
+        {"retqty", Kind::Decimal},
+        {"sumofcost", Kind::Decimal},
+        {"item_cost", Kind::Decimal},
+        {"item_cost_amount", Kind::Decimal},
+        {"item_cost_qty", Kind::Decimal},
+        {"price", Kind::Decimal},
+        {"amount", Kind::Decimal},
         {"unitcode", Kind::Text},
         {"categorycode", Kind::Text},
         {"groupcode", Kind::Text},
@@ -69,7 +69,7 @@ const QList<Field>& lineFieldDefs() {
         {"formatcode", Kind::Text},
         {"transstate", Kind::Int},
         {"iscancel", Kind::Int},
-        {"averagecost", Kind::Number},
+        {"averagecost", Kind::Decimal},
         {"packingrate1", Kind::Int},
         {"packingrate2", Kind::Int},
         {"formularname", Kind::Text},
@@ -86,8 +86,8 @@ QMetaType metaTypeOf(Kind k) {
     switch (k) {
     case Kind::Int:
         return QMetaType::fromType<int>();
-    case Kind::Number:
-        return QMetaType::fromType<double>(); // held as decimal text
+    case Kind::Decimal:
+        return GridModel::decimalType(); // Money text
     case Kind::Date:
         return QMetaType::fromType<QDate>();
     case Kind::DateTime:
@@ -178,10 +178,18 @@ QString finalRemark(const IssuePlant& plant, const GridModel& source, const QStr
 
 QVariantHash headerRecord(const IssuePlant& plant, const PullContext& ctx, const QString& remark) {
     return {
-        {"docno", ctx.docno},        {"docdate", ctx.docDate},    {"departcode", plant.department},
-        {"mydescription", remark},   {"arcode", QString()},       {"creatorcode", kWorkingCreator},
-        {"createdatetime", ctx.now}, {"personcode", kPersonCode}, {"glformat", kGlFormat},
-        {"glstartposting", 1},       {"iscompletesave", 1},       {"doc_refno", ctx.docno},
+        {"docno", ctx.requisitionNumber},
+        {"docdate", ctx.docDate},
+        {"departcode", plant.department},
+        {"mydescription", remark},
+        {"arcode", QString()},
+        {"creatorcode", kWorkingCreator},
+        {"createdatetime", ctx.now},
+        {"personcode", kPersonCode},
+        {"glformat", kGlFormat},
+        {"glstartposting", 1},
+        {"iscompletesave", 1},
+        {"doc_refno", ctx.requisitionNumber},
     };
 }
 
@@ -206,7 +214,7 @@ std::optional<QVariantHash> lineRecord(const IssuePlant& plant, const IssueMater
     QVariantHash line{
         {"linenumber", 0},
         {"reflinenumber", 0},
-        {"docno", ctx.docno},
+        {"docno", ctx.requisitionNumber},
         {"itemcode", material.itemCode},
         {"itemname", material.itemName},
         {"docdate", ctx.docDate},
@@ -216,7 +224,7 @@ std::optional<QVariantHash> lineRecord(const IssuePlant& plant, const IssueMater
         {"arcode", QString()},
         {"whcode", plant.warehouse},
         {"shelfcode", plant.shelf},
-        {"refno", ctx.docno},
+        {"refno", ctx.requisitionNumber},
         {"qty", q.toString()},
         {"retqty", q.toString()},
         {"sumofcost", c.cost.toString()},

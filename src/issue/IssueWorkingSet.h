@@ -49,10 +49,10 @@ PlantItems readPlantItems(Connection& erp, const IssuePlant& plant);
 
 // What a pull takes from the screen.
 struct PullContext {
-    QString docno;       // the requisition number
-    QDate docDate;       // the document date
-    QString docDateText; // the document date as the screen shows it
-    QDateTime now;       // the local time of the pull
+    QString requisitionNumber; // the requisition number
+    QDate docDate;             // the document date
+    QString docDateText;       // the document date as the screen shows it
+    QDateTime now;             // the local time of the pull
 };
 
 // The remark a pull sets: the plant's prefix and the first source row's

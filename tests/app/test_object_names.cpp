@@ -9,10 +9,10 @@
 #include "support/DataModuleFixture.h"
 
 #include "app/MainWindow.h"
-#include "issue/FindPlant1BatchU.h"
-#include "issue/FindPlant2BatchU.h"
-#include "issue/ICPlantU.h"
-#include "issue/ICU.h"
+#include "issue/Plant1IssueBatchPicker.h"
+#include "issue/Plant2IssueBatchPicker.h"
+#include "issue/Plant1IssueWindow.h"
+#include "issue/Plant2IssueWindow.h"
 #include "masterdata/ProductEditU.h"
 #include "masterdata/ProductU.h"
 #include "masterdata/QRCodeU.h"
@@ -127,10 +127,10 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::Plant1ReceiptBatchPicker>(),
         make<zm::SandSummaryWindow>(),
         make<zm::StoneSummaryWindow>(),
-        make<zm::TICForm>(),
-        make<zm::TICPlantForm>(),
-        make<zm::TFindPlant1BatchForm>(),
-        make<zm::TFindPlant2BatchForm>(),
+        make<zm::Plant2IssueWindow>(),
+        make<zm::Plant1IssueWindow>(),
+        make<zm::Plant1IssueBatchPicker>(),
+        make<zm::Plant2IssueBatchPicker>(),
         make<zm::SaleOrderConfirmationWindow>(),
         make<zm::PartnerSaleOrderDialog>(),
         make<zm::SaleOrderPicker>(),

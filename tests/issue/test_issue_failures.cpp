@@ -3,12 +3,12 @@
 // long list of lines) leaves nothing of that save in either database, keeps
 // the stored working set, shows that step's own text and leaves the screen
 // open with its lists, so that the next try succeeds.
-#include "ui/DataGrid.h"
 #include "IssueTestFixture.h"
 
-#include "issue/ICPlantU.h"
-#include "issue/ICU.h"
+#include "issue/Plant1IssueWindow.h"
+#include "issue/Plant2IssueWindow.h"
 #include "ui/BusyPointer.h"
+#include "ui/DataGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -82,11 +82,11 @@ protected:
 
     QWidget* open() {
         if (plantNumber() == 2) {
-            auto* f = new zm::TICForm;
+            auto* f = new zm::Plant2IssueWindow;
             f->show();
             return f;
         }
-        auto* f = new zm::TICPlantForm;
+        auto* f = new zm::Plant1IssueWindow;
         f->show();
         return f;
     }
@@ -102,12 +102,12 @@ protected:
         return k;
     }
 
-    void pressSave(zm::issue::IssueScreen* form, const QString& errorText) {
+    void pressSave(zm::issue::IssueWindow* form, const QString& errorText) {
         if (plantNumber() == 1)
             dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
         if (!errorText.isEmpty())
             dialogs->expectPrefix(MsgKind::Error, errorText);
-        form->BtnOK->click();
+        form->saveButton->click();
         dialogs->expectDone();
     }
 };
@@ -115,20 +115,20 @@ protected:
 TEST_P(FailingSave, LeavesBothDatabasesAsTheyWereAndTheScreenReadyForAnotherTry) {
     addDockets();
     QPointer<QWidget> widget = open();
-    auto* form = qobject_cast<zm::issue::IssueScreen*>(widget.data());
+    auto* form = qobject_cast<zm::issue::IssueWindow*>(widget.data());
     ASSERT_NE(form, nullptr);
     dialogs->expectDone();
-    const QString docno = form->TxtDocno2->text();
+    const QString docno = form->requisitionNumberEdit->text();
     storeEarlierWorkingSet(docno);
     const auto before = workingTables();
 
     zm::setModalHandler(pick(QDate(2026, 12, 10), QDate(2026, 12, 10), keys(),
                              plantNumber() == 2 ? "DocketNum" : "dono"));
-    form->PullButton->click();
+    form->pullButton->click();
     zm::setModalHandler(nullptr);
-    const int lines = form->QryGridICDetail().rowCount();
+    const int lines = form->workingLines().rowCount();
     ASSERT_EQ(lines, plantNumber() == 2 ? 54 : 64);
-    form->ProductBox->setCurrentIndex(form->ProductBox->findData("2220000000240"));
+    form->productPicker->setCurrentIndex(form->productPicker->findData("2220000000240"));
 
     const QString refusal = QString("refused: %1").arg(step().name);
     refuse(step().db, step().table, step().event, refusal, step().when);
@@ -141,9 +141,9 @@ TEST_P(FailingSave, LeavesBothDatabasesAsTheyWereAndTheScreenReadyForAnotherTry)
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssueSub2"), 0);
     ASSERT_FALSE(widget.isNull());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->BtnOK->isEnabled());
-    EXPECT_EQ(form->QryGridICDetail().rowCount(), lines);
-    EXPECT_EQ(form->QryGridIC().rowCount(), 1);
+    EXPECT_TRUE(form->saveButton->isEnabled());
+    EXPECT_EQ(form->workingLines().rowCount(), lines);
+    EXPECT_EQ(form->workingHeader().rowCount(), 1);
     if (auto* summary = form->findChild<zm::DataGrid*>("cxGrid4"))
         EXPECT_EQ(summary->model()->rowCount(), 0) << "no summary of a save that was undone";
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -154,7 +154,7 @@ TEST_P(FailingSave, LeavesBothDatabasesAsTheyWereAndTheScreenReadyForAnotherTry)
     if (plantNumber() == 1)
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
     dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
-    form->BtnOK->click();
+    form->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems where docno = ?", {docno}), 1);
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems_detail where docno = ?", {docno}),
@@ -182,16 +182,16 @@ TEST_F(DuplicateNumber, ARequisitionNumberTheErpAlreadyHoldsIsRefusedAndNothingI
                          .docketNum = "SN0009701",
                          .date = QDate(2026, 12, 11),
                          .agg2 = 500});
-    auto* form = new zm::TICForm;
+    auto* form = new zm::Plant2IssueWindow;
     form->show();
-    const QString docno = form->TxtDocno2->text();
+    const QString docno = form->requisitionNumberEdit->text();
     // Another workstation posted under the same number meanwhile.
     dbs().exec(Db::Erp, "insert into BCStkIssue2 (DocNo, MyDescription) values (?, 'other')",
                {docno});
     zm::setModalHandler(pick(QDate(2026, 12, 11), QDate(2026, 12, 11), {"SN0009701"}, "DocketNum"));
-    form->BtnFind->click();
+    form->pullButton->click();
     dialogs->expectPrefix(MsgKind::Error, "Duplicate entry '" + docno + "'");
-    form->BtnOK->click();
+    form->saveButton->click();
     dialogs->expectDone();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems"), 0);

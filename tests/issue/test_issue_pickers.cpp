@@ -3,10 +3,10 @@
 #include "IssueTestFixture.h"
 
 #include "data/PickerChoices.h"
-#include "issue/FindPlant1BatchU.h"
-#include "issue/FindPlant2BatchU.h"
-#include "issue/ICPlantU.h"
-#include "issue/ICU.h"
+#include "issue/Plant1IssueBatchPicker.h"
+#include "issue/Plant1IssueWindow.h"
+#include "issue/Plant2IssueBatchPicker.h"
+#include "issue/Plant2IssueWindow.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesInTickOrder) {
-    zm::TFindPlant2BatchForm picker;
+    zm::Plant2IssueBatchPicker picker;
     EXPECT_EQ(picker.windowTitle(), "FindPlant2BatchForm");
     zm::pickedBatchKeys = "'unchanged'";
     int rounds = 0;
@@ -82,16 +82,16 @@ TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesIn
     EXPECT_EQ(zm::pickedBatchKeys, "'SN0009135','SN0009130'");
 
     // Issued dockets are offered again: nothing marks them.
-    auto form = std::make_unique<zm::TICForm>();
+    auto form = std::make_unique<zm::Plant2IssueWindow>();
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
     zm::setModalHandler(pick(QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009130"}, "DocketNum"));
-    form->BtnFind->click();
+    form->pullButton->click();
     dialogs->expect(MsgKind::Information,
-                    "บันทึก ใบขอเบิก เลขที่" + form->TxtDocno2->text() + " เรียบร้อย");
-    form->BtnOK->click();
+                    "บันทึก ใบขอเบิก เลขที่" + form->requisitionNumberEdit->text() + " เรียบร้อย");
+    form->saveButton->click();
     dialogs->expectDone();
-    zm::TFindPlant2BatchForm again;
+    zm::Plant2IssueBatchPicker again;
     zm::setModalHandler([&](QDialog& d) {
         search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
         EXPECT_EQ(listed(again, "DocketNum"), (QStringList{"SN0009130", "SN0009135", "SN0009140"}));
@@ -101,7 +101,7 @@ TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesIn
 }
 
 TEST_F(IssuePickers, Plant1ListsOnlyBatchesNotMarkedAsIssuedAndRemindsOnAClickWithoutATick) {
-    zm::TFindPlant1BatchForm picker;
+    zm::Plant1IssueBatchPicker picker;
     EXPECT_EQ(picker.windowTitle(), "FindPlant1BatchForm");
     zm::setModalHandler([&](QDialog& d) {
         search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
@@ -127,33 +127,33 @@ TEST_F(IssuePickers, Plant1ListsOnlyBatchesNotMarkedAsIssuedAndRemindsOnAClickWi
 TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
     for (int plant : {2, 1}) {
         SCOPED_TRACE(plant);
-        std::unique_ptr<zm::issue::IssueScreen> form;
+        std::unique_ptr<zm::issue::IssueWindow> form;
         if (plant == 2) {
-            form = std::make_unique<zm::TICForm>();
+            form = std::make_unique<zm::Plant2IssueWindow>();
             form->setAttribute(Qt::WA_DeleteOnClose, false);
         } else {
-            form = std::make_unique<zm::TICPlantForm>();
+            form = std::make_unique<zm::Plant1IssueWindow>();
         }
         form->show();
         zm::pickedBatchKeys = "'kept'";
-        form->TxtDVRef->setText("typed");
+        form->remarkEdit->setText("typed");
         zm::setModalHandler([&](QDialog& d) {
             search(d, QDate(2020, 1, 1), QDate(2020, 1, 31));
             child<QPushButton>(&d, "BtnOK")->click();
             return d.result();
         });
-        form->PullButton->click();
+        form->pullButton->click();
         zm::setModalHandler([&](QDialog& d) {
             search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
             child<QPushButton>(&d, "cxButton1")->click();
             return d.result();
         });
-        form->PullButton->click();
+        form->pullButton->click();
         dialogs->expectDone();
         EXPECT_EQ(zm::pickedBatchKeys, "'kept'");
-        EXPECT_EQ(form->TxtDVRef->text(), "typed");
-        EXPECT_EQ(form->QryGridIC().rowCount(), 0);
-        EXPECT_EQ(form->QryGridICDetail().rowCount(), 0);
+        EXPECT_EQ(form->remarkEdit->text(), "typed");
+        EXPECT_EQ(form->workingHeader().rowCount(), 0);
+        EXPECT_EQ(form->workingLines().rowCount(), 0);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "IssueTestFixture.h"
 
 #include "data/PickerChoices.h"
-#include "issue/ICPlantU.h"
+#include "issue/Plant1IssueWindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,7 +16,7 @@
 
 using namespace issuetest;
 using zm::MsgKind;
-using zm::TICPlantForm;
+using zm::Plant1IssueWindow;
 
 namespace {
 
@@ -30,31 +30,31 @@ protected:
                    {QString::fromUtf8("บริษัท ก่อสร้างไทยเจริญ จำกัด")});
     }
 
-    std::unique_ptr<TICPlantForm> open() {
-        auto form = std::make_unique<TICPlantForm>();
+    std::unique_ptr<Plant1IssueWindow> open() {
+        auto form = std::make_unique<Plant1IssueWindow>();
         form->show();
         dialogs->expectDone();
         return form;
     }
 
-    void pull(TICPlantForm* form, QDate from, QDate to, QStringList orders) {
+    void pull(Plant1IssueWindow* form, QDate from, QDate to, QStringList orders) {
         zm::setModalHandler(pick(from, to, orders, "dono"));
-        form->BtnPullPlant1->click();
+        form->pullButton->click();
         zm::setModalHandler(nullptr);
     }
 
-    static void chooseProduct(TICPlantForm* form, const QString& code) {
-        const int i = form->CboItem->findData(code);
+    static void chooseProduct(Plant1IssueWindow* form, const QString& code) {
+        const int i = form->productPicker->findData(code);
         ASSERT_GE(i, 0);
-        form->CboItem->setCurrentIndex(i);
+        form->productPicker->setCurrentIndex(i);
     }
 
     // "บันทึก", Yes at the confirmation, the closing message; the screen hides.
-    void saveExpectingSuccess(TICPlantForm* form) {
-        const QString docno = form->TxtDocno2->text();
+    void saveExpectingSuccess(Plant1IssueWindow* form) {
+        const QString docno = form->requisitionNumberEdit->text();
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
         dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
-        form->BtnOK->click();
+        form->saveButton->click();
         dialogs->expectDone();
         EXPECT_FALSE(form->isVisible()) << "the screen closes after saving";
     }
@@ -82,20 +82,20 @@ TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
     auto form = open();
     EXPECT_EQ(form->objectName(), "ICPlantForm");
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("ขอเบิกวัตถุดิบ"));
-    EXPECT_EQ(form->Tabs->count(), 3) << "Plant 1 has no summary tab";
-    EXPECT_EQ(form->LinesGrid->column(form->LinesGrid->columnIndex("lot_no")).caption, "Lot No");
-    const QString docno = form->TxtDocno2->text();
+    EXPECT_EQ(form->tabs->count(), 3) << "Plant 1 has no summary tab";
+    EXPECT_EQ(form->lineGrid->column(form->lineGrid->columnIndex("lot_no")).caption, "Lot No");
+    const QString docno = form->requisitionNumberEdit->text();
 
     // 044790 is marked as issued: the picker does not offer it, so it is
     // pulled by its number as a user who kept the list would hand it over.
     pull(form.get(), QDate(2021, 8, 1), QDate(2024, 3, 1), {"044788", "044789"});
     ASSERT_EQ(zm::pickedBatchKeys, "'044788','044789'");
     zm::pickedBatchKeys += ",'044790'";
-    form->Insert_ICItem();
+    form->buildWorkingSet();
     dialogs->expectDone();
-    EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "DP044788");
-    ASSERT_EQ(form->QryGridICDetail().rowCount(), 6);
-    EXPECT_EQ(form->LinesGrid->footerValue("qty"), money("1823.5"));
+    EXPECT_EQ(form->remarkEdit->text(), kPrefix + "DP044788");
+    ASSERT_EQ(form->workingLines().rowCount(), 6);
+    EXPECT_EQ(form->lineGrid->footerValue("qty"), money("1823.5"));
 
     chooseProduct(form.get(), "2220000000180");
     saveExpectingSuccess(form.get());
@@ -203,20 +203,20 @@ TEST_F(Plant1Issue, WithoutAFinishedProductOrWithoutYesNothingIsStoredAndTheList
                          .agg4 = 400});
     auto form = open();
     pull(form.get(), QDate(2026, 12, 4), QDate(2026, 12, 4), {"044811"});
-    ASSERT_EQ(form->QryGridICDetail().rowCount(), 2);
+    ASSERT_EQ(form->workingLines().rowCount(), 2);
 
     dialogs->expect(MsgKind::Warning, "กรุณาเลือกผลิตภัณฑ์สำเร็จรูป");
-    form->BtnOK->click();
+    form->saveButton->click();
     dialogs->expectDone();
 
     chooseProduct(form.get(), "2220000000240");
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::No);
-    form->BtnOK->click();
+    form->saveButton->click();
     dialogs->expectDone();
 
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->QryGridICDetail().rowCount(), 2);
-    EXPECT_EQ(form->QryGridIC().rowCount(), 1);
+    EXPECT_EQ(form->workingLines().rowCount(), 2);
+    EXPECT_EQ(form->workingHeader().rowCount(), 1);
     for (const char* t : {"icitems", "icitems_detail"})
         EXPECT_EQ(count(Db::Report, QString("select count(*) from ") + t), 0) << t;
     for (const char* t : {"BCStkIssue2", "BCStkIssueSub2"})

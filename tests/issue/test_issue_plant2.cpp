@@ -4,8 +4,8 @@
 #include "IssueTestFixture.h"
 
 #include "data/PickerChoices.h"
-#include "issue/ICU.h"
 #include "issue/IssuePlant.h"
+#include "issue/Plant2IssueWindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,7 +18,7 @@
 
 using namespace issuetest;
 using zm::MsgKind;
-using zm::TICForm;
+using zm::Plant2IssueWindow;
 
 namespace {
 
@@ -27,30 +27,30 @@ const QString kPrefix = QString::fromUtf8("บันทึกเบิกใช�
 class Plant2Issue : public IssueTest {
 protected:
     // A new screen, shown as the ribbon shows it.
-    QPointer<TICForm> open() {
-        auto* form = new TICForm;
+    QPointer<Plant2IssueWindow> open() {
+        auto* form = new Plant2IssueWindow;
         form->show();
         dialogs->expectDone();
         return form;
     }
 
-    void pull(TICForm* form, QDate from, QDate to, QStringList dockets) {
+    void pull(Plant2IssueWindow* form, QDate from, QDate to, QStringList dockets) {
         zm::setModalHandler(pick(from, to, dockets, "DocketNum"));
-        form->BtnFind->click();
+        form->pullButton->click();
         zm::setModalHandler(nullptr);
     }
 
-    void chooseProduct(TICForm* form, const QString& code) {
-        const int i = form->CboITem->findData(code);
+    void chooseProduct(Plant2IssueWindow* form, const QString& code) {
+        const int i = form->productPicker->findData(code);
         ASSERT_GE(i, 0);
-        form->CboITem->setCurrentIndex(i);
+        form->productPicker->setCurrentIndex(i);
     }
 
     // Presses "บันทึก" and expects the closing message; the screen is gone then.
-    void saveExpectingSuccess(QPointer<TICForm>& form) {
-        const QString docno = form->TxtDocno2->text();
+    void saveExpectingSuccess(QPointer<Plant2IssueWindow>& form) {
+        const QString docno = form->requisitionNumberEdit->text();
         dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
-        form->BtnOK->click();
+        form->saveButton->click();
         dialogs->expectDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull()) << "the screen closes after saving";
@@ -77,26 +77,26 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
     addBatch(Plant2Batch{
         .docketId = "DV0004952", .docketNum = "SN0009135", .date = QDate(2024, 2, 29), .agg2 = 7});
 
-    QPointer<TICForm> form = open();
+    QPointer<Plant2IssueWindow> form = open();
     EXPECT_EQ(form->objectName(), "ICForm");
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("การขอเบิกเพื่อใช้ผลิต"));
-    EXPECT_EQ(form->DocDate->date(), QDate::currentDate());
-    const QString docno = form->TxtDocno2->text();
+    EXPECT_EQ(form->docDateEdit->date(), QDate::currentDate());
+    const QString docno = form->requisitionNumberEdit->text();
     EXPECT_TRUE(docno.startsWith("IK")) << docno.toStdString();
-    EXPECT_TRUE(form->TxtDocno->text().startsWith("IC"));
-    EXPECT_EQ(form->CboITem->currentIndex(), -1);
-    EXPECT_EQ(form->CboITem->count(), 2);
+    EXPECT_TRUE(form->issueNumberEdit->text().startsWith("IC"));
+    EXPECT_EQ(form->productPicker->currentIndex(), -1);
+    EXPECT_EQ(form->productPicker->count(), 2);
 
     pull(form, QDate(2021, 8, 1), QDate(2024, 3, 1), {"SN0009130", "SN0009135"});
     EXPECT_EQ(zm::pickedBatchKeys, "'SN0009130','SN0009135'");
-    EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "SN0009130 - SN0009135");
-    EXPECT_EQ(form->QryBatchRecord().rowCount(), 2);
-    ASSERT_EQ(form->QryGridICDetail().rowCount(), 6);
+    EXPECT_EQ(form->remarkEdit->text(), kPrefix + "SN0009130 - SN0009135");
+    EXPECT_EQ(form->sourceRows().rowCount(), 2);
+    ASSERT_EQ(form->workingLines().rowCount(), 6);
     // Tab 1 shows codes by their names from the ERP's lists.
-    EXPECT_EQ(form->LinesGrid->cellText(0, "whcode"), QString::fromUtf8("คลังวัตถุดิบ แพล้นท์ 2"));
-    EXPECT_EQ(form->LinesGrid->cellText(0, "shelfcode"), QString::fromUtf8("ลาน 007"));
-    EXPECT_EQ(form->LinesGrid->cellText(0, "unitcode"), QString::fromUtf8("กิโลกรัม"));
-    EXPECT_EQ(form->LinesGrid->footerValue("qty"), money("30.5"));
+    EXPECT_EQ(form->lineGrid->cellText(0, "whcode"), QString::fromUtf8("คลังวัตถุดิบ แพล้นท์ 2"));
+    EXPECT_EQ(form->lineGrid->cellText(0, "shelfcode"), QString::fromUtf8("ลาน 007"));
+    EXPECT_EQ(form->lineGrid->cellText(0, "unitcode"), QString::fromUtf8("กิโลกรัม"));
+    EXPECT_EQ(form->lineGrid->footerValue("qty"), money("30.5"));
 
     chooseProduct(form, "2220000000240");
     saveExpectingSuccess(form);
@@ -262,17 +262,17 @@ TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedL
                          .agg2 = 9000,
                          .cemt2 = 50});
 
-    QPointer<TICForm> form = open();
+    QPointer<Plant2IssueWindow> form = open();
     pull(form, QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009202", "SN0009201"});
     EXPECT_EQ(zm::pickedBatchKeys, "'SN0009202','SN0009201'") << "in the order they were ticked";
-    ASSERT_EQ(form->QryGridICDetail().rowCount(), 5);
+    ASSERT_EQ(form->workingLines().rowCount(), 5);
 
     // The user corrects the lot text of the hybrid cement line in place.
-    const int hybrid = rowOf(form->LinesGrid, "itemcode", "5550000001001");
+    const int hybrid = rowOf(form->lineGrid, "itemcode", "5550000001001");
     ASSERT_GE(hybrid, 0);
-    QTableView* view = form->LinesGrid->view();
+    QTableView* view = form->lineGrid->view();
     const QModelIndex cell =
-        view->model()->index(hybrid, form->LinesGrid->columnIndex("lot_no") + 1);
+        view->model()->index(hybrid, form->lineGrid->columnIndex("lot_no") + 1);
     view->setCurrentIndex(cell);
     view->edit(cell);
     auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
@@ -281,7 +281,7 @@ TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedL
     QTest::keyClick(editor, Qt::Key_Return);
     // Other columns stay as computed.
     const QModelIndex qtyCell =
-        view->model()->index(hybrid, form->LinesGrid->columnIndex("qty") + 1);
+        view->model()->index(hybrid, form->lineGrid->columnIndex("qty") + 1);
     EXPECT_FALSE(view->model()->flags(qtyCell) & Qt::ItemIsEditable);
 
     saveExpectingSuccess(form);
@@ -313,8 +313,8 @@ TEST_F(Plant2Issue, APullNeverTouchesTheStoredWorkingSetAndOnlyTheNextSaveReplac
                          .agg1 = 200,
                          .agg2 = 800});
 
-    QPointer<TICForm> first = open();
-    const QString docno = first->TxtDocno2->text();
+    QPointer<Plant2IssueWindow> first = open();
+    const QString docno = first->requisitionNumberEdit->text();
     // A working set stored earlier under the same requisition number (its
     // ERP posting never committed, so the number is still free there).
     const int oldId = storeEarlierWorkingSet(docno);
@@ -322,18 +322,18 @@ TEST_F(Plant2Issue, APullNeverTouchesTheStoredWorkingSetAndOnlyTheNextSaveReplac
         textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id");
 
     pull(first, QDate(2026, 12, 4), QDate(2026, 12, 4), {"SN0009301"});
-    ASSERT_EQ(first->QryGridICDetail().rowCount(), 2);
+    ASSERT_EQ(first->workingLines().rowCount(), 2);
     EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),
               stored);
-    first->cxButton7->click();
+    first->closeButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "closing frees the Plant 2 screen";
     EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),
               stored);
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems where id = ?", {oldId}), 1);
 
-    QPointer<TICForm> second = open();
-    ASSERT_EQ(second->TxtDocno2->text(), docno);
+    QPointer<Plant2IssueWindow> second = open();
+    ASSERT_EQ(second->requisitionNumberEdit->text(), docno);
     pull(second, QDate(2026, 12, 4), QDate(2026, 12, 4), {"SN0009301"});
     saveExpectingSuccess(second);
     const auto header = dbs().rows(Db::Report, "select id from icitems where docno = ?", {docno});
@@ -348,20 +348,20 @@ TEST_F(Plant2Issue,
        DocketsWithoutQuantitiesBuildOnlyTheHeaderAndDocketsWithoutRecordsChangeNothing) {
     addBatch(
         Plant2Batch{.docketId = "DV0005201", .docketNum = "SN0009401", .date = QDate(2026, 12, 5)});
-    QPointer<TICForm> form = open();
+    QPointer<Plant2IssueWindow> form = open();
     pull(form, QDate(2026, 12, 5), QDate(2026, 12, 5), {"SN0009401"});
-    EXPECT_EQ(form->QryGridIC().rowCount(), 1);
-    EXPECT_EQ(form->QryGridICDetail().rowCount(), 0);
-    EXPECT_EQ(form->TxtDVRef->text(), kPrefix + "SN0009401 - SN0009401");
+    EXPECT_EQ(form->workingHeader().rowCount(), 1);
+    EXPECT_EQ(form->workingLines().rowCount(), 0);
+    EXPECT_EQ(form->remarkEdit->text(), kPrefix + "SN0009401 - SN0009401");
 
     // Dockets without a batch record: nothing changes on the screen.
     zm::pickedBatchKeys = "'SN0000000'";
-    form->TxtDVRef->setText("typed");
-    form->Insert_ICItem();
+    form->remarkEdit->setText("typed");
+    form->buildWorkingSet();
     dialogs->expectDone();
-    EXPECT_EQ(form->QryGridIC().rowCount(), 1);
-    EXPECT_EQ(form->QryBatchRecord().rowCount(), 1);
-    EXPECT_EQ(form->TxtDVRef->text(), "typed");
+    EXPECT_EQ(form->workingHeader().rowCount(), 1);
+    EXPECT_EQ(form->sourceRows().rowCount(), 1);
+    EXPECT_EQ(form->remarkEdit->text(), "typed");
 
     saveExpectingSuccess(form);
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems"), 1);
@@ -376,17 +376,17 @@ TEST_F(Plant2Issue, WhileAPullRunsTheScreenRepaintsAndNeitherItsCommandsNorClosi
                          .docketNum = "SN0009501",
                          .date = QDate(2026, 12, 6),
                          .agg2 = 100});
-    QPointer<TICForm> form = open();
+    QPointer<Plant2IssueWindow> form = open();
     bool ran = false;
     // Runs when the pull first lets the window repaint.
     QTimer::singleShot(0, form, [&] {
         ran = true;
         EXPECT_TRUE(form->isBusy());
-        EXPECT_FALSE(form->BtnOK->isEnabled());
-        EXPECT_FALSE(form->BtnFind->isEnabled());
-        EXPECT_FALSE(form->BtnGetDoc->isEnabled());
-        EXPECT_TRUE(form->Progress->isVisible());
-        form->BtnOK->click();
+        EXPECT_FALSE(form->saveButton->isEnabled());
+        EXPECT_FALSE(form->pullButton->isEnabled());
+        EXPECT_FALSE(form->refreshNumbersButton->isEnabled());
+        EXPECT_TRUE(form->progressBar->isVisible());
+        form->saveButton->click();
         form->close();
     });
     pull(form, QDate(2026, 12, 6), QDate(2026, 12, 6), {"SN0009501"});
@@ -395,8 +395,8 @@ TEST_F(Plant2Issue, WhileAPullRunsTheScreenRepaintsAndNeitherItsCommandsNorClosi
     ASSERT_FALSE(form.isNull()) << "closing waits for the pull";
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isBusy());
-    EXPECT_TRUE(form->BtnOK->isEnabled());
-    EXPECT_EQ(form->QryGridICDetail().rowCount(), 1);
+    EXPECT_TRUE(form->saveButton->isEnabled());
+    EXPECT_EQ(form->workingLines().rowCount(), 1);
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems"), 0) << "nothing was saved";
     delete form.data();
 }

@@ -1,10 +1,10 @@
-#include "issue/ICU.h"
+#include "issue/Plant2IssueWindow.h"
 
 #include "data/BatchGroupings.h"
 #include "data/DataModule.h"
 #include "data/Sql.h"
-#include "issue/FindPlant2BatchU.h"
 #include "issue/IssueColumns.h"
+#include "issue/Plant2IssueBatchPicker.h"
 #include "ui/ModalRunner.h"
 
 namespace zm {
@@ -12,8 +12,8 @@ namespace {
 
 using issue::column;
 
-issue::IssueScreen::Layout plant2Layout() {
-    issue::IssueScreen::Layout l;
+issue::IssueWindow::Layout plant2Layout() {
+    issue::IssueWindow::Layout l;
     l.formName = "ICForm";
     l.caption = "การขอเบิกเพื่อใช้ผลิต";
     l.title = "รายการขอเบิกวัตถุดิบ Plant 2";
@@ -22,7 +22,7 @@ issue::IssueScreen::Layout plant2Layout() {
     l.productName = "CboITem";
     l.linesTabCaption = "รายการ";
     l.warehouseListSql = "select Code, Name from BCWarehouse";
-    l.plantColumns = {
+    l.sourceColumns = {
         column("ผลิตภัณฑ์", "MixDesign"), column("วันที่", "Batch_Date"),
         column("หิน 3/8", "Agg1"),      column("ทราย", "Agg2"),
         column("หิน 3/4", "Agg4"),      column({}, "p1cement", ",0.00;-,0.00"),
@@ -34,19 +34,17 @@ issue::IssueScreen::Layout plant2Layout() {
 
 } // namespace
 
-TICForm::TICForm(QWidget* parent) : IssueScreen(issue::plant2Issue(), plant2Layout(), parent) {
+Plant2IssueWindow::Plant2IssueWindow(QWidget* parent)
+    : IssueWindow(issue::plant2Issue(), plant2Layout(), parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    BtnFind = PullButton;
-    CboITem = ProductBox;
 }
 
-bool TICForm::runPicker() {
-    TFindPlant2BatchForm picker(this);
-    picker.ExceptStr = QString();
+bool Plant2IssueWindow::runPicker() {
+    Plant2IssueBatchPicker picker(this);
     return runModal(picker) == QDialog::Accepted;
 }
 
-QSqlQuery TICForm::sourceQuery(const QStringList& keys) {
+QSqlQuery Plant2IssueWindow::sourceQuery(const QStringList& keys) {
     SqlParams params;
     const QString condition = keyListCondition("B.DocketNum", "k", keys, params);
     // Dockets in date order, so the remark names the first and the last.

@@ -1,4 +1,4 @@
-#include "issue/FindPlant2BatchU.h"
+#include "issue/Plant2IssueBatchPicker.h"
 
 #include "data/BatchGroupings.h"
 #include "data/DataModule.h"
@@ -33,17 +33,12 @@ issue::IssueBatchPicker::Setup plant2Setup() {
 
 } // namespace
 
-TFindPlant2BatchForm::TFindPlant2BatchForm(QWidget* parent)
+Plant2IssueBatchPicker::Plant2IssueBatchPicker(QWidget* parent)
     : IssueBatchPicker(plant2Setup(), parent) {}
 
-QSqlQuery TFindPlant2BatchForm::search(const QDateTime& from, const QDateTime& to,
-                                       const QStringList& excluded) {
-    SqlParams params{{":from", from}, {":to", to}};
-    QString condition = QStringLiteral("B.Batch_Date between :from and :to");
-    if (!excluded.isEmpty()) {
-        addKeyParams(params, "x", excluded);
-        condition += " and B.DocketNum not in (" + keyPlaceholders("x", int(excluded.size())) + ')';
-    }
+QSqlQuery Plant2IssueBatchPicker::searchRange(const QDateTime& from, const QDateTime& to) {
+    const SqlParams params{{":from", from}, {":to", to}};
+    const QString condition = QStringLiteral("B.Batch_Date between :from and :to");
     const QString sql = batches::plant2DocketLines(dataModule->plantDialect(), condition,
                                                    "B.Batch_Date, B.DocketNum", true);
     return runSql(dataModule->plantConnection, sql, params);

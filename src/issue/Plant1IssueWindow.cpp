@@ -1,10 +1,10 @@
-#include "issue/ICPlantU.h"
+#include "issue/Plant1IssueWindow.h"
 
 #include "data/BatchGroupings.h"
 #include "data/DataModule.h"
 #include "data/Sql.h"
-#include "issue/FindPlant1BatchU.h"
 #include "issue/IssueColumns.h"
+#include "issue/Plant1IssueBatchPicker.h"
 #include "ui/Dialogs.h"
 #include "ui/ModalRunner.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 using issue::column;
 
-issue::IssueScreen::Layout plant1Layout() {
-    issue::IssueScreen::Layout l;
+issue::IssueWindow::Layout plant1Layout() {
+    issue::IssueWindow::Layout l;
     l.formName = "ICPlantForm";
     l.caption = "ขอเบิกวัตถุดิบ";
     l.title = "รายการใบขอเบิกวัตถุดิบ Plant 1";
@@ -27,7 +27,7 @@ issue::IssueScreen::Layout plant1Layout() {
     l.lotCaption = "Lot No";
     // The ERP's CHAR codes come padded; the lines carry them without blanks.
     l.warehouseListSql = "select rtrim(code) as code,name from BCWarehouse";
-    l.plantColumns = {
+    l.sourceColumns = {
         column("เลขที่เอกสาร", "dono"),
         column({}, "name1"),
         column("วันที่ผลิต", "mixdate"),
@@ -47,27 +47,24 @@ issue::IssueScreen::Layout plant1Layout() {
 
 } // namespace
 
-TICPlantForm::TICPlantForm(QWidget* parent)
-    : IssueScreen(issue::plant1Issue(), plant1Layout(), parent) {
-    BtnPullPlant1 = PullButton;
-    CboItem = ProductBox;
-}
+Plant1IssueWindow::Plant1IssueWindow(QWidget* parent)
+    : IssueWindow(issue::plant1Issue(), plant1Layout(), parent) {}
 
-bool TICPlantForm::runPicker() {
-    TFindPlant1BatchForm picker(this);
-    picker.ExceptStr = QString();
+bool Plant1IssueWindow::runPicker() {
+    Plant1IssueBatchPicker picker(this);
     return runModal(picker) == QDialog::Accepted;
 }
 
-QSqlQuery TICPlantForm::sourceQuery(const QStringList& keys) {
+QSqlQuery Plant1IssueWindow::sourceQuery(const QStringList& keys) {
     SqlParams params;
     // Whatever was chosen is pulled: no ic_save condition here.
     const QString condition = keyListCondition("R.dono", "k", keys, params);
-    return runSql(dataModule->reportConnection, batches::plant1DeliveryOrderLines(condition), params);
+    return runSql(dataModule->reportConnection, batches::plant1DeliveryOrderLines(condition),
+                  params);
 }
 
-bool TICPlantForm::approveSave() {
-    if (CboItem->currentText().isEmpty()) {
+bool Plant1IssueWindow::approveSave() {
+    if (productPicker->currentText().isEmpty()) {
         showWarning(QStringLiteral("กรุณาเลือกผลิตภัณฑ์สำเร็จรูป"));
         return false;
     }

@@ -1,4 +1,4 @@
-#include "issue/FindPlant1BatchU.h"
+#include "issue/Plant1IssueBatchPicker.h"
 
 #include "data/BatchGroupings.h"
 #include "data/DataModule.h"
@@ -35,26 +35,21 @@ issue::IssueBatchPicker::Setup plant1Setup() {
 
 } // namespace
 
-TFindPlant1BatchForm::TFindPlant1BatchForm(QWidget* parent)
+Plant1IssueBatchPicker::Plant1IssueBatchPicker(QWidget* parent)
     : IssueBatchPicker(plant1Setup(), parent) {
-    connect(grid(), &DataGrid::cellClicked, this,
-            &TFindPlant1BatchForm::cxGrid1DBTableView1CellClick);
+    connect(grid(), &DataGrid::cellClicked, this, &Plant1IssueBatchPicker::remindToTick);
 }
 
-void TFindPlant1BatchForm::cxGrid1DBTableView1CellClick(int, const QString&) {
+void Plant1IssueBatchPicker::remindToTick() {
     if (grid()->rowCount() > 0 && grid()->checkedCount() == 0)
         showPlain(QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1  record"));
 }
 
-QSqlQuery TFindPlant1BatchForm::search(const QDateTime& from, const QDateTime& to,
-                                       const QStringList& excluded) {
-    SqlParams params{{":from", from}, {":to", to}};
-    QString condition = QStringLiteral("R.ic_save = 0 and R.mixdate between :from and :to");
-    if (!excluded.isEmpty()) {
-        addKeyParams(params, "x", excluded);
-        condition += " and R.dono not in (" + keyPlaceholders("x", int(excluded.size())) + ')';
-    }
-    return runSql(dataModule->reportConnection, batches::plant1DeliveryOrderLines(condition), params);
+QSqlQuery Plant1IssueBatchPicker::searchRange(const QDateTime& from, const QDateTime& to) {
+    const SqlParams params{{":from", from}, {":to", to}};
+    const QString condition = QStringLiteral("R.ic_save = 0 and R.mixdate between :from and :to");
+    return runSql(dataModule->reportConnection, batches::plant1DeliveryOrderLines(condition),
+                  params);
 }
 
 } // namespace zm

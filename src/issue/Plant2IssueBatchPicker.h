@@ -7,14 +7,13 @@
 
 namespace zm {
 
-class TFindPlant2BatchForm : public issue::IssueBatchPicker {
+class Plant2IssueBatchPicker : public issue::IssueBatchPicker {
     Q_OBJECT
 public:
-    explicit TFindPlant2BatchForm(QWidget* parent = nullptr);
+    explicit Plant2IssueBatchPicker(QWidget* parent = nullptr);
 
 protected:
-    QSqlQuery search(const QDateTime& from, const QDateTime& to,
-                     const QStringList& excluded) override;
+    QSqlQuery searchRange(const QDateTime& from, const QDateTime& to) override;
 };
 
 } // namespace zm

@@ -1,10 +1,10 @@
-#include "issue/IssueScreen.h"
+#include "issue/IssueWindow.h"
 
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/Posting.h"
 #include "data/PickerChoices.h"
+#include "data/Posting.h"
 #include "data/Sql.h"
 #include "issue/IssueColumns.h"
 #include "issue/IssueSave.h"
@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,7 +36,7 @@ namespace zm::issue {
 namespace {
 
 const QString kQtyFormat = QStringLiteral(",0.00;-,0.00");
-// Floating columns of the working set show their value as it is, without
+// Decimal columns of the working set show their value as it is, without
 // trailing zeros.
 const QString kPlainNumber = QStringLiteral("0.########");
 const QString kFooterFormat = QStringLiteral("#,##0.00");
@@ -103,7 +102,7 @@ QList<GridColumn> lineColumns(const QString& lotCaption, bool withCode, bool lot
 
 } // namespace
 
-IssueScreen::IssueScreen(const IssuePlant& plant, const Layout& layout, QWidget* parent)
+IssueWindow::IssueWindow(const IssuePlant& plant, const Layout& layout, QWidget* parent)
     : QWidget(parent), plant_(plant), warehouseListSql_(layout.warehouseListSql) {
     // A window of its own beside the main window, also when the main window
     // owns it.
@@ -112,135 +111,135 @@ IssueScreen::IssueScreen(const IssuePlant& plant, const Layout& layout, QWidget*
     buildUi(layout);
 }
 
-IssueScreen::~IssueScreen() = default;
+IssueWindow::~IssueWindow() = default;
 
-void IssueScreen::buildUi(const Layout& layout) {
+void IssueWindow::buildUi(const Layout& layout) {
     setObjectName(layout.formName);
     setWindowTitle(layout.caption);
     resize(1200, 720);
 
-    TitleBand = new HeaderStrip(layout.title, this);
-    PullButton = new QPushButton(layout.pullCaption, TitleBand);
-    PullButton->setObjectName(layout.pullName);
-    TitleBand->addWidget(PullButton);
+    titleBand = new HeaderStrip(layout.title, this);
+    pullButton = new QPushButton(layout.pullCaption, titleBand);
+    pullButton->setObjectName(layout.pullName);
+    titleBand->addWidget(pullButton);
 
-    TxtDocno = new QLineEdit(this);
-    TxtDocno->setObjectName("TxtDocno");
-    TxtDocno->setMaxLength(20);
-    BtnGetDoc = new QToolButton(this);
-    BtnGetDoc->setObjectName("BtnGetDoc");
-    BtnGetDoc->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    TxtDocno2 = new QLineEdit(this);
-    TxtDocno2->setObjectName("TxtDocno2");
-    TxtDocno2->setMaxLength(20);
-    DocDate = new QDateEdit(QDate::currentDate(), this);
-    DocDate->setObjectName("DocDate");
-    DocDate->setCalendarPopup(true);
-    DocDate->setDisplayFormat("dd/MM/yyyy");
-    ProductBox = new QComboBox(this);
-    ProductBox->setObjectName(layout.productName);
-    ProductBox->setMinimumWidth(420);
-    TxtDVRef = new QLineEdit(this);
-    TxtDVRef->setObjectName("TxtDVRef");
-    TxtDVRef->setMaxLength(255);
+    issueNumberEdit = new QLineEdit(this);
+    issueNumberEdit->setObjectName("TxtDocno");
+    issueNumberEdit->setMaxLength(20);
+    refreshNumbersButton = new QToolButton(this);
+    refreshNumbersButton->setObjectName("BtnGetDoc");
+    refreshNumbersButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    requisitionNumberEdit = new QLineEdit(this);
+    requisitionNumberEdit->setObjectName("TxtDocno2");
+    requisitionNumberEdit->setMaxLength(20);
+    docDateEdit = new QDateEdit(QDate::currentDate(), this);
+    docDateEdit->setObjectName("DocDate");
+    docDateEdit->setCalendarPopup(true);
+    docDateEdit->setDisplayFormat("dd/MM/yyyy");
+    productPicker = new QComboBox(this);
+    productPicker->setObjectName(layout.productName);
+    productPicker->setMinimumWidth(420);
+    remarkEdit = new QLineEdit(this);
+    remarkEdit->setObjectName("TxtDVRef");
+    remarkEdit->setMaxLength(255);
 
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(TxtDocno);
-    numberRow->addWidget(BtnGetDoc);
+    numberRow->addWidget(issueNumberEdit);
+    numberRow->addWidget(refreshNumbersButton);
     numberRow->addStretch(1);
     auto* fields = new QFormLayout;
     fields->addRow("เลขที่ใบเบิกสินค้า", numberRow);
-    fields->addRow("เลขที่ใบขอเบิกสินค้า", TxtDocno2);
-    fields->addRow("วันที่ออกเอกสาร", DocDate);
-    fields->addRow("เบิกเพื่อใช้ผลิต", ProductBox);
-    fields->addRow("หมายเหตุ", TxtDVRef);
+    fields->addRow("เลขที่ใบขอเบิกสินค้า", requisitionNumberEdit);
+    fields->addRow("วันที่ออกเอกสาร", docDateEdit);
+    fields->addRow("เบิกเพื่อใช้ผลิต", productPicker);
+    fields->addRow("หมายเหตุ", remarkEdit);
 
-    Tabs = new QTabWidget(this);
-    Tabs->setObjectName("cxPageControl1");
+    tabs = new QTabWidget(this);
+    tabs->setObjectName("cxPageControl1");
 
-    LinesGrid = new DataGrid(this);
-    LinesGrid->setObjectName("cxGrid1");
-    setUpLineModel(*LinesGrid->model());
+    lineGrid = new DataGrid(this);
+    lineGrid->setObjectName("cxGrid1");
+    setUpLineModel(*lineGrid->model());
     for (const GridColumn& c : lineColumns(layout.lotCaption, true, true))
-        LinesGrid->addColumn(c);
+        lineGrid->addColumn(c);
     for (const char* f : {"qty", "price", "amount"})
-        LinesGrid->setFooterSum(f, kFooterFormat);
-    LinesGrid->setFooterVisible(true);
-    Tabs->addTab(LinesGrid, layout.linesTabCaption);
+        lineGrid->setFooterSum(f, kFooterFormat);
+    lineGrid->setFooterVisible(true);
+    tabs->addTab(lineGrid, layout.linesTabCaption);
 
-    ItemsGrid = new DataGrid(this);
-    ItemsGrid->setObjectName("cxGrid2");
-    ItemsGrid->addColumn(column("รหัส", "Code"));
-    ItemsGrid->addColumn(column({}, "Name1"));
-    ItemsGrid->addColumn(column("ต้นทุนต่อหน่วย", "AverageCost", kQtyFormat));
-    ItemsGrid->addColumn(column("CategoryName", "GroupName"));
-    ItemsGrid->addColumn(column("SubCategoryName", "TypeName"));
-    ItemsGrid->addColumn(column("ClassName", "CategoryName"));
-    ItemsGrid->addColumn(column("SubClassName", "FormatName"));
-    ItemsGrid->addColumn(column("หน่วย", "DefStkUnitName"));
-    ItemsGrid->addColumn(column("ราคาเฉลี่ย", "LastBuyPrice", kQtyFormat));
-    ItemsGrid->addColumn(column("คงเหลือ", "RemainInQty", kQtyFormat));
+    materialGrid = new DataGrid(this);
+    materialGrid->setObjectName("cxGrid2");
+    materialGrid->addColumn(column("รหัส", "Code"));
+    materialGrid->addColumn(column({}, "Name1"));
+    materialGrid->addColumn(column("ต้นทุนต่อหน่วย", "AverageCost", kQtyFormat));
+    materialGrid->addColumn(column("CategoryName", "GroupName"));
+    materialGrid->addColumn(column("SubCategoryName", "TypeName"));
+    materialGrid->addColumn(column("ClassName", "CategoryName"));
+    materialGrid->addColumn(column("SubClassName", "FormatName"));
+    materialGrid->addColumn(column("หน่วย", "DefStkUnitName"));
+    materialGrid->addColumn(column("ราคาเฉลี่ย", "LastBuyPrice", kQtyFormat));
+    materialGrid->addColumn(column("คงเหลือ", "RemainInQty", kQtyFormat));
     for (const char* hidden : {"GroupCode", "TypeCode", "CategoryCode", "FormatCode",
                                "DefStkUnitCode", "StockQty", "Amount"})
-        ItemsGrid->addColumn(hiddenColumn(hidden));
-    Tabs->addTab(ItemsGrid, "ข้อมูลวัตถุดิบ");
+        materialGrid->addColumn(hiddenColumn(hidden));
+    tabs->addTab(materialGrid, "ข้อมูลวัตถุดิบ");
 
-    PlantGrid = new DataGrid(this);
-    PlantGrid->setObjectName("cxGrid3");
-    PlantGrid->setFindPanelVisible(true);
-    PlantGrid->setCheckable(true);
-    for (const GridColumn& c : layout.plantColumns)
-        PlantGrid->addColumn(c);
-    Tabs->addTab(PlantGrid, "ข้อมูล Plant");
+    sourceGrid = new DataGrid(this);
+    sourceGrid->setObjectName("cxGrid3");
+    sourceGrid->setFindPanelVisible(true);
+    sourceGrid->setCheckable(true);
+    for (const GridColumn& c : layout.sourceColumns)
+        sourceGrid->addColumn(c);
+    tabs->addTab(sourceGrid, "ข้อมูล Plant");
 
     if (layout.summaryTab) {
-        SummaryGrid = new DataGrid(this);
-        SummaryGrid->setObjectName("cxGrid4");
+        summaryGrid = new DataGrid(this);
+        summaryGrid->setObjectName("cxGrid4");
         for (const GridColumn& c : lineColumns(layout.lotCaption, false, false))
-            SummaryGrid->addColumn(c);
-        Tabs->addTab(SummaryGrid, "หน้ารวม");
+            summaryGrid->addColumn(c);
+        tabs->addTab(summaryGrid, "หน้ารวม");
     }
 
-    Progress = new QProgressBar(this);
-    Progress->setObjectName("Progress");
-    Progress->setFormat("%v / %m");
-    Progress->setVisible(false);
-    BtnOK = new QPushButton("บันทึก", this);
-    BtnOK->setObjectName("BtnOK");
-    cxButton7 = new QPushButton("ปิด", this);
-    cxButton7->setObjectName("cxButton7");
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName("Progress");
+    progressBar->setFormat("%v / %m");
+    progressBar->setVisible(false);
+    saveButton = new QPushButton("บันทึก", this);
+    saveButton->setObjectName("BtnOK");
+    closeButton = new QPushButton("ปิด", this);
+    closeButton->setObjectName("cxButton7");
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Progress, 1);
+    bottom->addWidget(progressBar, 1);
     bottom->addStretch(0);
-    bottom->addWidget(BtnOK);
-    bottom->addWidget(cxButton7);
+    bottom->addWidget(saveButton);
+    bottom->addWidget(closeButton);
 
     auto* main = new QVBoxLayout(this);
-    main->addWidget(TitleBand);
+    main->addWidget(titleBand);
     main->addLayout(fields);
-    main->addWidget(Tabs, 1);
+    main->addWidget(tabs, 1);
     main->addLayout(bottom);
 
-    connect(PullButton, &QPushButton::clicked, this, &IssueScreen::Pull);
-    connect(BtnGetDoc, &QToolButton::clicked, this, [this] {
+    connect(pullButton, &QPushButton::clicked, this, &IssueWindow::pull);
+    connect(refreshNumbersButton, &QToolButton::clicked, this, [this] {
         if (busy_)
             return;
-        Get_ICDoc();
-        Get_IKDoc();
+        fetchIssueNumber();
+        fetchRequisitionNumber();
     });
-    connect(BtnOK, &QPushButton::clicked, this, &IssueScreen::Save);
-    connect(cxButton7, &QPushButton::clicked, this, &QWidget::close);
+    connect(saveButton, &QPushButton::clicked, this, &IssueWindow::save);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void IssueScreen::showEvent(QShowEvent* event) {
+void IssueWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!loaded_ && !event->spontaneous()) {
         loaded_ = true;
-        Load_data();
+        load();
     }
 }
 
-void IssueScreen::closeEvent(QCloseEvent* event) {
+void IssueWindow::closeEvent(QCloseEvent* event) {
     // A pull or save in progress finishes first; it holds this screen's lists.
     if (busy_) {
         event->ignore();
@@ -249,29 +248,28 @@ void IssueScreen::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-QString IssueScreen::productCode() const {
-    return ProductBox->currentIndex() < 0 ? QString() : ProductBox->currentData().toString();
+QString IssueWindow::productCode() const {
+    return productPicker->currentIndex() < 0 ? QString() : productPicker->currentData().toString();
 }
 
-void IssueScreen::loadPlantItems() {
+void IssueWindow::loadPlantItems() {
     try {
         QSqlQuery q = runSql(dataModule->erpConnection, "select * from vwPlantItems");
-        ItemsGrid->model()->loadFrom(q);
+        materialGrid->model()->loadFrom(q);
     } catch (const std::exception& e) {
         showLoadError(e);
     }
 }
 
-void IssueScreen::loadLookups() {
+void IssueWindow::loadLookups() {
     loadPlantItems();
     try {
-        LinesGrid->setColumnLookup("whcode", lookupOf(warehouseListSql_));
-        LinesGrid->setColumnLookup("shelfcode", lookupOf("select Code, Name from BCShelf"));
-        LinesGrid->setColumnLookup("unitcode", lookupOf("select Code, Name from BCItemUnit"));
-        if (SummaryGrid) {
+        lineGrid->setColumnLookup("whcode", lookupOf(warehouseListSql_));
+        lineGrid->setColumnLookup("shelfcode", lookupOf("select Code, Name from BCShelf"));
+        lineGrid->setColumnLookup("unitcode", lookupOf("select Code, Name from BCItemUnit"));
+        if (summaryGrid) {
             for (const char* f : {"whcode", "shelfcode", "unitcode"})
-                SummaryGrid->setColumnLookup(f,
-                                             LinesGrid->column(LinesGrid->columnIndex(f)).lookup);
+                summaryGrid->setColumnLookup(f, lineGrid->column(lineGrid->columnIndex(f)).lookup);
         }
     } catch (const std::exception& e) {
         showLoadError(e);
@@ -281,67 +279,68 @@ void IssueScreen::loadLookups() {
         QSqlQuery q = runSql(dataModule->erpConnection,
                              "select code,name1," + erp.concat({"code", "'    '", "name1"}) +
                                  " as itemname from BCItem where code like '222%' order by Name1 ");
-        ProductBox->clear();
+        productPicker->clear();
         while (q.next())
-            ProductBox->addItem(q.value("itemname").toString(), q.value("code"));
-        ProductBox->setCurrentIndex(-1);
+            productPicker->addItem(q.value("itemname").toString(), q.value("code"));
+        productPicker->setCurrentIndex(-1);
     } catch (const std::exception& e) {
         showLoadError(e);
     }
 }
 
-void IssueScreen::Load_data() {
+void IssueWindow::load() {
     loadLookups();
-    DocDate->setDate(QDate::currentDate());
-    Get_ICDoc();
-    Get_IKDoc();
+    docDateEdit->setDate(QDate::currentDate());
+    fetchIssueNumber();
+    fetchRequisitionNumber();
 }
 
-void IssueScreen::Get_ICDoc() {
+void IssueWindow::fetchIssueNumber() {
     try {
-        TxtDocno->setText(dataModule->erpDocumentNumber("Get_ICDocno"));
+        issueNumberEdit->setText(dataModule->erpDocumentNumber("Get_ICDocno"));
     } catch (const std::exception& e) {
         showLoadError(e);
     }
 }
 
-void IssueScreen::Get_IKDoc() {
+void IssueWindow::fetchRequisitionNumber() {
     try {
-        TxtDocno2->setText(dataModule->erpDocumentNumber("Get_IKDocno"));
+        requisitionNumberEdit->setText(dataModule->erpDocumentNumber("Get_IKDocno"));
     } catch (const std::exception& e) {
         showLoadError(e);
     }
 }
 
-void IssueScreen::setBusy(bool busy) {
+void IssueWindow::setBusy(bool busy) {
     busy_ = busy;
-    for (QWidget* w : {static_cast<QWidget*>(PullButton), static_cast<QWidget*>(BtnGetDoc),
-                       static_cast<QWidget*>(BtnOK), static_cast<QWidget*>(cxButton7)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(pullButton), static_cast<QWidget*>(refreshNumbersButton),
+          static_cast<QWidget*>(saveButton), static_cast<QWidget*>(closeButton)})
         w->setEnabled(!busy);
     // Until the counts are known the bar only shows that work goes on.
-    Progress->setRange(0, 0);
-    Progress->setVisible(busy);
+    progressBar->setRange(0, 0);
+    progressBar->setVisible(busy);
 }
 
-void IssueScreen::showProgress(int done, int total) {
-    Progress->setVisible(true);
-    Progress->setMaximum(std::max(total, 1));
-    Progress->setValue(std::min(done, std::max(total, 1)));
+void IssueWindow::showProgress(int done, int total) {
+    progressBar->setVisible(true);
+    progressBar->setMaximum(std::max(total, 1));
+    progressBar->setValue(std::min(done, std::max(total, 1)));
 }
 
-void IssueScreen::Pull() {
+void IssueWindow::pull() {
     if (busy_)
         return;
-    if (ItemsGrid->model()->fieldCount() == 0)
+    if (materialGrid->model()->fieldCount() == 0)
         loadPlantItems();
     if (!runPicker())
         return;
     setBusy(true);
-    Insert_ICItem();
+    buildWorkingSet();
     setBusy(false);
 }
 
-void IssueScreen::Insert_ICItem() {
+void IssueWindow::buildWorkingSet() {
     const QStringList keys = parseKeys(pickedBatchKeys);
     Repaint repaint;
 
@@ -369,33 +368,38 @@ void IssueScreen::Insert_ICItem() {
     }
 
     PullContext ctx;
-    ctx.docno = TxtDocno2->text();
-    ctx.docDate = DocDate->date();
-    ctx.docDateText = DocDate->text();
+    ctx.requisitionNumber = requisitionNumberEdit->text();
+    ctx.docDate = docDateEdit->date();
+    ctx.docDateText = docDateEdit->text();
     ctx.now = QDateTime::currentDateTime();
 
-    // Tab 3 shows the rows this working set is built from.
-    GridModel& shown = QryBatchRecord();
+    // Tab 3 shows the rows this working set is built from. Their floating
+    // columns hold decimal text (the statements run with QSql::HighPrecision)
+    // and are declared as the decimal fields they are.
+    GridModel& shown = sourceRows();
     QList<QMetaType> types;
-    for (int i = 0; i < source.fieldCount(); ++i)
-        types << source.fieldType(i);
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        const QMetaType type = source.fieldType(i);
+        const bool floating = type.id() == QMetaType::Double || type.id() == QMetaType::Float;
+        types << (floating ? GridModel::decimalType() : type);
+    }
     shown.setFields(source.fields(), types);
     QVector<QVariantList> rows;
     for (int r = 0; r < source.rowCount(); ++r)
         rows << source.row(r);
     shown.setRows(std::move(rows));
-    PlantGrid->checkAll(false);
+    sourceGrid->checkAll(false);
 
     const QString remark = pullRemark(plant_, source);
-    TxtDVRef->setText(remark);
+    remarkEdit->setText(remark);
     header_.clear();
     header_.appendRecord(headerRecord(plant_, ctx, remark));
     repaint.now();
 
-    GridModel& lines = QryGridICDetail();
+    GridModel& lines = workingLines();
     lines.clear();
-    if (SummaryGrid)
-        SummaryGrid->model()->clear();
+    if (summaryGrid)
+        summaryGrid->model()->clear();
     // The lines go into the list in one step: a list that grows row by row
     // under its view costs more than building the lines themselves.
     QVector<QVariantList> built;
@@ -425,11 +429,11 @@ void IssueScreen::Insert_ICItem() {
         return;
     }
     lines.setRows(std::move(built));
-    TxtDVRef->setText(finalRemark(plant_, source, TxtDVRef->text()));
+    remarkEdit->setText(finalRemark(plant_, source, remarkEdit->text()));
 }
 
-void IssueScreen::commitPendingEdit() {
-    QTableView* view = LinesGrid->view();
+void IssueWindow::commitPendingEdit() {
+    QTableView* view = lineGrid->view();
     QWidget* editor = view->indexWidget(view->currentIndex());
     if (editor && editor->isVisible()) {
         emit view->itemDelegate()->commitData(editor);
@@ -437,7 +441,7 @@ void IssueScreen::commitPendingEdit() {
     }
 }
 
-void IssueScreen::Save() {
+void IssueWindow::save() {
     if (busy_)
         return;
     commitPendingEdit();
@@ -449,19 +453,19 @@ void IssueScreen::Save() {
         return;
 
     IssueSaveRequest request;
-    request.docno = TxtDocno2->text();
-    request.docDate = DocDate->date();
-    request.remark = TxtDVRef->text();
+    request.requisitionNumber = requisitionNumberEdit->text();
+    request.docDate = docDateEdit->date();
+    request.remark = remarkEdit->text();
     request.productCode = productCode();
     request.now = QDateTime::currentDateTime();
 
     GridModel scratch;
-    GridModel& summary = SummaryGrid ? *SummaryGrid->model() : scratch;
-    IssueSave save(plant_, header_, QryGridICDetail(), summary);
+    GridModel& summary = summaryGrid ? *summaryGrid->model() : scratch;
+    IssueSave issueSave(plant_, header_, workingLines(), summary);
     Repaint repaint;
     int saved = 0, toSave = 0;
     repaint.beforeRepaint = [&] { showProgress(saved, toSave); };
-    save.progress = [&](int done, int total) {
+    issueSave.progress = [&](int done, int total) {
         saved = done;
         toSave = total;
         repaint.maybe();
@@ -470,19 +474,19 @@ void IssueScreen::Save() {
     setBusy(true);
     BusyPointer::set();
     try {
-        save.run(request);
+        issueSave.run(request);
     } catch (const PostingError& e) {
         BusyPointer::reset();
         setBusy(false);
         // The summary was read inside the save that was just undone.
-        if (SummaryGrid)
-            SummaryGrid->model()->clear();
+        if (summaryGrid)
+            summaryGrid->model()->clear();
         showError(e.message());
         return;
     }
     BusyPointer::reset();
     setBusy(false);
-    showInfo("บันทึก ใบขอเบิก เลขที่" + request.docno + " เรียบร้อย");
+    showInfo("บันทึก ใบขอเบิก เลขที่" + request.requisitionNumber + " เรียบร้อย");
     close();
 }
 

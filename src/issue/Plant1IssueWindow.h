@@ -1,23 +1,17 @@
 #pragma once
 // The Plant 1 issue screen "ขอเบิกวัตถุดิบ": Plant 1 delivery orders picked
-// in TFindPlant1BatchForm become a requisition posted into the ERP with one
+// in Plant1IssueBatchPicker become a requisition posted into the ERP with one
 // line per working-set line. A finished product must be chosen and the save
 // confirmed. Shown without blocking the main window; closing it hides it.
 
-#include "issue/IssueScreen.h"
+#include "issue/IssueWindow.h"
 
 namespace zm {
 
-class TICPlantForm : public issue::IssueScreen {
+class Plant1IssueWindow : public issue::IssueWindow {
     Q_OBJECT
 public:
-    explicit TICPlantForm(QWidget* parent = nullptr);
-
-    QPushButton* BtnPullPlant1 = nullptr; // the pull, "ดึงข้อมูลการผลิด Plant 1"
-    QComboBox* CboItem = nullptr; // the finished product
-
-    void BtnPullPlant1Click() { Pull(); }
-    void BtnOKClick() { Save(); }
+    explicit Plant1IssueWindow(QWidget* parent = nullptr);
 
 protected:
     bool runPicker() override;

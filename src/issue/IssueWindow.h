@@ -1,6 +1,6 @@
 #pragma once
-// The issue screen, written once for both plants (ICU for Plant 2, ICPlantU
-// for Plant 1): the two document numbers, the document date, the finished
+// The issue screen, written once for both plants (Plant2IssueWindow and
+// Plant1IssueWindow give what differs): the two document numbers, the document date, the finished
 // product, the remark, the working set's lines, the material list, the
 // source rows of the last pull and (Plant 2) the per-item summary; the pull
 // through the plant's picker and the all-or-nothing save (IssueSave).
@@ -33,49 +33,50 @@ class HeaderStrip;
 
 namespace zm::issue {
 
-class IssueScreen : public QWidget {
+class IssueWindow : public QWidget {
     Q_OBJECT
 public:
-    ~IssueScreen() override;
+    ~IssueWindow() override;
 
     // Opens the lookup lists, sets the document date to today and fetches
     // both numbers (run when the screen is first shown).
-    void Load_data();
-    // The issue number (TxtDocno) and the requisition number (TxtDocno2)
-    // from the ERP's number functions.
-    void Get_ICDoc();
-    void Get_IKDoc();
+    void load();
+    // The issue number (issueNumberEdit) and the requisition number
+    // (requisitionNumberEdit) from the ERP's number functions.
+    void fetchIssueNumber();
+    void fetchRequisitionNumber();
     // Builds the working set from the dockets in pickedBatchKeys.
-    void Insert_ICItem();
-    // The pull command: the plant's picker, then Insert_ICItem on OK.
-    void Pull();
+    void buildWorkingSet();
+    // The pull command: the plant's picker, then buildWorkingSet on OK.
+    void pull();
     // The save command.
-    void Save();
+    void save();
     bool isBusy() const { return busy_; }
 
-    // Controls, by their given names.
-    HeaderStrip* TitleBand = nullptr;
-    QPushButton* PullButton = nullptr; // BtnFind (Plant 2), BtnPullPlant1 (Plant 1)
-    QLineEdit* TxtDocno = nullptr;
-    QToolButton* BtnGetDoc = nullptr;
-    QLineEdit* TxtDocno2 = nullptr;
-    QDateEdit* DocDate = nullptr;
-    QComboBox* ProductBox = nullptr; // CboITem (Plant 2), CboItem (Plant 1)
-    QLineEdit* TxtDVRef = nullptr;
-    QTabWidget* Tabs = nullptr;
-    DataGrid* LinesGrid = nullptr;   // tab 1: QryGridICDetail
-    DataGrid* ItemsGrid = nullptr;   // tab 2: vwPlantItems
-    DataGrid* PlantGrid = nullptr;   // tab 3: QryBatchRecord
-    DataGrid* SummaryGrid = nullptr; // tab 4 (Plant 2 only)
-    QProgressBar* Progress = nullptr;
-    QPushButton* BtnOK = nullptr;
-    QPushButton* cxButton7 = nullptr;
+    // The controls; each carries its given objectName.
+    HeaderStrip* titleBand = nullptr;
+    QPushButton* pullButton = nullptr; // objectName BtnFind (Plant 2), BtnPullPlant1 (Plant 1)
+    QLineEdit* issueNumberEdit = nullptr;
+    QToolButton* refreshNumbersButton = nullptr;
+    QLineEdit* requisitionNumberEdit = nullptr;
+    QDateEdit* docDateEdit = nullptr;
+    QComboBox* productPicker =
+        nullptr; // the finished product: CboITem (Plant 2), CboItem (Plant 1)
+    QLineEdit* remarkEdit = nullptr;
+    QTabWidget* tabs = nullptr;
+    DataGrid* lineGrid = nullptr;     // tab 1: workingLines()
+    DataGrid* materialGrid = nullptr; // tab 2: vwPlantItems
+    DataGrid* sourceGrid = nullptr;   // tab 3: sourceRows()
+    DataGrid* summaryGrid = nullptr;  // tab 4 (Plant 2 only)
+    QProgressBar* progressBar = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
     // The working set: header list and line list (the line list is the one
     // tab 1 shows) and the source rows of the last pull (tab 3).
-    GridModel& QryGridIC() { return header_; }
-    GridModel& QryGridICDetail() const { return *LinesGrid->model(); }
-    GridModel& QryBatchRecord() const { return *PlantGrid->model(); }
+    GridModel& workingHeader() { return header_; }
+    GridModel& workingLines() const { return *lineGrid->model(); }
+    GridModel& sourceRows() const { return *sourceGrid->model(); }
     // The finished product's item code; empty when none is chosen.
     QString productCode() const;
 
@@ -83,18 +84,18 @@ public:
         QString formName;
         QString caption;
         QString title;
-        QString pullName;
+        QString pullName; // objectName of pullButton
         QString pullCaption;
-        QString productName;
+        QString productName; // objectName of productPicker
         QString linesTabCaption;
-        QString lotCaption;       // caption of lot_no on tab 1 (empty: the field name)
-        QString warehouseListSql; // the warehouse lookup list
-        QList<GridColumn> plantColumns;
+        QString lotCaption;              // caption of lot_no on tab 1 (empty: the field name)
+        QString warehouseListSql;        // the warehouse lookup list
+        QList<GridColumn> sourceColumns; // tab 3
         bool summaryTab = false;
     };
 
 protected:
-    IssueScreen(const IssuePlant& plant, const Layout& layout, QWidget* parent);
+    IssueWindow(const IssuePlant& plant, const Layout& layout, QWidget* parent);
 
     // Shows the plant's picker modally; true when it closed with OK.
     virtual bool runPicker() = 0;
@@ -105,8 +106,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
-    const IssuePlant& plant() const { return plant_; }
 
 private:
     void buildUi(const Layout& layout);
