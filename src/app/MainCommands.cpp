@@ -12,16 +12,16 @@
 // The screens of the ribbon. To wire a screen: include its header here and put
 // screen<TheClass> in place of nullptr in its row below.
 #include "issue/ICPlantU.h"
-#include "masterdata/ProductU.h"
-#include "masterdata/QRCodeU.h"
-#include "masterdata/SikaU.h"
+#include "masterdata/FormulaListWindow.h"
+#include "masterdata/ProductListWindow.h"
+#include "masterdata/QrLabelWindow.h"
 #include "issue/ICU.h"
 #include "orders/SOU.h"
 #include "orders/ZelmoranPOU.h"
 #include "planning/MenufacPlanU.h"
-#include "plant/BatchU.h"
-#include "plant/Plant1U.h"
-#include "plant/Plant2U.h"
+#include "plant/MaterialUseWindow.h"
+#include "plant/Plant1DataWindow.h"
+#include "plant/Plant2DataWindow.h"
 #include "receipt/GR2U.h"
 #include "receipt/GRU.h"
 #include "receipt/SandU.h"
@@ -38,21 +38,21 @@ const QList<MainCommand>& mainCommands() {
     // clang-format off
     static const QList<MainCommand> table = {
         // id                name                    caption                     picture        mode      guarded maximized factory
-        {ProductList,      "BtnProduct",          "รายการ สินค้า",          Products,      Modal,    false, false, screen<TProductForm>}, // masterdata/ProductU.h
+        {ProductList,      "BtnProduct",          "รายการ สินค้า",          Products,      Modal,    false, false, screen<ProductListWindow>}, // masterdata/ProductListWindow.h
         {UserList,         "BtnUser",             "ข้อมูล ผู้ใช้งาน",        Users,         Modal,    false, false, screen<TUserForm>},  // session/UserU.h
         {SandSummary,      "BtnSand",             "ทราย",                    Sand,          Modal,    false, false, screen<TSandForm>}, // receipt/SandU.h
         {StoneSummary,     "BtnStone",            "หิน",                     Stone,         Modal,    false, false, screen<TStoneForm>}, // receipt/StoneU.h
-        {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, screen<TSikaForm>}, // masterdata/SikaU.h
+        {FormulaList,      "BtnSika",             "สูตรน้ำ ยาเร่ง",           Formula,       Modal,    false, false, screen<FormulaListWindow>}, // masterdata/FormulaListWindow.h
         {PlanList,         "BtnPlan",             "แผนการ ผลิต",             Plan,          Modal,    false, true,  screen<TMenufacPlanForm>}, // planning/MenufacPlanU.h
-        {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, screen<TQRCodeForm>}, // masterdata/QRCodeU.h
-        {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, screen<TBatchForm>}, // plant/BatchU.h
+        {QrLabels,         "BtnQRCode",           "พิมพ์ QR Code",           QrCode,        Modal,    false, false, screen<QrLabelWindow>}, // masterdata/QrLabelWindow.h
+        {MaterialUse,      "BtnMaterialUse",      "การใช้ วัตถุดิบ",          UsageChart,    Modal,    false, false, screen<MaterialUseWindow>}, // plant/MaterialUseWindow.h
         {ProductionOrders, "BtnProductionOrder",  "สั่งสินค้า เพื่อผลิต",      OrderGoods,    Modal,    false, false, screen<TZelmoranPOForm>}, // orders/ZelmoranPOU.h
         {ConfirmSaleOrder, "BtnConfirmSO",        "ยืนยัน SO Pelvanto",       ConfirmOrder,  NonModal, false, true,  screen<TSOForm>},   // orders/SOU.h
         {Plant1Receipt,    "BtnGRPlant1",         "รับวัตถุดิบ Plant 1",      Receipt,       NonModal, true,  false, screen<TGR2Form>},  // receipt/GR2U.h
-        {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, screen<TPlant1Form>}, // plant/Plant1U.h
+        {Plant1Data,       "BtnPlant1",           "ข้อมูล Plant1",           BatchBrowser,  Modal,    false, false, screen<Plant1DataWindow>}, // plant/Plant1DataWindow.h
         {Plant1Issue,      "BtnICPlant1",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICPlantForm>}, // issue/ICPlantU.h
         {Plant2Receipt,    "BtnGRPlant2",         "รับวัตถุดิบ  Plant2",      Receipt,       NonModal, true,  false, screen<TGRForm>},   // receipt/GRU.h
-        {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, screen<TPlant2Form>}, // plant/Plant2U.h
+        {Plant2Data,       "BtnPlant2",           "ข้อมูล Plant2",           BatchBrowser,  Modal,    false, false, screen<Plant2DataWindow>}, // plant/Plant2DataWindow.h
         {Plant2Issue,      "BtnICPlant2",         "เบิกสินค้า เพื่อผลิต ",     Issue,         NonModal, false, false, screen<TICForm>},   // issue/ICU.h
     };
     // clang-format on

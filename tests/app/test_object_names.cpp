@@ -13,10 +13,10 @@
 #include "issue/FindPlant2BatchU.h"
 #include "issue/ICPlantU.h"
 #include "issue/ICU.h"
-#include "masterdata/ProductEditU.h"
-#include "masterdata/ProductU.h"
-#include "masterdata/QRCodeU.h"
-#include "masterdata/SikaU.h"
+#include "masterdata/FormulaListWindow.h"
+#include "masterdata/ProductDialog.h"
+#include "masterdata/ProductListWindow.h"
+#include "masterdata/QrLabelWindow.h"
 #include "orders/FindPOOrderU.h"
 #include "orders/FindSaleOrderU.h"
 #include "orders/PLVSOU.h"
@@ -29,9 +29,9 @@
 #include "planning/MenufacPlanDetailItemU.h"
 #include "planning/MenufacPlanEntryU.h"
 #include "planning/MenufacPlanU.h"
-#include "plant/BatchU.h"
-#include "plant/Plant1U.h"
-#include "plant/Plant2U.h"
+#include "plant/MaterialUseWindow.h"
+#include "plant/Plant1DataWindow.h"
+#include "plant/Plant2DataWindow.h"
 #include "receipt/FindApcodeU.h"
 #include "receipt/FindGRBatch2U.h"
 #include "receipt/FindGRBatchU.h"
@@ -116,9 +116,9 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         [this] { return new zm::TConnectDialog(module->plantConnection, nullptr); },
         make<zm::TUserForm>(),
         make<zm::TUserEditForm>(),
-        make<zm::TPlant1Form>(),
-        make<zm::TPlant2Form>(),
-        make<zm::TBatchForm>(),
+        make<zm::Plant1DataWindow>(),
+        make<zm::Plant2DataWindow>(),
+        make<zm::MaterialUseWindow>(),
         make<zm::TGR2Form>(),
         make<zm::TGRForm>(),
         make<zm::TFindPOForm>(),
@@ -143,10 +143,10 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::TMenufacPlanDetailItemForm>(),
         make<zm::TFindBCItemsForm>(),
         make<zm::TFindBCARCodeForm>(),
-        make<zm::TProductForm>(),
-        make<zm::TProductEditForm>(),
-        make<zm::TSikaForm>(),
-        make<zm::TQRCodeForm>(),
+        make<zm::ProductListWindow>(),
+        make<zm::ProductDialog>(),
+        make<zm::FormulaListWindow>(),
+        make<zm::QrLabelWindow>(),
     };
 
     QStringList actual;
