@@ -29,7 +29,7 @@ QVariant textValue(const QString& text) {
     return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text);
 }
 
-// The editor's query: the product of one code.
+// The dialog's query: the product of one code.
 QSqlQuery productQuery(const QString& code) {
     return runSql(dataModule->plantConnection, "select * from items where code = :code",
                   {{":code", code}});

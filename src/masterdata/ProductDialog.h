@@ -34,7 +34,7 @@ public:
     // The product of code (bound), in edit mode: its values in the boxes and
     // "ลบ" shown. Throws DbError, also when there is no such product.
     void loadProduct(const QString& code);
-    // A new product: the editor's query runs with an empty code (so an
+    // A new product: the dialog's query runs with an empty code (so an
     // unreachable database shows here), the boxes are empty and "ลบ" is
     // hidden. Throws DbError.
     void prepareNewProduct();

@@ -3,6 +3,7 @@
 #include "core/DateTexts.h"
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
+#include "data/Sql.h"
 #include "plant/BatchBrowserKit.h"
 #include "plant/DocketSummaryReport.h"
 #include "ui/BusyPointer.h"

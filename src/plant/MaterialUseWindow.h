@@ -4,8 +4,6 @@
 // number, with the number of batches of each docket. Its right-click "พิมพ์"
 // shows a one-page summary of the focused docket. It writes to no database.
 
-#include "data/Dialect.h"
-
 #include <QDialog>
 
 #include <memory>

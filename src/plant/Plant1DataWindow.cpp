@@ -5,6 +5,7 @@
 #include "data/BatchGroupings.h"
 #include "data/CompanyPicture.h"
 #include "data/DataModule.h"
+#include "data/Sql.h"
 #include "plant/BatchBrowserKit.h"
 #include "plant/ProductionReport.h"
 #include "ui/BusyPointer.h"

@@ -6,8 +6,6 @@
 // report of the focused delivery order. It writes to no database and leaves
 // no selection behind.
 
-#include "data/Sql.h"
-
 #include <QDialog>
 
 #include <memory>

@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace zm {
@@ -31,8 +30,7 @@ namespace {
 const QString kPickOne = QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน");
 const QString kLotCaption = QStringLiteral("กรุณากรอก");
 
-// An input box's answer; a cancelled box leaves its default, as the lot boxes
-// always have.
+// An input box's answer; a cancelled box leaves its default.
 QString askLot(const QString& prompt, const QString& defaultText) {
     const InputAnswer a = Dialogs::current().input(kLotCaption, prompt, defaultText);
     return a.accepted ? a.text : defaultText;
