@@ -18,7 +18,7 @@
 #include "data/DataModule.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
-#include "plant/Plant2U.h"
+#include "plant/Plant2DataWindow.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -239,8 +239,8 @@ int main(int argc, char** argv) {
     for (double& s : querySeconds) {
         timer.restart();
         QSqlQuery q = zm::runSql(module.plantConnection,
-                                 zm::TPlant2Form::docketLinesStatement(module.plantDialect()),
-                                 zm::TPlant2Form::dateRangeParams(from, to));
+                                 zm::Plant2DataWindow::docketLinesStatement(module.plantDialect()),
+                                 zm::Plant2DataWindow::dateRangeParams(from, to));
         rows = 0;
         while (q.next())
             ++rows;
@@ -254,8 +254,8 @@ int main(int argc, char** argv) {
           std::tuple{"a day", QDate(kYear, 12, 15), QDate(kYear, 12, 15)}}) {
         timer.restart();
         QSqlQuery q = zm::runSql(module.plantConnection,
-                                 zm::TPlant2Form::docketLinesStatement(module.plantDialect()),
-                                 zm::TPlant2Form::dateRangeParams(a, b));
+                                 zm::Plant2DataWindow::docketLinesStatement(module.plantDialect()),
+                                 zm::Plant2DataWindow::dateRangeParams(a, b));
         int n = 0;
         while (q.next())
             ++n;
@@ -263,23 +263,23 @@ int main(int argc, char** argv) {
     }
 
     // The screen: dates typed, "ค้นหา", the grid drawn.
-    zm::TPlant2Form form;
+    zm::Plant2DataWindow form;
     form.resize(1400, 800);
     form.show();
     QCoreApplication::processEvents();
-    form.SearchBar->firstEdit()->setDate(from);
-    form.SearchBar->secondEdit()->setDate(to);
+    form.searchBar->firstEdit()->setDate(from);
+    form.searchBar->secondEdit()->setDate(to);
     timer.restart();
-    form.BtnFindClick();
+    form.loadDockets();
     const double searchSeconds = seconds(timer);
     timer.restart();
-    form.cxGrid1->view()->viewport()->repaint();
+    form.docketGrid->view()->viewport()->repaint();
     QCoreApplication::processEvents();
     const double paintSeconds = seconds(timer);
-    const int shown = form.cxGrid1->rowCount();
+    const int shown = form.docketGrid->rowCount();
     timer.restart();
-    form.cxGrid1->view()->scrollToBottom();
-    form.cxGrid1->view()->viewport()->repaint();
+    form.docketGrid->view()->scrollToBottom();
+    form.docketGrid->view()->viewport()->repaint();
     QCoreApplication::processEvents();
     const double scrollSeconds = seconds(timer);
     const long afterSearchKb = vmHwmKb();
@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
     const QString ours = out.filePath("plant2_zm.xls"), theirs = out.filePath("plant2_sheetjs.xls");
     const QString json = out.filePath("rows.json");
     {
-        zm::DataGrid& g = *form.cxGrid1;
+        zm::DataGrid& g = *form.docketGrid;
         QJsonArray captions, formats, data;
         QStringList fields;
         for (int c = 0; c < g.columnCount(); ++c) {
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     // "ส่งออก Excel" with the save dialog answered.
     dialogs.savePath = ours;
     timer.restart();
-    form.BtnExportClick();
+    form.exportAndClose();
     const double exportSeconds = seconds(timer);
     const long exportKb = vmHwmKb();
     std::printf("export     %7.3f s \"ส่งออก Excel\" to the closed file (%.1f MB; the screen "

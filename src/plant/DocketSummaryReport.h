@@ -1,5 +1,5 @@
 #pragma once
-// The docket browser's print: one A4 page with the summary of one docket as
+// The material use window's print: one A4 page with the summary of one docket as
 // BatchSumDocket keeps it (identifiers, date and time, product, processing
 // documents, and target, actual and deviation of every weighed material).
 

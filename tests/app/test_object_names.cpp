@@ -10,13 +10,13 @@
 
 #include "app/MainWindow.h"
 #include "issue/Plant1IssueBatchPicker.h"
-#include "issue/Plant2IssueBatchPicker.h"
 #include "issue/Plant1IssueWindow.h"
+#include "issue/Plant2IssueBatchPicker.h"
 #include "issue/Plant2IssueWindow.h"
-#include "masterdata/ProductEditU.h"
-#include "masterdata/ProductU.h"
-#include "masterdata/QRCodeU.h"
-#include "masterdata/SikaU.h"
+#include "masterdata/FormulaListWindow.h"
+#include "masterdata/ProductDialog.h"
+#include "masterdata/ProductListWindow.h"
+#include "masterdata/QrLabelWindow.h"
 #include "orders/PartnerPurchaseOrderDialog.h"
 #include "orders/PartnerSaleOrderDialog.h"
 #include "orders/ProductionOrderDialog.h"
@@ -29,17 +29,17 @@
 #include "planning/PlanLineDialog.h"
 #include "planning/PlanListWindow.h"
 #include "planning/PlanProductPicker.h"
-#include "plant/BatchU.h"
-#include "plant/Plant1U.h"
-#include "plant/Plant2U.h"
-#include "receipt/SupplierPicker.h"
+#include "plant/MaterialUseWindow.h"
+#include "plant/Plant1DataWindow.h"
+#include "plant/Plant2DataWindow.h"
 #include "receipt/Plant1ReceiptBatchPicker.h"
-#include "receipt/Plant2ReceiptBatchPicker.h"
-#include "receipt/PurchaseOrderPicker.h"
 #include "receipt/Plant1ReceiptWindow.h"
+#include "receipt/Plant2ReceiptBatchPicker.h"
 #include "receipt/Plant2ReceiptWindow.h"
+#include "receipt/PurchaseOrderPicker.h"
 #include "receipt/SandSummaryWindow.h"
 #include "receipt/StoneSummaryWindow.h"
+#include "receipt/SupplierPicker.h"
 #include "session/ConnectionDialog.h"
 #include "session/LoginDialog.h"
 #include "session/UserDialog.h"
@@ -116,9 +116,9 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         [this] { return new zm::ConnectionDialog(module->plantConnection, nullptr); },
         make<zm::UserListWindow>(),
         make<zm::UserDialog>(),
-        make<zm::TPlant1Form>(),
-        make<zm::TPlant2Form>(),
-        make<zm::TBatchForm>(),
+        make<zm::Plant1DataWindow>(),
+        make<zm::Plant2DataWindow>(),
+        make<zm::MaterialUseWindow>(),
         make<zm::Plant1ReceiptWindow>(),
         make<zm::Plant2ReceiptWindow>(),
         make<zm::PurchaseOrderPicker>(),
@@ -143,10 +143,10 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::PlanLineDialog>(),
         make<zm::PlanProductPicker>(),
         make<zm::PlanCustomerPicker>(),
-        make<zm::TProductForm>(),
-        make<zm::TProductEditForm>(),
-        make<zm::TSikaForm>(),
-        make<zm::TQRCodeForm>(),
+        make<zm::ProductListWindow>(),
+        make<zm::ProductDialog>(),
+        make<zm::FormulaListWindow>(),
+        make<zm::QrLabelWindow>(),
     };
 
     QStringList actual;

@@ -3,10 +3,10 @@
 // the editor in their order, and which product the editor opens.
 #include "support/DataModuleFixture.h"
 
-#include "masterdata/FormParts.h"
-#include "masterdata/ProductEditU.h"
-#include "masterdata/ProductU.h"
-#include "masterdata/SikaU.h"
+#include "masterdata/FormulaListWindow.h"
+#include "masterdata/GridNavigator.h"
+#include "masterdata/ProductDialog.h"
+#include "masterdata/ProductListWindow.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/HeaderStrip.h"
@@ -42,7 +42,7 @@ protected:
         addItem("RMC-180", "คอนกรีตผสมเสร็จ 180 ksc", 1, "2220000000180");
         addItem("RMC-240", "คอนกรีตผสมเสร็จ 240 ksc", 2, "2220000000240");
         addItem("RMC-320", "คอนกรีตผสมเสร็จ 320 ksc", 4, "2220000000320");
-        zm::TProductForm::setRememberedCode(QString());
+        zm::ProductListWindow::setRememberedCode(QString());
     }
     void TearDown() override {
         zm::setModalHandler(nullptr);
@@ -70,9 +70,9 @@ protected:
             out << v.toString();
         return out;
     }
-    static int rowOf(zm::TProductForm& list, const QString& code) {
-        for (int row = 0; row < list.cxGrid1->rowCount(); ++row)
-            if (list.cxGrid1->model()->value(row, "code").toString() == code)
+    static int rowOf(zm::ProductListWindow& list, const QString& code) {
+        for (int row = 0; row < list.productGrid->rowCount(); ++row)
+            if (list.productGrid->model()->value(row, "code").toString() == code)
                 return row;
         return -1;
     }
@@ -83,8 +83,8 @@ protected:
         return out;
     }
     // A mouse click on a cell of the list, as the user does it.
-    static void clickRow(zm::TProductForm& list, int row, bool dbl = false) {
-        QTableView* view = list.cxGrid1->view();
+    static void clickRow(zm::ProductListWindow& list, int row, bool dbl = false) {
+        QTableView* view = list.productGrid->view();
         const QPoint at = view->visualRect(view->model()->index(row, 2)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         if (dbl)
@@ -92,10 +92,10 @@ protected:
     }
 
     // Acts on the editor whenever the list opens it.
-    void onEditor(std::function<void(zm::TProductEditForm&)> act) {
+    void onEditor(std::function<void(zm::ProductDialog&)> act) {
         zm::setModalHandler([this, act](QDialog& d) {
             ++editorsOpened;
-            auto* editor = qobject_cast<zm::TProductEditForm*>(&d);
+            auto* editor = qobject_cast<zm::ProductDialog*>(&d);
             EXPECT_NE(editor, nullptr);
             if (editor)
                 act(*editor);
@@ -108,18 +108,18 @@ protected:
         bool deleteVisible = false;
     };
     void recordEditor(Shown& shown) {
-        onEditor([&shown](zm::TProductEditForm& d) {
-            shown = {d.TxtCode->text(), d.TxtName->text(), d.CboFormular->currentText(),
-                     d.TxtVaskelCode->text(), d.BtnDelete->isVisible()};
-            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        onEditor([&shown](zm::ProductDialog& d) {
+            shown = {d.codeEdit->text(), d.nameEdit->text(), d.formulaCombo->currentText(),
+                     d.erpCodeEdit->text(), d.deleteButton->isVisible()};
+            QTest::mouseClick(d.closeButton, Qt::LeftButton);
         });
     }
-    static void fill(zm::TProductEditForm& d, const QString& code, const QString& name,
+    static void fill(zm::ProductDialog& d, const QString& code, const QString& name,
                      int formulaIndex, const QString& vaskel) {
-        d.TxtCode->setText(code);
-        d.TxtName->setText(name);
-        d.CboFormular->setCurrentIndex(formulaIndex);
-        d.TxtVaskelCode->setText(vaskel);
+        d.codeEdit->setText(code);
+        d.nameEdit->setText(name);
+        d.formulaCombo->setCurrentIndex(formulaIndex);
+        d.erpCodeEdit->setText(vaskel);
     }
 
     int editorsOpened = 0;
@@ -128,89 +128,90 @@ protected:
 } // namespace
 
 TEST_F(Products, ListAndFormulaListShowTheirRows) {
-    zm::TProductForm list;
+    zm::ProductListWindow list;
     list.show();
     EXPECT_EQ(list.objectName(), "ProductForm");
-    EXPECT_EQ(list.Header->title(), "รายการสินค้า");
-    EXPECT_EQ(list.BtnClose->text(), "ปิด");
-    EXPECT_EQ(list.BtnAdd->text(), "เพิ่ม");
-    EXPECT_EQ(list.BtnEdit->text(), "แก้ไข");
-    ASSERT_EQ(list.cxGrid1->columnCount(), 3);
+    EXPECT_EQ(list.header->title(), "รายการสินค้า");
+    EXPECT_EQ(list.closeButton->text(), "ปิด");
+    EXPECT_EQ(list.addButton->text(), "เพิ่ม");
+    EXPECT_EQ(list.editButton->text(), "แก้ไข");
+    ASSERT_EQ(list.productGrid->columnCount(), 3);
     const QStringList captions = {"รหัส", "ชื่อ", "สูตรน้ำยาเร่ง"};
     const QStringList fields = {"code", "Name1", "Formular1"};
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(list.cxGrid1->column(c).caption, captions[c]);
-        EXPECT_EQ(list.cxGrid1->column(c).field, fields[c]);
+        EXPECT_EQ(list.productGrid->column(c).caption, captions[c]);
+        EXPECT_EQ(list.productGrid->column(c).field, fields[c]);
     }
-    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"RMC-180", "RMC-240", "RMC-320"}));
-    EXPECT_EQ(listed(list.cxGrid1, "Formular1"), QStringList({"1", "2", "4"}));
-    ASSERT_EQ(list.cxGrid1->contextMenu()->actions().size(), 1);
-    EXPECT_EQ(list.cxGrid1->contextMenu()->actions()[0]->text(), "แก้ไข");
-    QAbstractItemModel* shown = list.cxGrid1->view()->model();
+    EXPECT_EQ(listed(list.productGrid, "code"), QStringList({"RMC-180", "RMC-240", "RMC-320"}));
+    EXPECT_EQ(listed(list.productGrid, "Formular1"), QStringList({"1", "2", "4"}));
+    ASSERT_EQ(list.productGrid->contextMenu()->actions().size(), 1);
+    EXPECT_EQ(list.productGrid->contextMenu()->actions()[0]->text(), "แก้ไข");
+    QAbstractItemModel* shown = list.productGrid->view()->model();
     for (int c = 0; c < shown->columnCount(); ++c)
         EXPECT_FALSE(shown->flags(shown->index(0, c)) & Qt::ItemIsEditable) << c;
     // The navigator moves the current row and tells where it is.
-    EXPECT_EQ(list.Navigator->LblPosition->text(), "1 / 3");
-    QTest::mouseClick(list.Navigator->BtnLast, Qt::LeftButton);
-    EXPECT_EQ(list.cxGrid1->currentRow(), 2);
-    EXPECT_EQ(list.Navigator->LblPosition->text(), "3 / 3");
-    EXPECT_FALSE(list.Navigator->BtnNext->isEnabled());
-    QTest::mouseClick(list.Navigator->BtnPrior, Qt::LeftButton);
-    EXPECT_EQ(list.cxGrid1->currentRow(), 1);
+    EXPECT_EQ(list.navigator->positionLabel->text(), "1 / 3");
+    QTest::mouseClick(list.navigator->lastButton, Qt::LeftButton);
+    EXPECT_EQ(list.productGrid->currentRow(), 2);
+    EXPECT_EQ(list.navigator->positionLabel->text(), "3 / 3");
+    EXPECT_FALSE(list.navigator->nextButton->isEnabled());
+    QTest::mouseClick(list.navigator->previousButton, Qt::LeftButton);
+    EXPECT_EQ(list.productGrid->currentRow(), 1);
 
-    zm::TSikaForm sika;
+    zm::FormulaListWindow sika;
     sika.show();
     EXPECT_EQ(sika.objectName(), "SikaForm");
-    EXPECT_EQ(sika.Header->title(), "สูตรน้ำยาเร่ง");
-    EXPECT_EQ(sika.BtnClose->text(), "ปิด");
-    ASSERT_EQ(sika.cxGrid1->columnCount(), 3);
+    EXPECT_EQ(sika.header->title(), "สูตรน้ำยาเร่ง");
+    EXPECT_EQ(sika.closeButton->text(), "ปิด");
+    ASSERT_EQ(sika.formulaGrid->columnCount(), 3);
     const QStringList sikaFields = {"code", "Name1", "Formular"};
     for (int c = 0; c < 3; ++c) {
-        EXPECT_TRUE(sika.cxGrid1->column(c).caption.isEmpty()) << "headed by the field's name";
-        EXPECT_EQ(sika.cxGrid1->column(c).field, sikaFields[c]);
-        EXPECT_EQ(sika.cxGrid1->view()->model()->headerData(c + 1, Qt::Horizontal).toString(),
+        EXPECT_TRUE(sika.formulaGrid->column(c).caption.isEmpty()) << "headed by the field's name";
+        EXPECT_EQ(sika.formulaGrid->column(c).field, sikaFields[c]);
+        EXPECT_EQ(sika.formulaGrid->view()->model()->headerData(c + 1, Qt::Horizontal).toString(),
                   sikaFields[c]);
     }
     EXPECT_EQ(
-        listed(sika.cxGrid1, "Name1"),
+        listed(sika.formulaGrid, "Name1"),
         QStringList({"คอนกรีตผสมเสร็จ 180 ksc", "คอนกรีตผสมเสร็จ 240 ksc", "คอนกรีตผสมเสร็จ 320 ksc"}));
-    EXPECT_EQ(listed(sika.cxGrid1, "Formular"), QStringList({"1", "2", "4"}));
+    EXPECT_EQ(listed(sika.formulaGrid, "Formular"), QStringList({"1", "2", "4"}));
     dialogs->expectDone();
 }
 
 TEST_F(Products, AddingANewProductWithoutAnErpCodeStoresEmptyText) {
-    zm::TProductForm list;
+    zm::ProductListWindow list;
     list.show();
-    onEditor([&](zm::TProductEditForm& d) {
+    onEditor([&](zm::ProductDialog& d) {
         EXPECT_EQ(d.objectName(), "ProductEditForm");
-        EXPECT_EQ(d.Header->title(), "ข้อมูลผลิตภัณฑ์");
-        EXPECT_FALSE(d.BtnDelete->isVisible()) << "a new product has no ลบ";
-        EXPECT_TRUE(d.BtnSave->isVisible());
-        EXPECT_TRUE(d.TxtCode->text().isEmpty());
-        EXPECT_EQ(d.CboFormular->currentIndex(), -1);
-        ASSERT_EQ(d.CboFormular->count(), 3);
-        EXPECT_EQ(d.CboFormular->itemText(2), "สูตร 4 (1.7 ลิตร/คิว)");
+        EXPECT_EQ(d.header->title(), "ข้อมูลผลิตภัณฑ์");
+        EXPECT_FALSE(d.deleteButton->isVisible()) << "a new product has no ลบ";
+        EXPECT_TRUE(d.saveButton->isVisible());
+        EXPECT_TRUE(d.codeEdit->text().isEmpty());
+        EXPECT_EQ(d.formulaCombo->currentIndex(), -1);
+        ASSERT_EQ(d.formulaCombo->count(), 3);
+        EXPECT_EQ(d.formulaCombo->itemText(2), "สูตร 4 (1.7 ลิตร/คิว)");
         fill(d, "PC-01", "เสาเข็ม I-18 x 6 ม.", 2, "");
         dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(editorsOpened, 1);
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     EXPECT_EQ(stored("PC-01"), QStringList({"PC-01", "เสาเข็ม I-18 x 6 ม.", "4", ""}));
-    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"PC-01", "RMC-180", "RMC-240", "RMC-320"}))
+    EXPECT_EQ(listed(list.productGrid, "code"),
+              QStringList({"PC-01", "RMC-180", "RMC-240", "RMC-320"}))
         << "the list is read again when the editor closes";
 
     // "ปิด" closes without storing; "No" to the question stores nothing.
-    onEditor([&](zm::TProductEditForm& d) {
+    onEditor([&](zm::ProductDialog& d) {
         fill(d, "PC-02", "ท่อ", 0, "X");
         dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::No);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
-        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(itemCount(), 4);
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -226,31 +227,31 @@ TEST_F(Products, EmptyCodeNameOrFormulaIsRefusedInThatOrder) {
         {"N-1", "", -1, "ชื่อ  ต้องไม่เป็นค่าว่าง "},   {"N-1", "", 1, "ชื่อ  ต้องไม่เป็นค่าว่าง "},
         {"N-1", "ชื่อ", -1, "สูตร ต้องไม่เป็นค่าว่าง "},
     };
-    zm::TProductForm list;
+    zm::ProductListWindow list;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         bool stillOpen = false;
-        onEditor([&](zm::TProductEditForm& d) {
+        onEditor([&](zm::ProductDialog& d) {
             fill(d, c.code, c.name, c.formula, "V");
             dialogs->expect(MsgKind::Error, c.message);
-            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+            QTest::mouseClick(d.saveButton, Qt::LeftButton);
             dialogs->expectDone();
             stillOpen = d.isVisible();
-            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+            QTest::mouseClick(d.closeButton, Qt::LeftButton);
         });
-        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+        QTest::mouseClick(list.addButton, Qt::LeftButton);
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(itemCount(), 3);
         EXPECT_TRUE(stored("N-1").isEmpty());
     }
     // The same checks guard an existing product: nothing of it changes.
-    onEditor([&](zm::TProductEditForm& d) {
-        d.TxtName->clear();
+    onEditor([&](zm::ProductDialog& d) {
+        d.nameEdit->clear();
         dialogs->expect(MsgKind::Error, "ชื่อ  ต้องไม่เป็นค่าว่าง ");
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
-        QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(stored("RMC-180"),
               QStringList({"RMC-180", "คอนกรีตผสมเสร็จ 180 ksc", "1", "2220000000180"}));
@@ -259,14 +260,14 @@ TEST_F(Products, EmptyCodeNameOrFormulaIsRefusedInThatOrder) {
 TEST_F(Products, TheEditorOpensTheCurrentRowUntilARowIsClicked) {
     Shown shown;
     {
-        zm::TProductForm list;
+        zm::ProductListWindow list;
         list.show();
         // Moved with the keyboard, not clicked: the current row is edited.
-        list.cxGrid1->view()->setFocus();
-        QTest::keyClick(list.cxGrid1->view(), Qt::Key_Down);
-        ASSERT_EQ(list.cxGrid1->currentRow(), 1);
+        list.productGrid->view()->setFocus();
+        QTest::keyClick(list.productGrid->view(), Qt::Key_Down);
+        ASSERT_EQ(list.productGrid->currentRow(), 1);
         recordEditor(shown);
-        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        QTest::mouseClick(list.editButton, Qt::LeftButton);
         EXPECT_EQ(shown.code, "RMC-240");
         EXPECT_EQ(shown.name, "คอนกรีตผสมเสร็จ 240 ksc");
         EXPECT_EQ(shown.formula, "สูตร 2 (1.3 ลิตร/คิว)");
@@ -275,48 +276,48 @@ TEST_F(Products, TheEditorOpensTheCurrentRowUntilARowIsClicked) {
 
         // After a click the clicked product, wherever the keyboard went since.
         clickRow(list, rowOf(list, "RMC-320"));
-        EXPECT_EQ(zm::TProductForm::rememberedCode(), "RMC-320");
-        QTest::keyClick(list.cxGrid1->view(), Qt::Key_Up);
-        QTest::keyClick(list.cxGrid1->view(), Qt::Key_Up);
-        ASSERT_EQ(list.cxGrid1->currentRow(), 0);
-        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        EXPECT_EQ(zm::ProductListWindow::rememberedCode(), "RMC-320");
+        QTest::keyClick(list.productGrid->view(), Qt::Key_Up);
+        QTest::keyClick(list.productGrid->view(), Qt::Key_Up);
+        ASSERT_EQ(list.productGrid->currentRow(), 0);
+        QTest::mouseClick(list.editButton, Qt::LeftButton);
         EXPECT_EQ(shown.code, "RMC-320");
         // The menu and a double click open the editor the same way.
-        list.cxGrid1->contextMenu()->actions()[0]->trigger();
+        list.productGrid->contextMenu()->actions()[0]->trigger();
         EXPECT_EQ(shown.code, "RMC-320");
         clickRow(list, rowOf(list, "RMC-180"), true);
         EXPECT_EQ(shown.code, "RMC-180");
         EXPECT_EQ(editorsOpened, 4);
     }
     // The remembered product outlives the list.
-    zm::TProductForm again;
+    zm::ProductListWindow again;
     again.show();
-    ASSERT_EQ(again.cxGrid1->currentRow(), 0);
-    again.cxGrid1->setCurrentRow(2);
-    QTest::mouseClick(again.BtnEdit, Qt::LeftButton);
+    ASSERT_EQ(again.productGrid->currentRow(), 0);
+    again.productGrid->setCurrentRow(2);
+    QTest::mouseClick(again.editButton, Qt::LeftButton);
     EXPECT_EQ(shown.code, "RMC-180");
     dialogs->expectDone();
 }
 
 TEST_F(Products, EditingChangesTheRowAndItsKey) {
-    zm::TProductForm list;
+    zm::ProductListWindow list;
     list.show();
     clickRow(list, rowOf(list, "RMC-240"));
-    onEditor([&](zm::TProductEditForm& d) {
+    onEditor([&](zm::ProductDialog& d) {
         fill(d, "RMC-245", "คอนกรีตผสมเสร็จ 245 ksc", 0, "");
         dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
-        QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
     });
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_TRUE(stored("RMC-240").isEmpty());
     EXPECT_EQ(stored("RMC-245"), QStringList({"RMC-245", "คอนกรีตผสมเสร็จ 245 ksc", "1", ""}));
     EXPECT_EQ(itemCount(), 3);
-    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"RMC-180", "RMC-245", "RMC-320"}));
+    EXPECT_EQ(listed(list.productGrid, "code"), QStringList({"RMC-180", "RMC-245", "RMC-320"}));
 }
 
 TEST_F(Products, ADuplicateCodeIsRefusedWithTheDatabasesText) {
-    zm::TProductForm list;
+    zm::ProductListWindow list;
     list.show();
     QString duplicate;
     {
@@ -331,24 +332,24 @@ TEST_F(Products, ADuplicateCodeIsRefusedWithTheDatabasesText) {
         std::function<void()> open;
     };
     const QList<Case> cases = {
-        {"new product", [&] { QTest::mouseClick(list.BtnAdd, Qt::LeftButton); }},
+        {"new product", [&] { QTest::mouseClick(list.addButton, Qt::LeftButton); }},
         {"renamed product",
          [&] {
              clickRow(list, rowOf(list, "RMC-180"));
-             QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+             QTest::mouseClick(list.editButton, Qt::LeftButton);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool stillOpen = false;
-        onEditor([&](zm::TProductEditForm& d) {
+        onEditor([&](zm::ProductDialog& d) {
             fill(d, "RMC-240", "ซ้ำ", 2, "V-1");
             dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
             dialogs->expectPrefix(MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ ");
-            QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+            QTest::mouseClick(d.saveButton, Qt::LeftButton);
             dialogs->expectDone();
             stillOpen = d.isVisible();
-            QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+            QTest::mouseClick(d.closeButton, Qt::LeftButton);
         });
         c.open();
         EXPECT_TRUE(stillOpen) << "the editor stays open";
@@ -364,40 +365,40 @@ TEST_F(Products, ADuplicateCodeIsRefusedWithTheDatabasesText) {
 }
 
 TEST_F(Products, DeletingAsksFirst) {
-    zm::TProductForm list;
+    zm::ProductListWindow list;
     list.show();
     clickRow(list, rowOf(list, "RMC-320"));
     for (zm::Button answer : {zm::No, zm::Yes}) {
-        onEditor([&](zm::TProductEditForm& d) {
-            ASSERT_TRUE(d.BtnDelete->isVisible());
-            EXPECT_EQ(d.BtnDelete->text(), "ลบ");
+        onEditor([&](zm::ProductDialog& d) {
+            ASSERT_TRUE(d.deleteButton->isVisible());
+            EXPECT_EQ(d.deleteButton->text(), "ลบ");
             dialogs->expect(MsgKind::Confirmation, "ยืยยันการลบ", answer);
-            QTest::mouseClick(d.BtnDelete, Qt::LeftButton);
+            QTest::mouseClick(d.deleteButton, Qt::LeftButton);
             if (d.isVisible())
-                QTest::mouseClick(d.BtnClose, Qt::LeftButton);
+                QTest::mouseClick(d.closeButton, Qt::LeftButton);
         });
-        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+        QTest::mouseClick(list.editButton, Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_EQ(stored("RMC-320").isEmpty(), answer == zm::Yes);
     }
-    EXPECT_EQ(listed(list.cxGrid1, "code"), QStringList({"RMC-180", "RMC-240"}));
+    EXPECT_EQ(listed(list.productGrid, "code"), QStringList({"RMC-180", "RMC-240"}));
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 
     // The remembered product is gone: editing says so in the edit message.
     dialogs->expect(MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ ไม่พบสินค้ารหัส RMC-320");
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(editorsOpened, 2);
 }
 
 TEST_F(Products, AnUnreachablePlantDatabaseIsReportedByTheOperation) {
-    zm::TProductForm list;
+    zm::ProductListWindow list;
     list.show();
     dbs().exec(Db::Plant, "rename table sika_formula to sika_formula_gone");
     dialogs->expectPrefix(MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ ");
-    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectPrefix(MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ ");
-    QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
     dbs().exec(Db::Plant, "rename table sika_formula_gone to sika_formula");
     dialogs->expectDone();
     EXPECT_EQ(editorsOpened, 0);

@@ -7,7 +7,7 @@
 
 #include "data/IniFile.h"
 #include "data/Settings.h"
-#include "masterdata/QRCodeU.h"
+#include "masterdata/QrLabelWindow.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -135,11 +135,11 @@ protected:
     }
 
     // The screen, shown, with December 2026 searched.
-    std::unique_ptr<zm::TQRCodeForm> openSearched() {
-        auto form = std::make_unique<zm::TQRCodeForm>();
+    std::unique_ptr<zm::QrLabelWindow> openSearched() {
+        auto form = std::make_unique<zm::QrLabelWindow>();
         form->show();
-        form->SearchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
-        QTest::mouseClick(form->SearchBar->searchButton(), Qt::LeftButton);
+        form->searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
+        QTest::mouseClick(form->searchBar->searchButton(), Qt::LeftButton);
         return form;
     }
     static int rowOf(zm::DataGrid* grid, const QString& docNo) {
@@ -160,10 +160,10 @@ protected:
         QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, at);
     }
-    static void clickTab(zm::TQRCodeForm& f, int index) {
-        QTabBar* bar = f.PageControl->tabBar();
+    static void clickTab(zm::QrLabelWindow& f, int index) {
+        QTabBar* bar = f.tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        ASSERT_EQ(f.PageControl->currentIndex(), index);
+        ASSERT_EQ(f.tabs->currentIndex(), index);
     }
     static QStringList column(zm::DataGrid* grid, const QString& field) {
         QStringList out;
@@ -196,56 +196,57 @@ protected:
 } // namespace
 
 TEST_F(QrLabels, SearchListsTheDocumentsOfTheRangeAndADoubleClickShowsTheLines) {
-    zm::TQRCodeForm form;
+    zm::QrLabelWindow form;
     form.show();
     EXPECT_EQ(form.objectName(), "QRCodeForm");
-    EXPECT_EQ(form.Header->title(), "ค้นหารายการ");
-    EXPECT_EQ(form.SearchBar->firstLabel()->text(), "ค้นหา วันที่");
-    EXPECT_EQ(form.SearchBar->secondLabel()->text(), "ถึงวันที่");
-    EXPECT_EQ(form.SearchBar->searchButton()->text(), "ค้นหา");
-    EXPECT_EQ(form.SearchBar->firstDate(), QDate::currentDate());
-    EXPECT_EQ(form.SearchBar->secondDate(), QDate::currentDate());
-    EXPECT_EQ(form.PageControl->tabText(0), "รายการ");
-    EXPECT_EQ(form.PageControl->tabText(1), "รายละเอียด");
-    EXPECT_EQ(form.LblCopies->text(), "จำนวน");
-    EXPECT_EQ(form.SpCopies->value(), 1);
-    EXPECT_EQ(form.BtnSetCopies->text(), "ระบุ");
-    EXPECT_EQ(form.BtnPrint->text(), "พิมพ์");
-    EXPECT_EQ(form.BtnClose->text(), "ปิด");
+    EXPECT_EQ(form.header->title(), "ค้นหารายการ");
+    EXPECT_EQ(form.searchBar->firstLabel()->text(), "ค้นหา วันที่");
+    EXPECT_EQ(form.searchBar->secondLabel()->text(), "ถึงวันที่");
+    EXPECT_EQ(form.searchBar->searchButton()->text(), "ค้นหา");
+    EXPECT_EQ(form.searchBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(form.searchBar->secondDate(), QDate::currentDate());
+    EXPECT_EQ(form.tabs->tabText(0), "รายการ");
+    EXPECT_EQ(form.tabs->tabText(1), "รายละเอียด");
+    EXPECT_EQ(form.copiesLabel->text(), "จำนวน");
+    EXPECT_EQ(form.copiesSpinBox->value(), 1);
+    EXPECT_EQ(form.askCopiesButton->text(), "ระบุ");
+    EXPECT_EQ(form.printButton->text(), "พิมพ์");
+    EXPECT_EQ(form.closeButton->text(), "ปิด");
     const QStringList captions = {"เลขที่เอกสาร", "วันที่", "หมายเหตุ", "ยอดรวม"};
     const QStringList fields = {"DocNo", "DocDate", "MyDescription", "SumOfAmount"};
-    ASSERT_EQ(form.cxGrid1->columnCount(), 4);
+    ASSERT_EQ(form.documentGrid->columnCount(), 4);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(form.cxGrid1->column(c).caption, captions[c]);
-        EXPECT_EQ(form.cxGrid1->column(c).field, fields[c]);
+        EXPECT_EQ(form.documentGrid->column(c).caption, captions[c]);
+        EXPECT_EQ(form.documentGrid->column(c).field, fields[c]);
     }
     const QStringList lineCaptions = {"LotNumber", "รายการ", "จำนวน", "หน่วยนับ", "มูลค่า"};
     const QStringList lineFields = {"LotNumber", "Name1", "Qty", "Name", "Amount"};
-    ASSERT_EQ(form.cxGrid2->columnCount(), 5);
+    ASSERT_EQ(form.lineGrid->columnCount(), 5);
     for (int c = 0; c < 5; ++c) {
-        EXPECT_EQ(form.cxGrid2->view()->model()->headerData(c + 1, Qt::Horizontal).toString(),
+        EXPECT_EQ(form.lineGrid->view()->model()->headerData(c + 1, Qt::Horizontal).toString(),
                   lineCaptions[c]);
-        EXPECT_EQ(form.cxGrid2->column(c).field, lineFields[c]);
+        EXPECT_EQ(form.lineGrid->column(c).field, lineFields[c]);
     }
-    ASSERT_EQ(form.cxGrid2->contextMenu()->actions().size(), 1);
-    EXPECT_EQ(form.cxGrid2->contextMenu()->actions()[0]->text(), "พิมพ์");
+    ASSERT_EQ(form.lineGrid->contextMenu()->actions().size(), 1);
+    EXPECT_EQ(form.lineGrid->contextMenu()->actions()[0]->text(), "พิมพ์");
 
-    form.SearchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
-    QTest::mouseClick(form.SearchBar->searchButton(), Qt::LeftButton);
-    EXPECT_EQ(column(form.cxGrid1, "DocNo"),
+    form.searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QTest::mouseClick(form.searchBar->searchButton(), Qt::LeftButton);
+    EXPECT_EQ(column(form.documentGrid, "DocNo"),
               QStringList({"IE6912-0001", "IE6912-0002", "IE6912-0004", "IE6912-0009"}))
         << "from 00:00:00 of the first day to 23:59:59 of the last, oldest first";
-    EXPECT_EQ(form.cxGrid1->cellText(1, "SumOfAmount"), "3,000.00");
-    EXPECT_EQ(form.cxGrid1->cellText(1, "MyDescription"), "รับสินค้าสำเร็จรูปจากการผลิต");
+    EXPECT_EQ(form.documentGrid->cellText(1, "SumOfAmount"), "3,000.00");
+    EXPECT_EQ(form.documentGrid->cellText(1, "MyDescription"), "รับสินค้าสำเร็จรูปจากการผลิต");
 
-    doubleClickRow(form.cxGrid1, rowOf(form.cxGrid1, "IE6912-0002"));
-    EXPECT_EQ(form.PageControl->currentWidget(), form.TabLines);
+    doubleClickRow(form.documentGrid, rowOf(form.documentGrid, "IE6912-0002"));
+    EXPECT_EQ(form.tabs->currentWidget(), form.linesTab);
     EXPECT_EQ(form.linesDocNo(), "IE6912-0002");
-    EXPECT_EQ(column(form.cxGrid2, "LotNumber"), QStringList({"691212-1", "691212-2", "691212-3"}));
-    EXPECT_EQ(column(form.cxGrid2, "Name1"), QStringList({post, slab, pipe}));
-    EXPECT_EQ(column(form.cxGrid2, "Qty"), QStringList({"150.00", "40.00", "1,250.50"}));
-    EXPECT_EQ(column(form.cxGrid2, "Name"), QStringList({"ต้น", "แผ่น", "แผ่น"}));
-    EXPECT_EQ(column(form.cxGrid2, "Amount"), QStringList({"100.00", "200.00", "300.00"}));
+    EXPECT_EQ(column(form.lineGrid, "LotNumber"),
+              QStringList({"691212-1", "691212-2", "691212-3"}));
+    EXPECT_EQ(column(form.lineGrid, "Name1"), QStringList({post, slab, pipe}));
+    EXPECT_EQ(column(form.lineGrid, "Qty"), QStringList({"150.00", "40.00", "1,250.50"}));
+    EXPECT_EQ(column(form.lineGrid, "Name"), QStringList({"ต้น", "แผ่น", "แผ่น"}));
+    EXPECT_EQ(column(form.lineGrid, "Amount"), QStringList({"100.00", "200.00", "300.00"}));
     EXPECT_FALSE(QFile::exists(pdf)) << "showing the lines prints nothing";
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     dialogs->expectDone();
@@ -253,9 +254,9 @@ TEST_F(QrLabels, SearchListsTheDocumentsOfTheRangeAndADoubleClickShowsTheLines) 
 
 TEST_F(QrLabels, ThreeLinesWithTwoCopiesGiveSixLabels) {
     auto form = openSearched();
-    clickRow(form->cxGrid1, rowOf(form->cxGrid1, "IE6912-0002"));
-    form->SpCopies->setValue(2);
-    QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
+    form->copiesSpinBox->setValue(2);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     dialogs->expectDone();
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(pdfPageCount(pdf), 6);
@@ -279,23 +280,23 @@ TEST_F(QrLabels, ThreeLinesWithTwoCopiesGiveSixLabels) {
 
 TEST_F(QrLabels, PrintingFromTheFirstTabUsesTheDocumentSelectedThere) {
     auto form = openSearched();
-    doubleClickRow(form->cxGrid1, rowOf(form->cxGrid1, "IE6912-0002"));
-    ASSERT_EQ(form->cxGrid2->rowCount(), 3);
+    doubleClickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
+    ASSERT_EQ(form->lineGrid->rowCount(), 3);
     clickTab(*form, 0);
-    clickRow(form->cxGrid1, rowOf(form->cxGrid1, "IE6912-0004"));
-    QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0004"));
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     EXPECT_EQ(printedProducts({post, slab, pipe}), QStringList({slab, post}));
     EXPECT_EQ(form->linesDocNo(), "IE6912-0004");
 
     // On the second tab the loaded lines print, all of them, from a double
     // click on one line or from its menu.
     clickTab(*form, 1);
-    ASSERT_EQ(form->cxGrid2->rowCount(), 2);
+    ASSERT_EQ(form->lineGrid->rowCount(), 2);
     QFile::remove(pdf);
-    doubleClickRow(form->cxGrid2, 1);
+    doubleClickRow(form->lineGrid, 1);
     EXPECT_EQ(printedProducts({post, slab, pipe}), QStringList({slab, post}));
     QFile::remove(pdf);
-    form->cxGrid2->contextMenu()->actions()[0]->trigger();
+    form->lineGrid->contextMenu()->actions()[0]->trigger();
     EXPECT_EQ(printedProducts({post, slab, pipe}), QStringList({slab, post}));
     dialogs->expectDone();
 }
@@ -314,8 +315,8 @@ TEST_F(QrLabels, EmptyLotQuantityOrUnitLeaveTheirPlacesEmpty) {
                       "left join BCItemUnit U on U.Code = S.UnitCode "
                       "where S.DocNo = p_DocNo order by S.LineNumber");
     auto form = openSearched();
-    doubleClickRow(form->cxGrid1, rowOf(form->cxGrid1, "IE6912-0001"));
-    const QList<zm::qr::LabelData> labels = form->Prepare_Labels();
+    doubleClickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0001"));
+    const QList<zm::qr::LabelData> labels = form->lineLabels();
     ASSERT_EQ(labels.size(), 3);
     const QStringList bottoms = {"Lot NO :  (120.00 แผ่น)", "Lot NO : L-2 ( แผ่น)",
                                  "Lot NO : L-3 (5.00 )"};
@@ -324,7 +325,7 @@ TEST_F(QrLabels, EmptyLotQuantityOrUnitLeaveTheirPlacesEmpty) {
         EXPECT_EQ(labels[i].companyName, kCompany);
         EXPECT_EQ(labels[i].qrText, QString("DocNo=IE6912-0001;Line=%1").arg(i));
     }
-    QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     ASSERT_EQ(pdfPageCount(pdf), 3);
     for (int page = 1; page <= 3; ++page)
         EXPECT_EQ(countThai(pdfText(pdf, page), bottoms[page - 1]), 1) << page;
@@ -333,11 +334,11 @@ TEST_F(QrLabels, EmptyLotQuantityOrUnitLeaveTheirPlacesEmpty) {
 
 TEST_F(QrLabels, TheCopiesBoxAndItsRefusals) {
     auto form = openSearched();
-    clickRow(form->cxGrid1, rowOf(form->cxGrid1, "IE6912-0004"));
+    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0004"));
 
     dialogs->expectInput("กรุณาระบุจำนวน", "3");
-    QTest::mouseClick(form->BtnSetCopies, Qt::LeftButton);
-    EXPECT_EQ(form->SpCopies->value(), 3);
+    QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
+    EXPECT_EQ(form->copiesSpinBox->value(), 3);
     ASSERT_EQ(dialogs->inputs().size(), 1);
     EXPECT_EQ(dialogs->inputs()[0].caption, "สำเนา");
     EXPECT_EQ(dialogs->inputs()[0].defaultText, "0");
@@ -346,24 +347,24 @@ TEST_F(QrLabels, TheCopiesBoxAndItsRefusals) {
     for (const char* answer : {"abc", "2.5", ""}) {
         dialogs->expectInput("กรุณาระบุจำนวน", answer);
         dialogs->expect(MsgKind::Warning, kRefused);
-        QTest::mouseClick(form->BtnSetCopies, Qt::LeftButton);
-        EXPECT_EQ(form->SpCopies->value(), 3) << answer;
+        QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
+        EXPECT_EQ(form->copiesSpinBox->value(), 3) << answer;
     }
 
     // Cancel sets 0, and 0 copies are refused at printing; so are negatives.
     dialogs->expectInput("กรุณาระบุจำนวน", "7", false);
-    QTest::mouseClick(form->BtnSetCopies, Qt::LeftButton);
-    EXPECT_EQ(form->SpCopies->value(), 0);
+    QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
+    EXPECT_EQ(form->copiesSpinBox->value(), 0);
     for (int copies : {0, -2}) {
-        form->SpCopies->setValue(copies);
+        form->copiesSpinBox->setValue(copies);
         dialogs->expect(MsgKind::Warning, kRefused);
-        QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+        QTest::mouseClick(form->printButton, Qt::LeftButton);
         EXPECT_FALSE(QFile::exists(pdf)) << copies;
     }
 
     dialogs->expectInput("กรุณาระบุจำนวน", " 2 ");
-    QTest::mouseClick(form->BtnSetCopies, Qt::LeftButton);
-    QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     EXPECT_EQ(pdfPageCount(pdf), 4);
     dialogs->expectDone();
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -371,16 +372,16 @@ TEST_F(QrLabels, TheCopiesBoxAndItsRefusals) {
 
 TEST_F(QrLabels, APrintedLabelDecodesToItsUrlAndKeepsItsLayout) {
     auto form = openSearched();
-    clickRow(form->cxGrid1, rowOf(form->cxGrid1, "IE6912-0002"));
-    QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     ASSERT_EQ(pdfPageCount(pdf), 3);
-    ASSERT_EQ(form->cxGrid2->rowCount(), 3);
+    ASSERT_EQ(form->lineGrid->rowCount(), 3);
 
     const int dpi = 300;
     const double px = dpi / 25.4;
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
-        const QString url = form->cxGrid2->model()->value(page - 1, "url").toString();
+        const QString url = form->lineGrid->model()->value(page - 1, "url").toString();
         ASSERT_TRUE(url.contains("IE6912-0002")) << url.toStdString();
         const QString base = dir.filePath(QString("page%1").arg(page));
         const QImage img = rasterize(pdf, page, dpi, base);
@@ -434,15 +435,15 @@ TEST_F(QrLabels, APrintedLabelDecodesToItsUrlAndKeepsItsLayout) {
 }
 
 TEST_F(QrLabels, WithoutDocumentsNothingPrintsAndAMissingPrinterIsReported) {
-    zm::TQRCodeForm form;
+    zm::QrLabelWindow form;
     form.show();
     // A day without documents: "พิมพ์" does nothing.
-    form.SearchBar->setDates(QDate(2026, 12, 2), QDate(2026, 12, 11));
-    QTest::mouseClick(form.SearchBar->searchButton(), Qt::LeftButton);
-    ASSERT_EQ(form.cxGrid1->rowCount(), 0);
-    QTest::mouseClick(form.BtnPrint, Qt::LeftButton);
+    form.searchBar->setDates(QDate(2026, 12, 2), QDate(2026, 12, 11));
+    QTest::mouseClick(form.searchBar->searchButton(), Qt::LeftButton);
+    ASSERT_EQ(form.documentGrid->rowCount(), 0);
+    QTest::mouseClick(form.printButton, Qt::LeftButton);
     clickTab(form, 1);
-    QTest::mouseClick(form.BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(form.printButton, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(pdf));
     dialogs->expectDone();
 
@@ -455,10 +456,10 @@ TEST_F(QrLabels, WithoutDocumentsNothingPrintsAndAMissingPrinterIsReported) {
     }
     ASSERT_EQ(zm::Installation::load().labelPrinterName, "TSC TTP-244 Pro");
     clickTab(form, 0);
-    form.SearchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
-    QTest::mouseClick(form.SearchBar->searchButton(), Qt::LeftButton);
+    form.searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QTest::mouseClick(form.searchBar->searchButton(), Qt::LeftButton);
     dialogs->expect(MsgKind::Error, "ไม่พบเครื่องพิมพ์ TSC TTP-244 Pro");
-    QTest::mouseClick(form.BtnPrint, Qt::LeftButton);
+    QTest::mouseClick(form.printButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     EXPECT_TRUE(form.isVisible());
@@ -468,8 +469,8 @@ TEST_F(QrLabels, ErpFailuresGoToTheDefaultErrorDisplay) {
     auto form = openSearched();
     execText(Db::Erp, "rename table BCFinishGoodsSub to BCFinishGoodsSub_gone");
     dialogs->expectPrefix(MsgKind::Error, "");
-    clickRow(form->cxGrid1, rowOf(form->cxGrid1, "IE6912-0002"));
-    QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     execText(Db::Erp, "rename table BCFinishGoodsSub_gone to BCFinishGoodsSub");
     dialogs->expectDone();
     ASSERT_EQ(dialogs->shown().size(), 1);

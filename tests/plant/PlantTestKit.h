@@ -130,7 +130,7 @@ inline QDateTime at(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
 }
 
-class PlantScreenTest : public zmtest::DataModuleTest {
+class BatchBrowserTest : public zmtest::DataModuleTest {
 protected:
     static void SetUpTestSuite() { zm::report::installThaiFontFallbacks(); }
 

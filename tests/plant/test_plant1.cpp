@@ -4,7 +4,7 @@
 
 #include "PlantTestKit.h"
 
-#include "plant/Plant1U.h"
+#include "plant/Plant1DataWindow.h"
 #include "plant/ProductionReport.h"
 
 #include <QMenu>
@@ -70,37 +70,38 @@ QString joined(const QStringList& parts) {
     return parts.join(QString());
 }
 
-class Plant1Test : public PlantScreenTest {
+class Plant1Test : public BatchBrowserTest {
 protected:
     void SetUp() override {
-        PlantScreenTest::SetUp();
+        BatchBrowserTest::SetUp();
         deliveryOrders();
-        form = std::make_unique<zm::TPlant1Form>();
+        form = std::make_unique<zm::Plant1DataWindow>();
         show(*form);
     }
     void TearDown() override {
         form.reset();
-        PlantScreenTest::TearDown();
+        BatchBrowserTest::TearDown();
     }
     int rowOf(const QString& dono) {
-        for (int r = 0; r < form->cxGrid1->rowCount(); ++r)
-            if (form->cxGrid1->model()->value(r, "dono").toString() == dono)
+        for (int r = 0; r < form->deliveryOrderGrid->rowCount(); ++r)
+            if (form->deliveryOrderGrid->model()->value(r, "dono").toString() == dono)
                 return r;
         ADD_FAILURE() << "no row " << dono.toStdString();
         return -1;
     }
-    std::unique_ptr<zm::TPlant1Form> form;
+    std::unique_ptr<zm::Plant1DataWindow> form;
 };
 
 TEST_F(Plant1Test, OpensWithTodayAndItsCaptions) {
     EXPECT_EQ(form->windowTitle(), "Plant1Form");
-    EXPECT_EQ(form->SearchBar->firstDate(), QDate::currentDate());
-    EXPECT_EQ(form->SearchBar->secondDate(), QDate::currentDate());
-    EXPECT_FALSE(form->cxGrid1->isCheckable());
+    EXPECT_EQ(form->searchBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(form->searchBar->secondDate(), QDate::currentDate());
+    EXPECT_FALSE(form->deliveryOrderGrid->isCheckable());
     EXPECT_EQ(form->findChild<QPushButton*>("BtnPrint"), nullptr);
     QStringList captions;
-    for (int c = 1; c < form->cxGrid1->view()->model()->columnCount(); ++c)
-        captions << form->cxGrid1->view()->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 1; c < form->deliveryOrderGrid->view()->model()->columnCount(); ++c)
+        captions
+            << form->deliveryOrderGrid->view()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(captions,
               (QStringList{"เลขที่เอกสาร", "วันที่", "รหัส", "ชื่อสินค้า", "คิว", "ปูนไฮบริด", "ปูน p1", "Flyash",
                            "หิน 3/4", "หิน 1", "ทราย", "Plastocrete", "sika", "ลูกค้า"}));
@@ -117,19 +118,19 @@ TEST_F(Plant1Test, SearchesByMixDateInMixDateOrder) {
         {QDate(2026, 12, 10), QDate(2026, 12, 10), {"044788", "044789"}},
     };
     for (const auto& c : cases) {
-        search(*form->SearchBar, c.first, c.second);
+        search(*form->searchBar, c.first, c.second);
         QStringList got;
-        for (int r = 0; r < form->cxGrid1->rowCount(); ++r)
-            got << form->cxGrid1->model()->value(r, "dono").toString();
+        for (int r = 0; r < form->deliveryOrderGrid->rowCount(); ++r)
+            got << form->deliveryOrderGrid->model()->value(r, "dono").toString();
         EXPECT_EQ(got, c.dono) << c.first.toString().toStdString();
     }
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }
 
 TEST_F(Plant1Test, ShowsEachDeliveryOrderAndAnEmptyCustomerWhereTheCodeIsUnknown) {
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
-    ASSERT_EQ(form->cxGrid1->rowCount(), 3);
-    zm::DataGrid& g = *form->cxGrid1;
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
+    ASSERT_EQ(form->deliveryOrderGrid->rowCount(), 3);
+    zm::DataGrid& g = *form->deliveryOrderGrid;
     const QStringList fields = {"documentno", "mixdate",     "productid",  "recipeid", "qnt",
                                 "cement2qnt", "cement1qnt",  "cement3qnt", "stone",    "agg2qnt",
                                 "agg3qnt",    "plastocrete", "sika",       "name1"};
@@ -180,17 +181,17 @@ TEST_F(Plant1Test, ProductionReportAsksTheLotsOfWhatWasUsed) {
          "วันที่  11 ธันวาคม 2569",
          "บริษัท บ้านสวยพัฒนา จำกัด"},
     };
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dono.toStdString());
         dialogs->clear();
         previews = 0;
-        form->cxGrid1->setCurrentRow(rowOf(c.dono));
+        form->deliveryOrderGrid->setCurrentRow(rowOf(c.dono));
         for (int i = 0; i < c.prompts.size(); ++i)
             dialogs->expectInput(c.prompts[i], QString("A%1").arg(i + 1));
         const QString pdf = path(c.dono + ".pdf");
         exportNextPreviewTo(pdf);
-        click(form->BtnPrintReport);
+        click(form->productionReportButton);
         dialogs->expectDone();
         EXPECT_EQ(previews, 1);
         ASSERT_EQ(dialogs->inputs().size(), c.prompts.size());
@@ -222,35 +223,35 @@ TEST_F(Plant1Test, ProductionReportAsksTheLotsOfWhatWasUsed) {
 
 TEST_F(Plant1Test, ProductionReportWithAnEmptyGridAndTheMenuEntryDoNothing) {
     countPreviews();
-    click(form->BtnPrintReport);
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
-    ASSERT_TRUE(form->cxGrid1->contextMenu()->actions().contains(form->MnuPrint));
-    form->MnuPrint->trigger();
+    click(form->productionReportButton);
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
+    ASSERT_TRUE(form->deliveryOrderGrid->contextMenu()->actions().contains(form->printAction));
+    form->printAction->trigger();
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(dialogs->shown().isEmpty());
     EXPECT_TRUE(dialogs->inputs().isEmpty());
 }
 
 TEST_F(Plant1Test, ADatabaseErrorGoesToTheDefaultErrorDisplayAndTheScreenStays) {
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
-    form->cxGrid1->setCurrentRow(0);
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
+    form->deliveryOrderGrid->setCurrentRow(0);
     dbs().exec(Db::Report, "rename table plant1_report to plant1_report_away");
     dialogs->expectPrefix(zm::MsgKind::Error, "Table");
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
     dialogs->expectPrefix(zm::MsgKind::Error, "Table");
-    click(form->BtnPrintReport); // the report reads the delivery order afresh
+    click(form->productionReportButton); // the report reads the delivery order afresh
     dbs().exec(Db::Report, "rename table plant1_report_away to plant1_report");
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->inputs().isEmpty());
     EXPECT_TRUE(form->isVisible());
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
-    EXPECT_EQ(form->cxGrid1->rowCount(), 4);
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    EXPECT_EQ(form->deliveryOrderGrid->rowCount(), 4);
 }
 
 TEST_F(Plant1Test, ExportClosesTheScreenAlsoWhenCancelled) {
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
     dialogs->expectSaveFile(QString());
-    click(form->BtnExport);
+    click(form->exportButton);
     dialogs->expectDone();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(dialogs->lastSaveTitle, "บันทึกเป็น");
@@ -258,12 +259,12 @@ TEST_F(Plant1Test, ExportClosesTheScreenAlsoWhenCancelled) {
 }
 
 TEST_F(Plant1Test, ExportWritesEveryRowWithItsCaptions) {
-    search(*form->SearchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
-    zm::DataGrid& g = *form->cxGrid1;
+    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    zm::DataGrid& g = *form->deliveryOrderGrid;
     ASSERT_EQ(g.rowCount(), 4);
     const QString xls = path("plant1.xls");
     dialogs->expectSaveFile(xls);
-    click(form->BtnExport);
+    click(form->exportButton);
     dialogs->expectDone();
     EXPECT_FALSE(form->isVisible());
 

@@ -1,4 +1,4 @@
-// The Plant 2 data screen and the docket browser as the user meets them:
+// The Plant 2 data window and the material use window as the user meets them:
 // dates typed into the search bar, rows clicked, buttons pressed, the report
 // previews exported to PDF and read back with pdftotext, the spreadsheet read
 // back by SheetJS.
@@ -6,8 +6,8 @@
 #include "PlantTestKit.h"
 
 #include "data/PickerChoices.h"
-#include "plant/BatchU.h"
-#include "plant/Plant2U.h"
+#include "plant/MaterialUseWindow.h"
+#include "plant/Plant2DataWindow.h"
 #include "plant/ProductionReport.h"
 #include "ui/BusyPointer.h"
 
@@ -132,36 +132,36 @@ QString joined(const QStringList& parts) {
     return parts.join(QString());
 }
 
-class Plant2Test : public PlantScreenTest {
+class Plant2Test : public BatchBrowserTest {
 protected:
     void SetUp() override {
-        PlantScreenTest::SetUp();
+        BatchBrowserTest::SetUp();
         fourDockets();
-        form = std::make_unique<zm::TPlant2Form>();
+        form = std::make_unique<zm::Plant2DataWindow>();
         show(*form);
     }
     void TearDown() override {
         form.reset();
-        PlantScreenTest::TearDown();
+        BatchBrowserTest::TearDown();
     }
 
-    void searchAll() { search(*form->SearchBar, QDate(2026, 12, 1), QDate(2026, 12, 4)); }
+    void searchAll() { search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4)); }
 
-    std::unique_ptr<zm::TPlant2Form> form;
+    std::unique_ptr<zm::Plant2DataWindow> form;
 };
 
 TEST_F(Plant2Test, OpensWithTodayAndItsCaptions) {
     EXPECT_EQ(form->windowTitle(), "Plant2Form");
     EXPECT_EQ(form->objectName(), "Plant2Form");
-    EXPECT_EQ(form->SearchBar->firstDate(), QDate::currentDate());
-    EXPECT_EQ(form->SearchBar->secondDate(), QDate::currentDate());
-    EXPECT_EQ(form->BtnExport->text(), "ส่งออก Excel");
-    EXPECT_EQ(form->BtnPrintReport->text(), "พิมพ์iรายงานการผลิด");
-    EXPECT_EQ(form->BtnPrint->text(), "พิมพ์");
-    EXPECT_EQ(form->BtnClose->text(), "ปิด");
+    EXPECT_EQ(form->searchBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(form->searchBar->secondDate(), QDate::currentDate());
+    EXPECT_EQ(form->exportButton->text(), "ส่งออก Excel");
+    EXPECT_EQ(form->productionReportButton->text(), "พิมพ์iรายงานการผลิด");
+    EXPECT_EQ(form->actualWeightsButton->text(), "พิมพ์");
+    EXPECT_EQ(form->closeButton->text(), "ปิด");
     QStringList captions;
-    for (int c = 1; c < form->cxGrid1->view()->model()->columnCount(); ++c)
-        captions << form->cxGrid1->view()->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 1; c < form->docketGrid->view()->model()->columnCount(); ++c)
+        captions << form->docketGrid->view()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(captions,
               (QStringList{"เลขที่เอกสาร", "วันที่", "สินค้า", "Name1", "กำลังอัด", "ปริมาณการผลิต", "ปูนไฮบริด",
                            "ปูน p1", "ทราย", "หิน 3/4", "หิน 3/8", "plastocrete", "sika"}));
@@ -179,22 +179,22 @@ TEST_F(Plant2Test, SearchesTheDaysFromTheFirstDateToTheEndOfTheSecond) {
         {QDate(2026, 12, 5), QDate(2026, 12, 31), {}},
     };
     for (const auto& c : cases) {
-        search(*form->SearchBar, c.first, c.second);
+        search(*form->searchBar, c.first, c.second);
         QStringList got;
-        for (int r = 0; r < form->cxGrid1->rowCount(); ++r)
-            got << form->cxGrid1->model()->value(r, "DocketNum").toString();
+        for (int r = 0; r < form->docketGrid->rowCount(); ++r)
+            got << form->docketGrid->model()->value(r, "DocketNum").toString();
         got.sort();
         EXPECT_EQ(got, c.dockets) << c.first.toString().toStdString() << " - "
                                   << c.second.toString().toStdString();
-        EXPECT_EQ(form->cxGrid1->shownRowCount(), int(c.dockets.size()));
+        EXPECT_EQ(form->docketGrid->shownRowCount(), int(c.dockets.size()));
     }
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }
 
 TEST_F(Plant2Test, ShowsEachDocketsSumsInTheCurrencyFormat) {
     searchAll();
-    ASSERT_EQ(form->cxGrid1->rowCount(), 4);
-    zm::DataGrid& g = *form->cxGrid1;
+    ASSERT_EQ(form->docketGrid->rowCount(), 4);
+    zm::DataGrid& g = *form->docketGrid;
     const struct {
         QString docket;
         QStringList texts; // Batch_Date, Name1, MixGroup, QtyDocket, Cemt1, Cemt2, sand, Agg4,
@@ -228,7 +228,7 @@ TEST_F(Plant2Test, ShowsEachDocketsSumsInTheCurrencyFormat) {
 
 TEST_F(Plant2Test, ClickingRowsTogglesTheirTicksAndTheHeaderBoxTicksAll) {
     searchAll();
-    zm::DataGrid& g = *form->cxGrid1;
+    zm::DataGrid& g = *form->docketGrid;
     const int a = rowOf(g, kDocketA), c = rowOf(g, kDocketC);
     clickRow(g, c);
     clickRow(g, a);
@@ -243,7 +243,7 @@ TEST_F(Plant2Test, ClickingRowsTogglesTheirTicksAndTheHeaderBoxTicksAll) {
 
 TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
     searchAll();
-    zm::DataGrid& g = *form->cxGrid1;
+    zm::DataGrid& g = *form->docketGrid;
     // Ticked in another order than they are printed.
     clickRow(g, rowOf(g, kDocketC));
     clickRow(g, rowOf(g, kDocketA));
@@ -254,7 +254,7 @@ TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
     dialogs->expectInput("Lot ปูน P1", "P1-02");
     dialogs->expectInput("Lot Sika", "S-03");
     exportNextPreviewTo(pdf);
-    click(form->BtnPrintReport);
+    click(form->productionReportButton);
     dialogs->expectDone();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(previewName, "ReportPreview");
@@ -320,7 +320,7 @@ TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
 
 TEST_F(Plant2Test, ProductionReportHeadsWithTheInstallationsPictureOrOurOwn) {
     searchAll();
-    clickRow(*form->cxGrid1, 0);
+    clickRow(*form->docketGrid, 0);
     QImage logo(200, 120, QImage::Format_RGB32);
     logo.fill(QColor(220, 20, 20));
     const QString logoPath = path("logo.png");
@@ -352,7 +352,7 @@ TEST_F(Plant2Test, ProductionReportHeadsWithTheInstallationsPictureOrOurOwn) {
             QFile::remove(ini);
         dialogs->allowAny();
         countPreviews();
-        click(form->BtnPrintReport);
+        click(form->productionReportButton);
         ASSERT_NE(form->lastReport(), nullptr);
         const QImage page = form->lastReport()->renderToImages(60).value(0);
         ASSERT_FALSE(page.isNull());
@@ -371,12 +371,12 @@ TEST_F(Plant2Test, ProductionReportHeadsWithTheInstallationsPictureOrOurOwn) {
 
 TEST_F(Plant2Test, ProductionReportWantsATickAndAnEmptyGridDoesNothing) {
     countPreviews();
-    click(form->BtnPrintReport); // nothing listed yet
+    click(form->productionReportButton); // nothing listed yet
     EXPECT_TRUE(dialogs->shown().isEmpty());
 
     searchAll();
     dialogs->expect(zm::MsgKind::Plain, "กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน");
-    click(form->BtnPrintReport);
+    click(form->productionReportButton);
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->inputs().isEmpty());
     EXPECT_EQ(previews, 0);
@@ -385,7 +385,7 @@ TEST_F(Plant2Test, ProductionReportWantsATickAndAnEmptyGridDoesNothing) {
 TEST_F(Plant2Test, ExportClosesTheScreenAlsoWhenTheSaveDialogIsCancelled) {
     searchAll();
     dialogs->expectSaveFile(QString());
-    click(form->BtnExport);
+    click(form->exportButton);
     dialogs->expectDone();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Rejected);
@@ -397,11 +397,11 @@ TEST_F(Plant2Test, ExportClosesTheScreenAlsoWhenTheSaveDialogIsCancelled) {
 
 TEST_F(Plant2Test, ExportWritesEveryRowWithItsCaptions) {
     searchAll();
-    zm::DataGrid& g = *form->cxGrid1;
+    zm::DataGrid& g = *form->docketGrid;
     clickRow(g, 0); // ticks do not narrow the export
     const QString xls = path("plant2.xls");
     dialogs->expectSaveFile(xls);
-    click(form->BtnExport);
+    click(form->exportButton);
     dialogs->expectDone();
     EXPECT_FALSE(form->isVisible());
 
@@ -435,11 +435,11 @@ TEST_F(Plant2Test, ExportWritesEveryRowWithItsCaptions) {
 
 TEST_F(Plant2Test, ActualWeightsOfAOneBatchDocket) {
     searchAll();
-    zm::DataGrid& g = *form->cxGrid1;
+    zm::DataGrid& g = *form->docketGrid;
     g.setCurrentRow(rowOf(g, kDocketB));
     const QString pdf = path("actual.pdf");
     exportNextPreviewTo(pdf);
-    click(form->BtnPrint);
+    click(form->actualWeightsButton);
     dialogs->expectDone();
     ASSERT_EQ(previews, 1);
     const QString text = pdfRows(pdf);
@@ -498,11 +498,11 @@ TEST_F(Plant2Test, ActualWeightsOfAOneBatchDocket) {
 
 TEST_F(Plant2Test, ActualWeightsPercentagesOverSeveralBatches) {
     searchAll();
-    zm::DataGrid& g = *form->cxGrid1;
+    zm::DataGrid& g = *form->docketGrid;
     g.setCurrentRow(rowOf(g, kDocketA));
     const QString pdf = path("actual_a.pdf");
     exportNextPreviewTo(pdf);
-    QAction* print = form->MnuPrint; // the right-click entry does the same
+    QAction* print = form->actualWeightsAction; // the right-click entry does the same
     print->trigger();
     dialogs->expectDone();
     const QString text = pdfRows(pdf);
@@ -526,9 +526,9 @@ TEST_F(Plant2Test, ActualWeightsPercentagesOverSeveralBatches) {
 
 TEST_F(Plant2Test, PrintWithAnEmptyGridDoesNothing) {
     countPreviews();
-    click(form->BtnPrint);
-    search(*form->SearchBar, QDate(2026, 12, 4), QDate(2026, 12, 1));
-    click(form->BtnPrint);
+    click(form->actualWeightsButton);
+    search(*form->searchBar, QDate(2026, 12, 4), QDate(2026, 12, 1));
+    click(form->actualWeightsButton);
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }
@@ -537,41 +537,41 @@ TEST_F(Plant2Test, ADatabaseErrorGoesToTheDefaultErrorDisplayAndTheScreenStays) 
     searchAll();
     dbs().exec(Db::Plant, "rename table BatchRecords to BatchRecords_away");
     dialogs->expectPrefix(zm::MsgKind::Error, "Table");
-    search(*form->SearchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
+    search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
     dbs().exec(Db::Plant, "rename table BatchRecords_away to BatchRecords");
     dialogs->expectDone();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
-    search(*form->SearchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
-    EXPECT_EQ(form->cxGrid1->rowCount(), 4);
+    search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
+    EXPECT_EQ(form->docketGrid->rowCount(), 4);
 }
 
-// --- the docket browser ------------------------------------------------------
+// --- the material use window -------------------------------------------------
 
-class BatchFormTest : public PlantScreenTest {
+class MaterialUseTest : public BatchBrowserTest {
 protected:
     void SetUp() override {
-        PlantScreenTest::SetUp();
+        BatchBrowserTest::SetUp();
         fourDockets();
-        form = std::make_unique<zm::TBatchForm>();
+        form = std::make_unique<zm::MaterialUseWindow>();
         show(*form);
     }
     void TearDown() override {
         form.reset();
-        PlantScreenTest::TearDown();
+        BatchBrowserTest::TearDown();
     }
     void findDocket(const QString& number) {
-        form->TxtDocketNum->setText(number);
-        click(form->BtnFindDocket);
+        form->docketNumberEdit->setText(number);
+        click(form->findDocketButton);
     }
-    std::unique_ptr<zm::TBatchForm> form;
+    std::unique_ptr<zm::MaterialUseWindow> form;
 };
 
-TEST_F(BatchFormTest, ListsTheSummariesOfTheRangeWithTheirBatchCounts) {
+TEST_F(MaterialUseTest, ListsTheSummariesOfTheRangeWithTheirBatchCounts) {
     EXPECT_EQ(form->windowTitle(), "BatchForm");
-    EXPECT_EQ(form->LblDocketNum->text(), "ค้นหา  SN");
-    search(*form->SearchBar, QDate(2026, 12, 1), QDate(2026, 12, 2));
-    zm::DataGrid& g = *form->cxGrid1;
+    EXPECT_EQ(form->docketNumberLabel->text(), "ค้นหา  SN");
+    search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 2));
+    zm::DataGrid& g = *form->summaryGrid;
     ASSERT_EQ(g.rowCount(), 2);
     const int a = rowOf(g, kDocketA);
     QStringList got;
@@ -581,36 +581,36 @@ TEST_F(BatchFormTest, ListsTheSummariesOfTheRangeWithTheirBatchCounts) {
     EXPECT_EQ(got, (QStringList{"DV0000001", kDocketA, "01/12/2026", "07:49:00", "2220000000240",
                                 "2", "600", "61", "941", "1,836", "400", ""}));
     EXPECT_EQ(g.cellText(rowOf(g, kDocketB), "bqty"), "1");
-    search(*form->SearchBar, QDate(2026, 12, 2), QDate(2026, 12, 1));
+    search(*form->searchBar, QDate(2026, 12, 2), QDate(2026, 12, 1));
     EXPECT_EQ(g.rowCount(), 0);
     EXPECT_FALSE(g.isCheckable());
 }
 
-TEST_F(BatchFormTest, DocketNumberSearch) {
+TEST_F(MaterialUseTest, DocketNumberSearch) {
     const struct {
         QString typed;
         int rows;
     } cases[] = {{kDocketB, 1}, {"SN9999999", 0}, {"", 0}, {"SN00000", 0}};
     for (const auto& c : cases) {
         findDocket(c.typed);
-        EXPECT_EQ(form->cxGrid1->rowCount(), c.rows) << c.typed.toStdString();
+        EXPECT_EQ(form->summaryGrid->rowCount(), c.rows) << c.typed.toStdString();
         if (c.rows == 1) {
-            EXPECT_EQ(form->cxGrid1->model()->value(0, "DocketNum").toString(), c.typed);
+            EXPECT_EQ(form->summaryGrid->model()->value(0, "DocketNum").toString(), c.typed);
         }
     }
     // No message of any kind.
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }
 
-TEST_F(BatchFormTest, PrintShowsTheFocusedDocketsSummary) {
+TEST_F(MaterialUseTest, PrintShowsTheFocusedDocketsSummary) {
     findDocket(kDocketB);
-    ASSERT_EQ(form->cxGrid1->rowCount(), 1);
-    form->cxGrid1->setCurrentRow(0);
+    ASSERT_EQ(form->summaryGrid->rowCount(), 1);
+    form->summaryGrid->setCurrentRow(0);
     const QString pdf = path("summary.pdf");
     exportNextPreviewTo(pdf);
-    ASSERT_TRUE(form->cxGrid1->contextMenu()->actions().contains(form->MnuPrint));
-    EXPECT_EQ(form->MnuPrint->text(), "พิมพ์");
-    form->MnuPrint->trigger();
+    ASSERT_TRUE(form->summaryGrid->contextMenu()->actions().contains(form->docketSummaryAction));
+    EXPECT_EQ(form->docketSummaryAction->text(), "พิมพ์");
+    form->docketSummaryAction->trigger();
     dialogs->expectDone();
     ASSERT_EQ(previews, 1);
     const QString text = pdfRows(pdf);
@@ -623,9 +623,9 @@ TEST_F(BatchFormTest, PrintShowsTheFocusedDocketsSummary) {
         EXPECT_TRUE(containsThai(text, s)) << s.toStdString() << "\n" << text.toStdString();
 }
 
-TEST_F(BatchFormTest, PrintWithoutRowsDoesNothing) {
+TEST_F(MaterialUseTest, PrintWithoutRowsDoesNothing) {
     countPreviews();
-    form->MnuPrint->trigger();
+    form->docketSummaryAction->trigger();
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }

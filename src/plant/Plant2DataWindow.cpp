@@ -1,27 +1,27 @@
-#include "plant/Plant2U.h"
+#include "plant/Plant2DataWindow.h"
 
 #include "core/DateTexts.h"
 #include "core/KeyList.h"
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
+#include "data/CompanyPicture.h"
 #include "data/DataModule.h"
 #include "data/PickerChoices.h"
 #include "plant/ActualWeightsReport.h"
-#include "data/CompanyPicture.h"
-#include "plant/PlantScreen.h"
+#include "plant/BatchBrowserKit.h"
 #include "plant/ProductionReport.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
+#include "ui/Widgets.h"
 #include "ui/report/Report.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace zm {
@@ -30,8 +30,7 @@ namespace {
 const QString kPickOne = QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน");
 const QString kLotCaption = QStringLiteral("กรุณากรอก");
 
-// An input box's answer; a cancelled box leaves its default, as the lot boxes
-// always have.
+// An input box's answer; a cancelled box leaves its default.
 QString askLot(const QString& prompt, const QString& defaultText) {
     const InputAnswer a = Dialogs::current().input(kLotCaption, prompt, defaultText);
     return a.accepted ? a.text : defaultText;
@@ -43,98 +42,99 @@ qint64 whole(const QSqlQuery& q, const QString& field) {
 
 } // namespace
 
-TPlant2Form::TPlant2Form(QWidget* parent) : QDialog(parent) {
+Plant2DataWindow::Plant2DataWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Plant2Form"));
     setWindowTitle(QStringLiteral("Plant2Form"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
     resize(1280, 720);
 
-    Header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
-    Header->setObjectName(QStringLiteral("Header"));
-    SearchBar = new DateRangeBar(this);
-    SearchBar->setObjectName(QStringLiteral("SearchBar"));
+    header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
+    header->setObjectName(QStringLiteral("Header"));
+    searchBar = new DateRangeBar(this);
+    searchBar->setObjectName(QStringLiteral("SearchBar"));
 
-    cxGrid1 = new DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setCheckable(true);
-    cxGrid1->setClickTogglesTick(true);
+    docketGrid = new DataGrid(this);
+    docketGrid->setObjectName(QStringLiteral("cxGrid1"));
+    docketGrid->setCheckable(true);
+    docketGrid->setClickTogglesTick(true);
     const QString currency = QLatin1String(kCurrencyFormat);
-    cxGrid1->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "DocketNum"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("วันที่"), "Batch_Date", "dd/MM/yyyy"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("สินค้า"), "MixDesign"));
-    cxGrid1->addColumn(plant::column(QString(), "Name1", QString(), 220));
-    cxGrid1->addColumn(plant::column(QStringLiteral("กำลังอัด"), "MixGroup"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ปริมาณการผลิต"), "QtyDocket", currency));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "Cemt1", currency));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ปูน p1"), "Cemt2", currency));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ทราย"), "sand", currency));
-    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 3/4"), "Agg4", currency));
-    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 3/8"), "Agg1", currency));
-    cxGrid1->addColumn(plant::column(QString(), "plastocrete", currency));
-    cxGrid1->addColumn(plant::column(QString(), "sika", currency));
+    docketGrid->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "DocketNum"));
+    docketGrid->addColumn(plant::column(QStringLiteral("วันที่"), "Batch_Date", "dd/MM/yyyy"));
+    docketGrid->addColumn(plant::column(QStringLiteral("สินค้า"), "MixDesign"));
+    docketGrid->addColumn(plant::column(QString(), "Name1", QString(), 220));
+    docketGrid->addColumn(plant::column(QStringLiteral("กำลังอัด"), "MixGroup"));
+    docketGrid->addColumn(plant::column(QStringLiteral("ปริมาณการผลิต"), "QtyDocket", currency));
+    docketGrid->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "Cemt1", currency));
+    docketGrid->addColumn(plant::column(QStringLiteral("ปูน p1"), "Cemt2", currency));
+    docketGrid->addColumn(plant::column(QStringLiteral("ทราย"), "sand", currency));
+    docketGrid->addColumn(plant::column(QStringLiteral("หิน 3/4"), "Agg4", currency));
+    docketGrid->addColumn(plant::column(QStringLiteral("หิน 3/8"), "Agg1", currency));
+    docketGrid->addColumn(plant::column(QString(), "plastocrete", currency));
+    docketGrid->addColumn(plant::column(QString(), "sika", currency));
 
-    MnuPrint = new QAction(QStringLiteral("พิมพ์"), this);
-    MnuPrint->setObjectName(QStringLiteral("MnuPrint"));
-    cxGrid1->addContextAction(MnuPrint);
+    actualWeightsAction = new QAction(QStringLiteral("พิมพ์"), this);
+    actualWeightsAction->setObjectName(QStringLiteral("MnuPrint"));
+    docketGrid->addContextAction(actualWeightsAction);
 
-    BtnExport = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
-    BtnPrintReport = makeButton(QStringLiteral("BtnPrintReport"),
-                                       QStringLiteral("พิมพ์iรายงานการผลิด"), this);
-    BtnPrint = makeButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this);
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    exportButton = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
+    productionReportButton =
+        makeButton(QStringLiteral("BtnPrintReport"), QStringLiteral("พิมพ์iรายงานการผลิด"), this);
+    actualWeightsButton = makeButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this);
+    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 4, 8, 8);
-    bottom->addWidget(BtnExport);
-    bottom->addWidget(BtnPrintReport);
-    bottom->addWidget(BtnPrint);
+    bottom->addWidget(exportButton);
+    bottom->addWidget(productionReportButton);
+    bottom->addWidget(actualWeightsButton);
     bottom->addStretch(1);
-    bottom->addWidget(BtnClose);
+    bottom->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(Header);
-    layout->addWidget(SearchBar);
-    layout->addWidget(cxGrid1, 1);
+    layout->addWidget(header);
+    layout->addWidget(searchBar);
+    layout->addWidget(docketGrid, 1);
     layout->addLayout(bottom);
 
-    connect(SearchBar, &DateRangeBar::searchRequested, this,
-            [this] { plant::guarded([this] { BtnFindClick(); }); });
-    connect(BtnExport, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { BtnExportClick(); }); });
-    connect(BtnPrintReport, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { BtnPrintReportClick(); }); });
-    connect(BtnPrint, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { BtnPrintClick(); }); });
-    connect(MnuPrint, &QAction::triggered, this,
-            [this] { plant::guarded([this] { BtnPrintClick(); }); });
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(searchBar, &DateRangeBar::searchRequested, this,
+            [this] { plant::guarded([this] { loadDockets(); }); });
+    connect(exportButton, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { exportAndClose(); }); });
+    connect(productionReportButton, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { printProductionReport(); }); });
+    connect(actualWeightsButton, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { printActualWeights(); }); });
+    connect(actualWeightsAction, &QAction::triggered, this,
+            [this] { plant::guarded([this] { printActualWeights(); }); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TPlant2Form::~TPlant2Form() = default;
+Plant2DataWindow::~Plant2DataWindow() = default;
 
-QString TPlant2Form::docketLinesStatement(const Dialect& plant) {
+QString Plant2DataWindow::docketLinesStatement(const Dialect& plant) {
     return batches::plant2DocketLines(plant, QStringLiteral("B.Batch_Date between :d1 and :d2"));
 }
 
-SqlParams TPlant2Form::dateRangeParams(const QDate& first, const QDate& second) {
+SqlParams Plant2DataWindow::dateRangeParams(const QDate& first, const QDate& second) {
     return {{QStringLiteral(":d1"), dayStart(first)}, {QStringLiteral(":d2"), dayEnd(second)}};
 }
 
-void TPlant2Form::BtnFindClick() {
+void Plant2DataWindow::loadDockets() {
     BusyScope busy;
-    QSqlQuery q = runSql(dataModule->plantConnection, docketLinesStatement(dataModule->plantDialect()),
-                         dateRangeParams(SearchBar->firstDate(), SearchBar->secondDate()));
-    cxGrid1->model()->loadFrom(q);
+    QSqlQuery q =
+        runSql(dataModule->plantConnection, docketLinesStatement(dataModule->plantDialect()),
+               dateRangeParams(searchBar->firstDate(), searchBar->secondDate()));
+    docketGrid->model()->loadFrom(q);
 }
 
-void TPlant2Form::BtnExportClick() {
-    plant::exportGridAndClose(*this, *cxGrid1);
+void Plant2DataWindow::exportAndClose() {
+    plant::exportGridAndClose(*this, *docketGrid);
 }
 
-plant::ProductionReportData TPlant2Form::Load_ProductionReport(const QStringList& docketNums) {
+plant::ProductionReportData Plant2DataWindow::loadProductionReport(const QStringList& docketNums) {
     plant::ProductionReportData data;
     data.plant = 2;
     data.quantityCaption = QStringLiteral("ปริมาณ คอนกรีต");
@@ -181,22 +181,22 @@ plant::ProductionReportData TPlant2Form::Load_ProductionReport(const QStringList
     return data;
 }
 
-void TPlant2Form::BtnPrintReportClick() {
-    if (cxGrid1->rowCount() == 0)
+void Plant2DataWindow::printProductionReport() {
+    if (docketGrid->rowCount() == 0)
         return;
-    const QList<int> ticked = cxGrid1->checkedRows();
+    const QList<int> ticked = docketGrid->checkedRows();
     if (ticked.isEmpty()) {
         showPlain(kPickOne);
         return;
     }
     QStringList docketNums;
     for (int row : ticked)
-        docketNums << cxGrid1->model()->value(row, "DocketNum").toString();
+        docketNums << docketGrid->model()->value(row, "DocketNum").toString();
     pickedBatchKeys = quoteKeys(docketNums);
-    showReport(plant::makeProductionReport(Load_ProductionReport(docketNums)));
+    showReport(plant::makeProductionReport(loadProductionReport(docketNums)));
 }
 
-plant::ActualWeightsData TPlant2Form::Load_ActualWeights(const QString& docketId) {
+plant::ActualWeightsData Plant2DataWindow::loadActualWeights(const QString& docketId) {
     BusyScope busy;
     plant::ActualWeightsData data;
     data.docketId = docketId;
@@ -229,8 +229,8 @@ plant::ActualWeightsData TPlant2Form::Load_ActualWeights(const QString& docketId
         data.batches.append(b);
     }
 
-    QSqlQuery sum =
-        runSql(dataModule->plantConnection, "select GRDocNo from BatchSumDocket where DocketID = :id", id);
+    QSqlQuery sum = runSql(dataModule->plantConnection,
+                           "select GRDocNo from BatchSumDocket where DocketID = :id", id);
     if (sum.next())
         data.grDocNo = sum.value("GRDocNo").toString();
 
@@ -259,17 +259,17 @@ plant::ActualWeightsData TPlant2Form::Load_ActualWeights(const QString& docketId
     return data;
 }
 
-void TPlant2Form::BtnPrintClick() {
-    if (cxGrid1->rowCount() == 0)
+void Plant2DataWindow::printActualWeights() {
+    if (docketGrid->rowCount() == 0)
         return;
-    const int row = cxGrid1->currentRow();
+    const int row = docketGrid->currentRow();
     if (row < 0)
         return;
-    const QString docketId = cxGrid1->model()->value(row, "DocketID").toString();
-    showReport(plant::makeActualWeightsReport(Load_ActualWeights(docketId)));
+    const QString docketId = docketGrid->model()->value(row, "DocketID").toString();
+    showReport(plant::makeActualWeightsReport(loadActualWeights(docketId)));
 }
 
-void TPlant2Form::showReport(std::unique_ptr<report::Report> report) {
+void Plant2DataWindow::showReport(std::unique_ptr<report::Report> report) {
     report_ = std::move(report);
     report_->showPreview(this);
 }

@@ -1,17 +1,19 @@
-#include "plant/Plant1U.h"
+#include "plant/Plant1DataWindow.h"
 
 #include "core/DateTexts.h"
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
-#include "data/DataModule.h"
 #include "data/CompanyPicture.h"
-#include "plant/PlantScreen.h"
+#include "data/DataModule.h"
+#include "data/Sql.h"
+#include "plant/BatchBrowserKit.h"
 #include "plant/ProductionReport.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
+#include "ui/Widgets.h"
 #include "ui/report/Report.h"
 
 #include <QAction>
@@ -33,88 +35,89 @@ QString askLot(const QString& prompt) {
 
 } // namespace
 
-TPlant1Form::TPlant1Form(QWidget* parent) : QDialog(parent) {
+Plant1DataWindow::Plant1DataWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Plant1Form"));
     setWindowTitle(QStringLiteral("Plant1Form"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
     resize(1280, 720);
 
-    Header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
-    Header->setObjectName(QStringLiteral("Header"));
-    SearchBar = new DateRangeBar(this);
-    SearchBar->setObjectName(QStringLiteral("SearchBar"));
+    header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
+    header->setObjectName(QStringLiteral("Header"));
+    searchBar = new DateRangeBar(this);
+    searchBar->setObjectName(QStringLiteral("SearchBar"));
 
-    cxGrid1 = new DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    deliveryOrderGrid = new DataGrid(this);
+    deliveryOrderGrid->setObjectName(QStringLiteral("cxGrid1"));
     const QString whole = QLatin1String(kWholeFormat);
-    cxGrid1->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "documentno"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("วันที่"), "mixdate", "dd/MM/yyyy"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("รหัส"), "productid"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ชื่อสินค้า"), "recipeid", QString(), 200));
-    cxGrid1->addColumn(plant::column(QStringLiteral("คิว"), "qnt"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "cement2qnt", whole));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ปูน p1"), "cement1qnt", whole));
-    cxGrid1->addColumn(plant::column(QStringLiteral("Flyash"), "cement3qnt"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 3/4"), "stone", " ,0;- ,0"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("หิน 1"), "agg2qnt"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ทราย"), "agg3qnt", whole));
-    cxGrid1->addColumn(plant::column(QStringLiteral("Plastocrete"), "plastocrete"));
-    cxGrid1->addColumn(plant::column(QString(), "sika"));
-    cxGrid1->addColumn(plant::column(QStringLiteral("ลูกค้า"), "name1", QString(), 220));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "documentno"));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("วันที่"), "mixdate", "dd/MM/yyyy"));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("รหัส"), "productid"));
+    deliveryOrderGrid->addColumn(
+        plant::column(QStringLiteral("ชื่อสินค้า"), "recipeid", QString(), 200));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("คิว"), "qnt"));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "cement2qnt", whole));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ปูน p1"), "cement1qnt", whole));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("Flyash"), "cement3qnt"));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("หิน 3/4"), "stone", " ,0;- ,0"));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("หิน 1"), "agg2qnt"));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ทราย"), "agg3qnt", whole));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("Plastocrete"), "plastocrete"));
+    deliveryOrderGrid->addColumn(plant::column(QString(), "sika"));
+    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ลูกค้า"), "name1", QString(), 220));
 
-    MnuPrint = new QAction(QStringLiteral("พิมพ์"), this);
-    MnuPrint->setObjectName(QStringLiteral("MnuPrint"));
-    cxGrid1->addContextAction(MnuPrint);
+    printAction = new QAction(QStringLiteral("พิมพ์"), this);
+    printAction->setObjectName(QStringLiteral("MnuPrint"));
+    deliveryOrderGrid->addContextAction(printAction);
 
-    BtnExport = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
-    BtnPrintReport = makeButton(QStringLiteral("BtnPrintReport"),
-                                       QStringLiteral("พิมพ์iรายงานการผลิด"), this);
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    exportButton = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
+    productionReportButton =
+        makeButton(QStringLiteral("BtnPrintReport"), QStringLiteral("พิมพ์iรายงานการผลิด"), this);
+    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(8, 4, 8, 8);
-    bottom->addWidget(BtnExport);
-    bottom->addWidget(BtnPrintReport);
+    bottom->addWidget(exportButton);
+    bottom->addWidget(productionReportButton);
     bottom->addStretch(1);
-    bottom->addWidget(BtnClose);
+    bottom->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(Header);
-    layout->addWidget(SearchBar);
-    layout->addWidget(cxGrid1, 1);
+    layout->addWidget(header);
+    layout->addWidget(searchBar);
+    layout->addWidget(deliveryOrderGrid, 1);
     layout->addLayout(bottom);
 
-    connect(SearchBar, &DateRangeBar::searchRequested, this,
-            [this] { plant::guarded([this] { BtnFindClick(); }); });
-    connect(BtnExport, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { BtnExportClick(); }); });
-    connect(BtnPrintReport, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { BtnPrintReportClick(); }); });
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(searchBar, &DateRangeBar::searchRequested, this,
+            [this] { plant::guarded([this] { loadDeliveryOrders(); }); });
+    connect(exportButton, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { exportAndClose(); }); });
+    connect(productionReportButton, &QPushButton::clicked, this,
+            [this] { plant::guarded([this] { printProductionReport(); }); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TPlant1Form::~TPlant1Form() = default;
+Plant1DataWindow::~Plant1DataWindow() = default;
 
-QString TPlant1Form::deliveryOrderLinesStatement() {
+QString Plant1DataWindow::deliveryOrderLinesStatement() {
     return batches::plant1DeliveryOrderLines(QStringLiteral("R.mixdate between :d1 and :d2"));
 }
 
-void TPlant1Form::BtnFindClick() {
+void Plant1DataWindow::loadDeliveryOrders() {
     BusyScope busy;
     QSqlQuery q = runSql(dataModule->reportConnection, deliveryOrderLinesStatement(),
-                         {{QStringLiteral(":d1"), dayStart(SearchBar->firstDate())},
-                          {QStringLiteral(":d2"), dayEnd(SearchBar->secondDate())}});
-    cxGrid1->model()->loadFrom(q);
+                         {{QStringLiteral(":d1"), dayStart(searchBar->firstDate())},
+                          {QStringLiteral(":d2"), dayEnd(searchBar->secondDate())}});
+    deliveryOrderGrid->model()->loadFrom(q);
 }
 
-void TPlant1Form::BtnExportClick() {
-    plant::exportGridAndClose(*this, *cxGrid1);
+void Plant1DataWindow::exportAndClose() {
+    plant::exportGridAndClose(*this, *deliveryOrderGrid);
 }
 
-plant::ProductionReportData TPlant1Form::Load_ProductionReport(const QString& dono) {
+plant::ProductionReportData Plant1DataWindow::loadProductionReport(const QString& dono) {
     plant::ProductionReportData data;
     data.plant = 1;
     data.quantityCaption = QStringLiteral("ปริมาณคอนกรีต");
@@ -163,12 +166,12 @@ plant::ProductionReportData TPlant1Form::Load_ProductionReport(const QString& do
     return data;
 }
 
-void TPlant1Form::BtnPrintReportClick() {
-    const int row = cxGrid1->currentRow();
-    if (cxGrid1->rowCount() == 0 || row < 0)
+void Plant1DataWindow::printProductionReport() {
+    const int row = deliveryOrderGrid->currentRow();
+    if (deliveryOrderGrid->rowCount() == 0 || row < 0)
         return;
-    const QString dono = cxGrid1->model()->value(row, "dono").toString();
-    report_ = plant::makeProductionReport(Load_ProductionReport(dono));
+    const QString dono = deliveryOrderGrid->model()->value(row, "dono").toString();
+    report_ = plant::makeProductionReport(loadProductionReport(dono));
     report_->showPreview(this);
 }
 

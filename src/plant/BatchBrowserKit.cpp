@@ -1,6 +1,5 @@
-#include "plant/PlantScreen.h"
+#include "plant/BatchBrowserKit.h"
 
-#include "ui/Widgets.h"
 #include "data/DbError.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -8,11 +7,18 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QPushButton>
 
 #include <exception>
 
 namespace zm::plant {
+namespace {
+
+// The texts of the save dialog.
+const QString kSaveTitle = QStringLiteral("บันทึกเป็น");
+const QString kSaveFilter = QStringLiteral("Excel 2003 file|*.xls");
+const QString kSaveSuffix = QStringLiteral("xls");
+
+} // namespace
 
 GridColumn column(const QString& caption, const QString& field, const QString& format, int width) {
     GridColumn c;
@@ -23,7 +29,6 @@ GridColumn column(const QString& caption, const QString& field, const QString& f
     return c;
 }
 
-
 void guarded(const std::function<void()>& action) {
     try {
         action();
@@ -32,7 +37,7 @@ void guarded(const std::function<void()>& action) {
     }
 }
 
-void exportGridAndClose(QDialog& screen, const DataGrid& grid) {
+void exportGridAndClose(QDialog& window, const DataGrid& grid) {
     const QString path =
         Dialogs::current().saveFileName(kSaveTitle, QDir::currentPath(), kSaveFilter, kSaveSuffix);
     if (!path.isEmpty()) {
@@ -45,7 +50,7 @@ void exportGridAndClose(QDialog& screen, const DataGrid& grid) {
         if (!written)
             showDefaultError(error);
     }
-    screen.close();
+    window.close();
 }
 
 } // namespace zm::plant

@@ -1,10 +1,8 @@
 #pragma once
-// The docket browser (BatchForm, ribbon "การใช้ วัตถุดิบ", modal): Plant 2's
+// The material use window (ribbon "การใช้ วัตถุดิบ", modal): Plant 2's
 // per-docket summaries (BatchSumDocket) over a date range or for one docket
 // number, with the number of batches of each docket. Its right-click "พิมพ์"
 // shows a one-page summary of the focused docket. It writes to no database.
-
-#include "data/Dialect.h"
 
 #include <QDialog>
 
@@ -25,35 +23,33 @@ namespace report {
 class Report;
 }
 
-class TBatchForm : public QDialog {
+class MaterialUseWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TBatchForm(QWidget* parent = nullptr);
-    ~TBatchForm() override;
+    explicit MaterialUseWindow(QWidget* parent = nullptr);
+    ~MaterialUseWindow() override;
 
-    HeaderStrip* Header;
-    DateRangeBar* SearchBar; // Dtp1, Dtp2, BtnFind
-    DataGrid* cxGrid1;
-    QLabel* LblDocketNum; // "ค้นหา  SN"
-    QLineEdit* TxtDocketNum;
-    QPushButton* BtnFindDocket; // the second "ค้นหา"
-    QPushButton* BtnClose;      // "ปิด"
-    QAction* MnuPrint;          // the grid's right-click "พิมพ์"
+    HeaderStrip* header;
+    DateRangeBar* searchBar; // the two dates and "ค้นหา"
+    DataGrid* summaryGrid;
+    QLabel* docketNumberLabel; // "ค้นหา  SN"
+    QLineEdit* docketNumberEdit;
+    QPushButton* findDocketButton; // the second "ค้นหา"
+    QPushButton* closeButton;      // "ปิด"
+    QAction* docketSummaryAction;  // the grid's right-click "พิมพ์"
 
     // The summaries whose Batch_Date lies in the range. Throws DbError.
-    void BtnFindClick();
+    void loadSummaries();
     // The summaries whose DocketNum is exactly the typed text. Throws DbError.
-    void BtnFindDocketClick();
+    void findDocketNumber();
     // The summary page of the focused docket. Throws DbError.
-    void MnuPrintClick();
-
-    const report::Report* lastReport() const { return report_.get(); }
+    void printDocketSummary();
 
     // The browser's statement over BatchSumDocket with the given condition.
     static QString summaryStatement(const QString& condition);
 
 private:
-    std::unique_ptr<report::Report> report_;
+    std::unique_ptr<report::Report> report_; // the report shown last
 };
 
 } // namespace zm

@@ -1,11 +1,12 @@
-#include "masterdata/ProductEditU.h"
+#include "masterdata/ProductDialog.h"
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
-#include "masterdata/FormParts.h"
+#include "masterdata/MasterDataKit.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -28,66 +29,67 @@ QVariant textValue(const QString& text) {
     return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text);
 }
 
-// The editor's query: the product of one code.
-QSqlQuery openProduct(const QString& code) {
-    return runSql(dataModule->plantConnection, "select * from items where code = :code", {{":code", code}});
+// The dialog's query: the product of one code.
+QSqlQuery productQuery(const QString& code) {
+    return runSql(dataModule->plantConnection, "select * from items where code = :code",
+                  {{":code", code}});
 }
 
 } // namespace
 
-TProductEditForm::TProductEditForm(QWidget* parent) : QDialog(parent) {
+ProductDialog::ProductDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ProductEditForm"));
     setWindowTitle(QStringLiteral("ข้อมูลผลิตภัณฑ์"));
     setModal(true);
 
-    Header = new HeaderStrip(QStringLiteral("ข้อมูลผลิตภัณฑ์"), this);
+    header = new HeaderStrip(QStringLiteral("ข้อมูลผลิตภัณฑ์"), this);
 
-    TxtCode = new QLineEdit(this);
-    TxtCode->setObjectName(QStringLiteral("TxtCode"));
-    TxtCode->setMaxLength(25);
-    TxtName = new QLineEdit(this);
-    TxtName->setObjectName(QStringLiteral("TxtName"));
-    TxtName->setMaxLength(200);
-    TxtName->setMinimumWidth(320);
-    CboFormular = new QComboBox(this);
-    CboFormular->setObjectName(QStringLiteral("CboFormular"));
-    CboFormular->setEditable(false);
-    TxtVaskelCode = new QLineEdit(this);
-    TxtVaskelCode->setObjectName(QStringLiteral("TxtVaskelCode"));
-    TxtVaskelCode->setMaxLength(25);
+    codeEdit = new QLineEdit(this);
+    codeEdit->setObjectName(QStringLiteral("TxtCode"));
+    codeEdit->setMaxLength(25);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("TxtName"));
+    nameEdit->setMaxLength(200);
+    nameEdit->setMinimumWidth(320);
+    formulaCombo = new QComboBox(this);
+    formulaCombo->setObjectName(QStringLiteral("CboFormular"));
+    formulaCombo->setEditable(false);
+    erpCodeEdit = new QLineEdit(this);
+    erpCodeEdit->setObjectName(QStringLiteral("TxtVaskelCode"));
+    erpCodeEdit->setMaxLength(25);
 
     auto* form = new QFormLayout;
     form->setContentsMargins(16, 14, 16, 6);
-    form->addRow(QStringLiteral("รหัส"), TxtCode);
-    form->addRow(QStringLiteral("ชื่อ"), TxtName);
-    form->addRow(QStringLiteral("สูตร"), CboFormular);
-    form->addRow(QStringLiteral("รหัส Vaskel"), TxtVaskelCode);
+    form->addRow(QStringLiteral("รหัส"), codeEdit);
+    form->addRow(QStringLiteral("ชื่อ"), nameEdit);
+    form->addRow(QStringLiteral("สูตร"), formulaCombo);
+    form->addRow(QStringLiteral("รหัส Vaskel"), erpCodeEdit);
 
-    BtnClose = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
-    BtnDelete = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
-    BtnSave = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
+    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
+    deleteButton = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
+    saveButton = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 6, 16, 14);
-    buttons->addWidget(BtnDelete);
+    buttons->addWidget(deleteButton);
     buttons->addStretch(1);
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnClose);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Header);
+    layout->addWidget(header);
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(BtnDelete, &QPushButton::clicked, this, [this] { BtnDeleteClick(); });
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteProduct(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    Load_Formulas();
+    loadFormulas();
 }
 
-void TProductEditForm::showEvent(QShowEvent* event) {
+void ProductDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!placed_) {
         placed_ = true;
@@ -95,68 +97,68 @@ void TProductEditForm::showEvent(QShowEvent* event) {
     }
 }
 
-void TProductEditForm::Load_Formulas() {
-    QSqlQuery q =
-        runSql(dataModule->plantConnection, "select sika_formular, sika_formular_name from sika_formula "
-                                    "order by sika_formular");
-    CboFormular->clear();
+void ProductDialog::loadFormulas() {
+    QSqlQuery q = runSql(dataModule->plantConnection,
+                         "select sika_formular, sika_formular_name from sika_formula "
+                         "order by sika_formular");
+    formulaCombo->clear();
     while (q.next())
-        CboFormular->addItem(q.value(1).toString(), q.value(0));
-    CboFormular->setCurrentIndex(-1);
+        formulaCombo->addItem(q.value(1).toString(), q.value(0));
+    formulaCombo->setCurrentIndex(-1);
 }
 
-QVariant TProductEditForm::selectedFormular() const {
-    const int i = CboFormular->currentIndex();
-    return i < 0 ? QVariant() : CboFormular->itemData(i);
+QVariant ProductDialog::selectedFormula() const {
+    const int i = formulaCombo->currentIndex();
+    return i < 0 ? QVariant() : formulaCombo->itemData(i);
 }
 
-void TProductEditForm::selectFormular(const QVariant& key) {
+void ProductDialog::selectFormula(const QVariant& key) {
     int found = -1;
     if (!key.isNull())
-        for (int i = 0; i < CboFormular->count(); ++i)
-            if (CboFormular->itemData(i).toLongLong() == key.toLongLong()) {
+        for (int i = 0; i < formulaCombo->count(); ++i)
+            if (formulaCombo->itemData(i).toLongLong() == key.toLongLong()) {
                 found = i;
                 break;
             }
-    CboFormular->setCurrentIndex(found);
+    formulaCombo->setCurrentIndex(found);
 }
 
-void TProductEditForm::Edit_Product(const QString& code) {
-    QSqlQuery q = openProduct(code);
+void ProductDialog::loadProduct(const QString& code) {
+    QSqlQuery q = productQuery(code);
     if (!q.next())
         throw DbError(QStringLiteral("ไม่พบสินค้ารหัส %1").arg(code));
     const QSqlRecord r = q.record();
     editedCode_ = r.value(QStringLiteral("code")).toString();
-    TxtCode->setText(editedCode_);
-    TxtName->setText(r.value(QStringLiteral("Name1")).toString());
-    selectFormular(r.value(QStringLiteral("Formular1")));
-    TxtVaskelCode->setText(r.value(QStringLiteral("VaskelCode")).toString());
+    codeEdit->setText(editedCode_);
+    nameEdit->setText(r.value(QStringLiteral("Name1")).toString());
+    selectFormula(r.value(QStringLiteral("Formular1")));
+    erpCodeEdit->setText(r.value(QStringLiteral("VaskelCode")).toString());
     mode_ = Mode::Edit;
-    BtnDelete->setVisible(true);
+    deleteButton->setVisible(true);
 }
 
-void TProductEditForm::New_Product() {
-    openProduct(QString());
+void ProductDialog::prepareNewProduct() {
+    productQuery(QString());
     editedCode_.clear();
-    TxtCode->clear();
-    TxtName->clear();
-    CboFormular->setCurrentIndex(-1);
-    TxtVaskelCode->clear();
+    codeEdit->clear();
+    nameEdit->clear();
+    formulaCombo->setCurrentIndex(-1);
+    erpCodeEdit->clear();
     mode_ = Mode::Insert;
-    BtnDelete->setVisible(false);
+    deleteButton->setVisible(false);
 }
 
-void TProductEditForm::BtnSaveClick() {
+void ProductDialog::save() {
     // Any character counts as content, a blank too.
-    if (TxtCode->text().isEmpty()) {
+    if (codeEdit->text().isEmpty()) {
         showError(QStringLiteral("รหัส  ต้องไม่เป็นค่าว่าง "));
         return;
     }
-    if (TxtName->text().isEmpty()) {
+    if (nameEdit->text().isEmpty()) {
         showError(QStringLiteral("ชื่อ  ต้องไม่เป็นค่าว่าง "));
         return;
     }
-    if (!selectedFormular().isValid()) {
+    if (!selectedFormula().isValid()) {
         showError(QStringLiteral("สูตร ต้องไม่เป็นค่าว่าง "));
         return;
     }
@@ -171,10 +173,10 @@ void TProductEditForm::BtnSaveClick() {
         BusyScope busy;
         try {
             // An empty ERP code is kept as empty text, not as null.
-            SqlParams values{{":code", TxtCode->text()},
-                             {":name1", TxtName->text()},
-                             {":formular1", selectedFormular()},
-                             {":vaskelcode", textValue(TxtVaskelCode->text())}};
+            SqlParams values{{":code", codeEdit->text()},
+                             {":name1", nameEdit->text()},
+                             {":formular1", selectedFormula()},
+                             {":vaskelcode", textValue(erpCodeEdit->text())}};
             if (mode_ == Mode::Edit) {
                 // The stored key finds the row, so a changed code renames it.
                 values.insert(QStringLiteral(":old_code"), editedCode_);
@@ -197,11 +199,11 @@ void TProductEditForm::BtnSaveClick() {
         showError(kCannotSave + failure);
         return;
     }
-    editedCode_ = TxtCode->text();
+    editedCode_ = codeEdit->text();
     accept();
 }
 
-void TProductEditForm::BtnDeleteClick() {
+void ProductDialog::deleteProduct() {
     if (!askYesNo(QStringLiteral("ยืยยันการลบ")))
         return;
     if (mode_ != Mode::Edit)

@@ -1,7 +1,7 @@
 #pragma once
-// The product list (ProductForm, "รายการสินค้า"): every row of the plant
+// The product list window ("รายการสินค้า"): every row of the plant
 // database's items with its formula number, and the way into the product
-// editor (TProductEditForm) for a new product or the remembered one. The
+// dialog (ProductDialog) for a new product or the remembered one. The
 // ribbon opens it modally ("รายการ สินค้า").
 
 #include <QDialog>
@@ -15,26 +15,26 @@ class DataGrid;
 class GridNavigator;
 class HeaderStrip;
 
-class TProductForm : public QDialog {
+class ProductListWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TProductForm(QWidget* parent = nullptr);
+    explicit ProductListWindow(QWidget* parent = nullptr);
 
-    HeaderStrip* Header;
-    DataGrid* cxGrid1;
-    GridNavigator* Navigator;
-    QPushButton* BtnClose; // "ปิด"
-    QPushButton* BtnAdd;   // "เพิ่ม"
-    QPushButton* BtnEdit;  // "แก้ไข"
-    QAction* MnuEdit;      // "แก้ไข" in the grid's context menu
+    HeaderStrip* header;
+    DataGrid* productGrid;
+    GridNavigator* navigator;
+    QPushButton* closeButton; // "ปิด"
+    QPushButton* addButton;   // "เพิ่ม"
+    QPushButton* editButton;  // "แก้ไข"
+    QAction* editAction;      // "แก้ไข" in the grid's context menu
 
     // "select * from items" into the grid. Throws DbError.
-    void Load_data();
+    void loadProducts();
     // "แก้ไข" (button, menu) and a double click: the remembered product in
-    // the editor; the current row's when none is remembered yet.
-    void Edit_data();
-    // "เพิ่ม": a new product in the editor.
-    void Insert_data();
+    // the product dialog; the current row's when none is remembered yet.
+    void editProduct();
+    // "เพิ่ม": a new product in the product dialog.
+    void addProduct();
 
     // The code of the product last clicked in a product list since start-up;
     // it outlives the list, so the next opening edits it too.
@@ -46,7 +46,7 @@ protected:
 
 private:
     void rememberCurrentIfNone();
-    // Reads the list again after the editor closed, keeping the current
+    // Reads the list again after the product dialog closed, keeping the current
     // product where it still is.
     void reloadAfterEditor();
     bool placed_ = false;
