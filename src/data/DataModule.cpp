@@ -27,7 +27,9 @@ const QString kSection = QStringLiteral("SECURITY");
 int portFromText(const QString& text) {
     bool ok = false;
     const int port = text.trimmed().toInt(&ok);
-    if (!ok) throw std::runtime_error(QString("'%1' is not a valid integer value").arg(text).toStdString());
+    if (!ok)
+        throw std::runtime_error(
+            QString("'%1' is not a valid integer value").arg(text).toStdString());
     return port;
 }
 
@@ -35,7 +37,8 @@ int portFromText(const QString& text) {
 
 void ManualTransaction::start() {
     QSqlDatabase db = connection_.database();
-    if (!db.transaction()) throw DbError(errorText(db.lastError()));
+    if (!db.transaction())
+        throw DbError(errorText(db.lastError()));
     active_ = true;
 }
 
@@ -50,24 +53,28 @@ void ManualTransaction::commit() {
 }
 
 void ManualTransaction::rollback() {
-    if (!active_) return;
+    if (!active_)
+        return;
     active_ = false;
-    if (connection_.isOpen()) connection_.database().rollback();
+    if (connection_.isOpen())
+        connection_.database().rollback();
 }
 
 DataModule::DataModule()
-    : plantConnection("PlantConn", Provider::SQLServer, 5300, "ZMPlant"),
-      erpConnection("VaskelConn", Provider::SQLServer, 5300, "RI63"),
-      reportConnection("ZelmoranConn", Provider::MySQL, 0, "zm_report"), reportTransaction(reportConnection) {
+    : plantConnection("plant", Provider::SQLServer, 5300, "ZMPlant"),
+      erpConnection("erp", Provider::SQLServer, 5300, "RI63"),
+      reportConnection("report", Provider::MySQL, 0, "zm_report"),
+      reportTransaction(reportConnection) {
     erpConnection.setQuotedIdentifierOff(true);
 }
 
 DataModule::~DataModule() {
-    if (dataModule == this) dataModule = nullptr;
+    if (dataModule == this)
+        dataModule = nullptr;
 }
 
 void DataModule::readConnectionFile(Connection& c, const QString& file, const QString& errorPrefix,
-                                   Provider defaultProvider) {
+                                    Provider defaultProvider) {
     try {
         IniFile ini(settingsPath(file));
         ini.load();
@@ -92,8 +99,8 @@ void DataModule::readErpSettings() {
 }
 
 void DataModule::writeConnectionFile(const QString& file, const QString& server,
-                                    const QString& database, const QString& user,
-                                    const QString& password, const QString& port) {
+                                     const QString& database, const QString& user,
+                                     const QString& password, const QString& port) {
     IniFile ini(settingsPath(file));
     ini.load();
     ini.setValue(kSection, "DB_SERVER", server);
@@ -104,14 +111,15 @@ void DataModule::writeConnectionFile(const QString& file, const QString& server,
     ini.save();
 }
 
-void DataModule::writePlantSettings(const QString& server, const QString& database, const QString& user,
-                              const QString& password, const QString& port) {
+void DataModule::writePlantSettings(const QString& server, const QString& database,
+                                    const QString& user, const QString& password,
+                                    const QString& port) {
     writeConnectionFile("Zelmoran.ini", server, database, user, password, port);
 }
 
 void DataModule::writeErpSettings(const QString& server, const QString& database,
-                                    const QString& user, const QString& password,
-                                    const QString& port) {
+                                  const QString& user, const QString& password,
+                                  const QString& port) {
     writeConnectionFile("Vaskel.ini", server, database, user, password, port);
 }
 
@@ -122,7 +130,9 @@ static void writeProvider(const QString& file, Provider provider) {
     ini.save();
 }
 
-void DataModule::writePlantProvider(Provider provider) { writeProvider("Zelmoran.ini", provider); }
+void DataModule::writePlantProvider(Provider provider) {
+    writeProvider("Zelmoran.ini", provider);
+}
 
 void DataModule::writeErpProvider(Provider provider) {
     writeProvider("Vaskel.ini", provider);
@@ -136,7 +146,8 @@ void DataModule::openReportDatabase() {
         reportConnection.setServer(ini.value(kSection, "DB_SERVER"));
         reportConnection.setDatabaseName(ini.value(kSection, "DB_NAME"));
         reportConnection.setUserName(ini.value(kSection, "USERNAME"));
-        reportConnection.setPassword(PasswordProtection::unprotect(ini.value(kSection, "PASSWORD")));
+        reportConnection.setPassword(
+            PasswordProtection::unprotect(ini.value(kSection, "PASSWORD")));
         const QString port = ini.value(kSection, "DB_PORT");
         if (port.trimmed().isEmpty())
             reportConnection.resetPortToDefault();
@@ -169,13 +180,15 @@ bool DataModule::runOnReport(const QString& sql, const SqlParams& params) {
     return runShowingError(reportConnection, sql, params);
 }
 
-static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& params, bool* failed) {
+static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& params,
+                           bool* failed) {
     *failed = false;
     BusyPointer::set();
     try {
         QSqlQuery q = runSql(c, sql, params);
         QVariant v;
-        if (q.next()) v = q.value(0);
+        if (q.next())
+            v = q.value(0);
         BusyPointer::reset();
         return v;
     } catch (const std::exception& e) {
@@ -189,7 +202,8 @@ static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& p
 int DataModule::reportInteger(const QString& sql, const SqlParams& params) {
     bool failed = false;
     const QVariant v = firstValue(reportConnection, sql, params, &failed);
-    if (failed || v.isNull()) return 0;
+    if (failed || v.isNull())
+        return 0;
     bool ok = false;
     const int n = v.toInt(&ok);
     return ok ? n : int(v.toString().toDouble());
@@ -198,7 +212,8 @@ int DataModule::reportInteger(const QString& sql, const SqlParams& params) {
 QString DataModule::reportText(const QString& sql, const SqlParams& params) {
     bool failed = false;
     const QVariant v = firstValue(reportConnection, sql, params, &failed);
-    if (failed || v.isNull()) return {};
+    if (failed || v.isNull())
+        return {};
     return v.toString();
 }
 
@@ -217,8 +232,8 @@ void DataModule::advanceSerial(int kind) {
 
 void DataModule::logAccess(const QString& module) {
     runOnPlant("insert into access_log (log_date, log_time, log_user, log_module) "
-                "values (CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :log_user, :log_module)",
-                {{":log_user", userName}, {":log_module", module}});
+               "values (CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :log_user, :log_module)",
+               {{":log_user", userName}, {":log_module", module}});
     runSql(reportConnection,
            "insert into access_log (login_datetime, username, module_name, app_version, "
            "project_log) values (CURRENT_TIMESTAMP, :username, :module_name, :app_version, "
@@ -233,11 +248,13 @@ void DataModule::sendSlackNotification(const QString& message) {
     zm::sendSlackNotification(reportConnection, message);
 }
 
-void DataModule::sendLineNotification(const QString& message) { zm::sendLineNotification(reportConnection, message); }
+void DataModule::sendLineNotification(const QString& message) {
+    zm::sendLineNotification(reportConnection, message);
+}
 
 Dialect DataModule::plantDialect() const {
     const QString erp = erpConnection.databaseName().isEmpty() ? QStringLiteral("RI63")
-                                                            : erpConnection.databaseName();
+                                                               : erpConnection.databaseName();
     return Dialect(plantConnection.provider(), erp);
 }
 
@@ -245,16 +262,19 @@ Dialect DataModule::erpDialect() const {
     return Dialect(erpConnection.provider(), erpConnection.databaseName());
 }
 
-Dialect DataModule::reportDialect() const { return Dialect(Provider::MySQL, erpConnection.databaseName()); }
+Dialect DataModule::reportDialect() const {
+    return Dialect(Provider::MySQL, erpConnection.databaseName());
+}
 
 QString DataModule::erpDocumentNumber(const QString& function) {
     QSqlQuery q = runSql(erpConnection, "select " + erpDialect().function(function) + " as docno");
-    if (!q.next()) return {};
+    if (!q.next())
+        return {};
     return q.value("docno").toString();
 }
 
 QSqlQuery DataModule::callProcedure(Connection& connection, const QString& procedure,
-                                   const QList<QPair<QString, QVariant>>& params) {
+                                    const QList<QPair<QString, QVariant>>& params) {
     Dialect dialect(connection.provider(), erpConnection.databaseName());
     QStringList names;
     SqlParams bound;
@@ -262,7 +282,8 @@ QSqlQuery DataModule::callProcedure(Connection& connection, const QString& proce
         names << p.first;
         bound.insert(':' + p.first, p.second);
     }
-    if (dialect.isSqlServer()) return runSql(connection, dialect.procedureCall(procedure, names), bound);
+    if (dialect.isSqlServer())
+        return runSql(connection, dialect.procedureCall(procedure, names), bound);
     // Qt's MySQL driver returns no result set for a prepared CALL, so the
     // values are written into the text by the driver's own escaping.
     QSqlDatabase db = connection.database();

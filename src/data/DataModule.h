@@ -60,9 +60,9 @@ public:
     void readErpSettings();
     // Throws std::runtime_error when the file cannot be written.
     void writePlantSettings(const QString& server, const QString& database, const QString& user,
-                       const QString& password, const QString& port);
+                            const QString& password, const QString& port);
     void writeErpSettings(const QString& server, const QString& database, const QString& user,
-                             const QString& password, const QString& port);
+                          const QString& password, const QString& port);
     // Writes the provider key too (the connection dialog chooses it).
     void writePlantProvider(Provider provider);
     void writeErpProvider(Provider provider);

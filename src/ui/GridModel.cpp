@@ -43,7 +43,9 @@ void GridModel::setFieldType(const QString& name, QMetaType type) {
         emit dataChanged(index(0, c), index(int(rows_.size()) - 1, c));
 }
 
-QMetaType GridModel::decimalType() { return QMetaType::fromType<Money>(); }
+QMetaType GridModel::decimalType() {
+    return QMetaType::fromType<Money>();
+}
 
 bool GridModel::isNumericField(int column) const {
     if (types_.value(column) == decimalType())

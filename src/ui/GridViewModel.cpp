@@ -414,7 +414,8 @@ std::optional<QVariant> GridViewModel::storedValue(const QVariant& edited, const
     const QMetaType oldType = old.metaType();
     // A decimal field holds its numbers as text.
     const QMetaType declared = source_->fieldType(c.sourceColumn);
-    const int fieldTypeId = declared == GridModel::decimalType() ? int(QMetaType::QString) : declared.id();
+    const int fieldTypeId =
+        declared == GridModel::decimalType() ? int(QMetaType::QString) : declared.id();
     const int target = oldType.isValid() ? oldType.id() : fieldTypeId;
     if (!c.def.lookup.isEmpty()) {
         const QString code = edited.toString();

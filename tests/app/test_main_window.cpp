@@ -347,14 +347,20 @@ TEST_F(MainWindow, WiredCommandsOpenTheirScreens) {
         MainCommandId id;
         const char* formName;
     } cases[] = {
-        {MainCommandId::Plant2Data, "Plant2Form"},   {MainCommandId::Plant1Data, "Plant1Form"},
-        {MainCommandId::MaterialUse, "BatchForm"},   {MainCommandId::PlanList, "MenufacPlanForm"},
+        {MainCommandId::Plant2Data, "Plant2Form"},
+        {MainCommandId::Plant1Data, "Plant1Form"},
+        {MainCommandId::MaterialUse, "BatchForm"},
+        {MainCommandId::PlanList, "MenufacPlanForm"},
         {MainCommandId::ProductionOrders, "ZelmoranPOForm"},
-        {MainCommandId::Plant2Receipt, "GRForm"},    {MainCommandId::Plant1Receipt, "GR2Form"},
-        {MainCommandId::Plant2Issue, "ICForm"},      {MainCommandId::Plant1Issue, "ICPlantForm"},
+        {MainCommandId::Plant2Receipt, "GRForm"},
+        {MainCommandId::Plant1Receipt, "GR2Form"},
+        {MainCommandId::Plant2Issue, "ICForm"},
+        {MainCommandId::Plant1Issue, "ICPlantForm"},
         {MainCommandId::ConfirmSaleOrder, "SOForm"},
-        {MainCommandId::ProductList, "ProductForm"}, {MainCommandId::FormulaList, "SikaForm"},
-        {MainCommandId::QrLabels, "QRCodeForm"},     {MainCommandId::SandSummary, "SandForm"},
+        {MainCommandId::ProductList, "ProductForm"},
+        {MainCommandId::FormulaList, "SikaForm"},
+        {MainCommandId::QrLabels, "QRCodeForm"},
+        {MainCommandId::SandSummary, "SandForm"},
         {MainCommandId::StoneSummary, "StoneForm"},
     };
     for (const auto& c : cases) {
@@ -374,7 +380,8 @@ TEST_F(MainWindow, WiredCommandsOpenTheirScreens) {
         } else {
             QWidget* opened = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == c.formName && top->isVisible()) opened = top;
+                if (top->objectName() == c.formName && top->isVisible())
+                    opened = top;
             ASSERT_NE(opened, nullptr);
             EXPECT_TRUE(opened->isWindow());
             EXPECT_EQ(opened->isMaximized(), command.maximized);

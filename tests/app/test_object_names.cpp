@@ -155,7 +155,8 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         actual << treeOf(*w) << QString();
     }
 
-    const QString path = QString::fromUtf8(qgetenv("ZM_SOURCE_ROOT")) + "/tests/app/object_names.txt";
+    const QString path =
+        QString::fromUtf8(qgetenv("ZM_SOURCE_ROOT")) + "/tests/app/object_names.txt";
     if (qEnvironmentVariableIsSet("ZM_WRITE_OBJECT_NAMES")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

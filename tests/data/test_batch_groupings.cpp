@@ -22,9 +22,12 @@ protected:
                             "Batch_Date, Batch_Time, MixDesign, Agg1, Agg2, Agg3, Agg4, Cemt1, "
                             "Cemt2, Addmix2) values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
         const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
-        dbs().exec(Db::Plant, batch, {1, "DV1", "SN1", day, "08:00", "2220001", 100, 600, 200, 900, 150, 50, 12000});
-        dbs().exec(Db::Plant, batch, {2, "DV1", "SN1", day, "08:10", "2220001", 110, 610, 210, 910, 160, 60, 345});
-        dbs().exec(Db::Plant, batch, {3, "DV2", "SN2", day, "09:00", "XX-NONE", 0, 500, 0, 800, 100, 0, 0});
+        dbs().exec(Db::Plant, batch,
+                   {1, "DV1", "SN1", day, "08:00", "2220001", 100, 600, 200, 900, 150, 50, 12000});
+        dbs().exec(Db::Plant, batch,
+                   {2, "DV1", "SN1", day, "08:10", "2220001", 110, 610, 210, 910, 160, 60, 345});
+        dbs().exec(Db::Plant, batch,
+                   {3, "DV2", "SN2", day, "09:00", "XX-NONE", 0, 500, 0, 800, 100, 0, 0});
         dbs().exec(Db::Plant, "insert into Dockets (DocketID, DocketNum, QtyDocket, MixGroup) "
                               "values ('DV1', 'SN1', 6.5, '240 KSC')");
         dbs().exec(Db::Erp, "insert into BCItem (Code, Name1) values ('2220001', ?)",
@@ -33,8 +36,12 @@ protected:
                          "recipeid, customid, agg1qnt, agg2qnt, agg3qnt, agg4qnt, cement1qnt, "
                          "cement2qnt, cement3qnt, admix1qnt, admix2qnt, mixqnt) "
                          "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        dbs().exec(Db::Report, p1, {1, "044788", "P1", QDateTime(QDate(2026, 12, 2), QTime(7, 0)), "A240", "R240", "C01", 300, 0, 700, 200, 0, 250, 50, 1.5, 2.0, 1.24});
-        dbs().exec(Db::Report, p1, {2, "044788", "P1", QDateTime(QDate(2026, 12, 2), QTime(7, 5)), "A240", "R240", "C01", 310, 0, 710, 210, 0, 260, 60, 1.5, 2.0, 1.27});
+        dbs().exec(Db::Report, p1,
+                   {1, "044788", "P1", QDateTime(QDate(2026, 12, 2), QTime(7, 0)), "A240", "R240",
+                    "C01", 300, 0, 700, 200, 0, 250, 50, 1.5, 2.0, 1.24});
+        dbs().exec(Db::Report, p1,
+                   {2, "044788", "P1", QDateTime(QDate(2026, 12, 2), QTime(7, 5)), "A240", "R240",
+                    "C01", 310, 0, 710, 210, 0, 260, 60, 1.5, 2.0, 1.27});
         dbs().exec(Db::Report, "insert into plant1_customer (code, name1) values ('C01', ?)",
                    {QString::fromUtf8("บริษัท ก")});
     }
@@ -44,7 +51,8 @@ protected:
         QSqlQuery q = zm::runSql(c, sql, p);
         while (q.next()) {
             QVariantMap row;
-            for (int i = 0; i < q.record().count(); ++i) row.insert(q.record().fieldName(i), q.value(i));
+            for (int i = 0; i < q.record().count(); ++i)
+                row.insert(q.record().fieldName(i), q.value(i));
             out << row;
         }
         return out;
@@ -54,8 +62,9 @@ protected:
 } // namespace
 
 TEST_F(BatchGroupings, PlantTwoDocketLines) {
-    const auto rows = rowsOf(module->plantConnection,
-                             zm::batches::plant2DocketLines(module->plantDialect(), "", "B.DocketID", true));
+    const auto rows =
+        rowsOf(module->plantConnection,
+               zm::batches::plant2DocketLines(module->plantDialect(), "", "B.DocketID", true));
     ASSERT_EQ(rows.size(), 2);
     const QVariantMap& a = rows[0];
     EXPECT_EQ(a["DocketID"].toString(), "DV1");
@@ -95,7 +104,8 @@ TEST_F(BatchGroupings, PlantOneLinesAddBothBinsOfStone) {
     EXPECT_DOUBLE_EQ(lines[0]["qnt"].toDouble(), 2.5);
     EXPECT_EQ(lines[0]["name1"].toString(), QString::fromUtf8("บริษัท ก"));
     EXPECT_FALSE(lines[0]["lotdate"].toString().isEmpty());
-    const auto sums = rowsOf(module->reportConnection, zm::batches::plant1ReceiptSums("", "min(R.mixdate) desc"));
+    const auto sums =
+        rowsOf(module->reportConnection, zm::batches::plant1ReceiptSums("", "min(R.mixdate) desc"));
     ASSERT_EQ(sums.size(), 1);
     EXPECT_DOUBLE_EQ(sums[0]["agg1qnt"].toDouble(), 1020);
     EXPECT_EQ(sums[0]["plantid"].toString(), "P1");
@@ -105,7 +115,8 @@ TEST_F(BatchGroupings, KeyListsAreBoundOneByOne) {
     zm::SqlParams p;
     const QString cond = zm::keyListCondition("B.DocketNum", "k", {"SN1", "x') or ('1'='1"}, p);
     EXPECT_EQ(cond, "B.DocketNum in (:k0,:k1)");
-    const auto rows = rowsOf(module->plantConnection, zm::batches::plant2DocketLines(module->plantDialect(), cond), p);
+    const auto rows = rowsOf(module->plantConnection,
+                             zm::batches::plant2DocketLines(module->plantDialect(), cond), p);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["DocketNum"].toString(), "SN1");
     zm::SqlParams none;

@@ -14,7 +14,8 @@ using namespace zmtest;
 TEST(SqlServerDialect, StatementPieces) {
     const zm::Dialect t(zm::Provider::SQLServer, "RI63");
     EXPECT_EQ(t.function("Get_GRDocno"), "dbo.Get_GRDocno()");
-    EXPECT_EQ(t.function("ThaidateFullMounth", "B.Batch_Date"), "dbo.ThaidateFullMounth(B.Batch_Date)");
+    EXPECT_EQ(t.function("ThaidateFullMounth", "B.Batch_Date"),
+              "dbo.ThaidateFullMounth(B.Batch_Date)");
     EXPECT_EQ(t.erpTable("BCITEM"), "RI63.dbo.BCITEM");
     EXPECT_EQ(zm::Dialect(zm::Provider::SQLServer, "RI64").erpTable("BCITEM"), "RI64.dbo.BCITEM");
     EXPECT_EQ(t.thaiCollate(), " COLLATE Thai_CI_AI");
@@ -39,7 +40,8 @@ TEST(MySqlDialect, StatementPieces) {
 TEST(SqlServerDialect, PlantDocketLineJoinsTheErpItemByThreePartNameAndCollation) {
     const QString sql = zm::batches::plant2DocketLines(zm::Dialect(zm::Provider::SQLServer, "RI63"),
                                                        "B.DocketNum in (:k0)", "", true);
-    EXPECT_TRUE(sql.contains("left join RI63.dbo.BCITEM I on B.MixDesign = I.Code COLLATE Thai_CI_AI"))
+    EXPECT_TRUE(
+        sql.contains("left join RI63.dbo.BCITEM I on B.MixDesign = I.Code COLLATE Thai_CI_AI"))
         << sql.toStdString();
     EXPECT_TRUE(sql.contains("dbo.ThaidateFullMounth(B.Batch_Date) as BatchFullDate"));
     // Integer division would turn 12345 ml into 12 litres on SQL Server.

@@ -72,7 +72,7 @@ TEST_F(SettingsFiles, PlainPasswordConnectsAndAWriteStoresOnlyTheProtectedForm) 
 
     zm::Connection& c = module->erpConnection;
     module->writeErpSettings(c.server(), c.databaseName(), c.userName(), c.password(),
-                                QString::number(c.port()));
+                             QString::number(c.port()));
     const QByteArray written = fileBytes(path);
     EXPECT_FALSE(written.contains(dbs().password().toUtf8())) << written.constData();
     EXPECT_TRUE(written.contains(zm::PasswordProtection::kMarker));
@@ -91,8 +91,9 @@ TEST_F(SettingsFiles, WriteKeepsOtherKeysAndSectionsAndTheirOrder) {
                     "DB_PORT=1\r\n; a comment\r\n");
     module->writePlantSettings("srv", "ZMPlant", "sa", "s3cret,=;x", "5300");
     const QString text = QString::fromUtf8(fileBytes(path));
-    EXPECT_TRUE(text.startsWith("[OTHER]\r\nA=1\r\n\r\n[SECURITY]\r\nDB_SERVER=srv\r\nEXTRA=keep me\r\n"
-                                "DB_PORT=5300\r\n"))
+    EXPECT_TRUE(
+        text.startsWith("[OTHER]\r\nA=1\r\n\r\n[SECURITY]\r\nDB_SERVER=srv\r\nEXTRA=keep me\r\n"
+                        "DB_PORT=5300\r\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("; a comment"));
     EXPECT_TRUE(text.contains("DB_NAME=ZMPlant\r\n"));

@@ -42,7 +42,7 @@ TEST_F(SharedOperations, FailingPlantStatementShowsErrorAndTheServersMessageAndR
 TEST_F(SharedOperations, SuccessfulRunnersLeaveTheNormalPointerEvenWhenItWasBusyBefore) {
     zm::BusyPointer::set();
     EXPECT_TRUE(module->runOnReport("insert into acc_code (debit_gr_acc_code, "
-                                             "credit_gr_acc_code) values ('1', '2')"));
+                                    "credit_gr_acc_code) values ('1', '2')"));
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     EXPECT_EQ(dbs().scalar(Db::Report, "select count(*) from acc_code").toInt(), 1);
     dbs().exec(Db::Report, "delete from acc_code");
@@ -52,8 +52,9 @@ TEST_F(SharedOperations, ScalarQueries) {
     EXPECT_EQ(module->reportText("select username from access_log where 1 = 0"), "");
     EXPECT_EQ(module->reportInteger("select null"), 0);
     EXPECT_EQ(module->reportInteger("select 42"), 42);
-    EXPECT_EQ(module->reportText("select cast(:t as char(50))", {{":t", QString::fromUtf8("ทราย 'x'")}}),
-              QString::fromUtf8("ทราย 'x'"));
+    EXPECT_EQ(
+        module->reportText("select cast(:t as char(50))", {{":t", QString::fromUtf8("ทราย 'x'")}}),
+        QString::fromUtf8("ทราย 'x'"));
     dialogs->expectDone();
 
     const QString sql = "select nothing from no_such_table";
@@ -89,9 +90,9 @@ TEST_F(SharedOperations, AccessLogWritesOneRowInEachDatabase) {
     EXPECT_EQ(plant[0][1].toString(), "Login");
     EXPECT_EQ(plant[0][2].toInt(), 1);
     EXPECT_EQ(plant[0][3].toInt(), 1);
-    const auto report = dbs().rows(Db::Report,
-                                   "select username, module_name, app_version, project_log, "
-                                   "timestampdiff(second, login_datetime, now()) from access_log");
+    const auto report =
+        dbs().rows(Db::Report, "select username, module_name, app_version, project_log, "
+                               "timestampdiff(second, login_datetime, now()) from access_log");
     ASSERT_EQ(report.size(), 1);
     EXPECT_EQ(report[0][0].toString(), QString::fromUtf8("สมชาย"));
     EXPECT_EQ(report[0][1].toString(), "Login");
@@ -107,8 +108,9 @@ TEST_F(SharedOperations, MissingPlantLogTableIsReportedAndTheReportRowStillWritt
     module->logAccess(QString::fromUtf8("Update ระบบ"));
     dialogs->expectDone();
     dbs().exec(Db::Plant, "rename table access_log_away to access_log");
-    EXPECT_EQ(dbs().scalar(Db::Report, "select count(*) from access_log where module_name = ?",
-                           {QString::fromUtf8("Update ระบบ")})
+    EXPECT_EQ(dbs()
+                  .scalar(Db::Report, "select count(*) from access_log where module_name = ?",
+                          {QString::fromUtf8("Update ระบบ")})
                   .toInt(),
               1);
 }

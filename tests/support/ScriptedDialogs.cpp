@@ -7,20 +7,29 @@ namespace {
 
 const char* kindName(zm::MsgKind kind) {
     switch (kind) {
-    case zm::MsgKind::Plain: return "plain";
-    case zm::MsgKind::Information: return "information";
-    case zm::MsgKind::Warning: return "warning";
-    case zm::MsgKind::Error: return "error";
-    case zm::MsgKind::Confirmation: return "confirmation";
+    case zm::MsgKind::Plain:
+        return "plain";
+    case zm::MsgKind::Information:
+        return "information";
+    case zm::MsgKind::Warning:
+        return "warning";
+    case zm::MsgKind::Error:
+        return "error";
+    case zm::MsgKind::Confirmation:
+        return "confirmation";
     }
     return "?";
 }
 
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() { zm::Dialogs::install(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    zm::Dialogs::install(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { zm::Dialogs::install(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    zm::Dialogs::install(nullptr);
+}
 
 void ScriptedDialogs::expect(zm::MsgKind kind, const QString& text, zm::Button answer) {
     queue_.append({Expected::Box, kind, text, false, answer, true});
@@ -45,7 +54,8 @@ void ScriptedDialogs::expectSaveFile(const QString& path) {
 
 void ScriptedDialogs::expectDone() {
     for (const Expected& e : queue_) {
-        if (e.type == Expected::Input && e.prefix) continue; // answer slot
+        if (e.type == Expected::Input && e.prefix)
+            continue; // answer slot
         ADD_FAILURE() << "expected box was not shown: " << e.text.toStdString();
     }
     queue_.clear();
@@ -53,7 +63,8 @@ void ScriptedDialogs::expectDone() {
 
 QStringList ScriptedDialogs::texts() const {
     QStringList out;
-    for (const ShownBox& b : shown_) out << b.text;
+    for (const ShownBox& b : shown_)
+        out << b.text;
     return out;
 }
 
@@ -67,7 +78,8 @@ zm::Button ScriptedDialogs::message(zm::MsgKind kind, const QString& text, zm::B
     shown_.append({kind, text, buttons});
     if (!queue_.isEmpty() && queue_.first().type == Expected::Box) {
         const Expected e = queue_.takeFirst();
-        EXPECT_EQ(kindName(e.kind), std::string(kindName(kind))) << "box text: " << text.toStdString();
+        EXPECT_EQ(kindName(e.kind), std::string(kindName(kind)))
+            << "box text: " << text.toStdString();
         if (e.prefix)
             EXPECT_TRUE(text.startsWith(e.text))
                 << "box text: [" << text.toStdString() << "] expected to start with ["
@@ -76,7 +88,8 @@ zm::Button ScriptedDialogs::message(zm::MsgKind kind, const QString& text, zm::B
             EXPECT_EQ(e.text.toStdString(), text.toStdString());
         return e.answer;
     }
-    if (allowAny_) return anyAnswer_;
+    if (allowAny_)
+        return anyAnswer_;
     ADD_FAILURE() << "unexpected " << kindName(kind) << " box: " << text.toStdString();
     return (buttons & zm::No) ? zm::No : zm::Cancel;
 }
@@ -90,7 +103,8 @@ zm::InputAnswer ScriptedDialogs::input(const QString& caption, const QString& pr
         EXPECT_EQ(p.text.toStdString(), prompt.toStdString());
         return {a.accepted, a.accepted ? a.text : defaultText};
     }
-    if (allowAny_) return {true, defaultText};
+    if (allowAny_)
+        return {true, defaultText};
     ADD_FAILURE() << "unexpected input box: " << prompt.toStdString();
     return {false, defaultText};
 }

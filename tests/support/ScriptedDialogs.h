@@ -47,7 +47,10 @@ public:
     // The next save dialog is answered with path (empty: cancelled).
     void expectSaveFile(const QString& path);
     // Lets every box through with a fixed answer instead of failing on it.
-    void allowAny(zm::Button answer = zm::Ok) { allowAny_ = true; anyAnswer_ = answer; }
+    void allowAny(zm::Button answer = zm::Ok) {
+        allowAny_ = true;
+        anyAnswer_ = answer;
+    }
 
     // Fails the test if expected boxes were not shown.
     void expectDone();

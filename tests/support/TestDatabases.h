@@ -64,6 +64,8 @@ private:
 };
 
 // Short forms.
-inline TestDatabases& dbs() { return TestDatabases::instance(); }
+inline TestDatabases& dbs() {
+    return TestDatabases::instance();
+}
 
 } // namespace zmtest

@@ -602,27 +602,27 @@ TEST_F(GridTest, EditedNumbersAreStoredExactlyAndBadTextIsRefused) {
     };
     // A field declared as a double that holds decimal text, and a decimal field.
     for (const QMetaType declared : {QMetaType::fromType<double>(), GridModel::decimalType()})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString() + " in a field of " + declared.name());
-        SetUp();
-        GridModel* m = grid->model();
-        m->setFields({"item_code", "item_order_qty"}, {QMetaType(), declared});
-        m->appendRow({"111-1", c.before});
-        grid->addColumn("รหัสสินค้า", "item_code");
-        grid->addColumn(GridColumn{.caption = "จำนวนสั่ง",
-                                   .field = "item_order_qty",
-                                   .format = ",0.00;-,0.00",
-                                   .editable = true});
-        show();
-        const QModelIndex qty = at(0, headed("จำนวนสั่ง"));
-        view()->setCurrentIndex(qty);
-        view()->edit(qty);
-        QLineEdit* editor = grid->findChild<QLineEdit*>("GridTextEditor");
-        ASSERT_TRUE(editor);
-        editor->setText(c.typed);
-        pressEnter(editor);
-        EXPECT_EQ(m->value(0, "item_order_qty"), c.stored);
-    }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString() + " in a field of " + declared.name());
+            SetUp();
+            GridModel* m = grid->model();
+            m->setFields({"item_code", "item_order_qty"}, {QMetaType(), declared});
+            m->appendRow({"111-1", c.before});
+            grid->addColumn("รหัสสินค้า", "item_code");
+            grid->addColumn(GridColumn{.caption = "จำนวนสั่ง",
+                                       .field = "item_order_qty",
+                                       .format = ",0.00;-,0.00",
+                                       .editable = true});
+            show();
+            const QModelIndex qty = at(0, headed("จำนวนสั่ง"));
+            view()->setCurrentIndex(qty);
+            view()->edit(qty);
+            QLineEdit* editor = grid->findChild<QLineEdit*>("GridTextEditor");
+            ASSERT_TRUE(editor);
+            editor->setText(c.typed);
+            pressEnter(editor);
+            EXPECT_EQ(m->value(0, "item_order_qty"), c.stored);
+        }
 }
 
 TEST_F(GridTest, LookupAndDateColumnsAreEditedWithAListAndACalendar) {
