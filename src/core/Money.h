@@ -101,8 +101,9 @@ public:
     Money percent(Money rate) const;
 
     // Prices include 7 % VAT. The VAT share of an amount A is A × 7 ÷ 107 and
-    // the amount without VAT is A × 100 ÷ 107, each rounded once. (The two
-    // do not always add up to A; screens that need A − VAT compute it so.)
+    // the amount without VAT is A × 100 ÷ 107, each rounded once. The two
+    // always add up to A: neither share of a whole number of ten-thousandths
+    // is ever half-way, so when one rounds up the other rounds down.
     Money vatShare() const { return scaled(7, 107); }
     Money withoutVat() const { return scaled(100, 107); }
 

@@ -187,51 +187,6 @@ TEST(MoneyRounding, OperationsRoundOnceHalfToEven) {
         EXPECT_EQ(c.result.toString(), QLatin1String(c.expected)) << c.what;
 }
 
-// The receipt line of the sand and stone tabs: amount p × q, discount at the
-// tab's rate, the VAT share of the total, the amount before VAT (sand: total
-// less VAT; stone: total × 100 ÷ 107) and the price before VAT.
-TEST(MoneyLines, ReceiptLineArithmetic) {
-    struct Case {
-        const char* tab;
-        const char* price;
-        const char* qty;
-        const char* rate;
-        bool beforeVatByDivision;
-        const char* amount;
-        const char* discount;
-        const char* total;
-        const char* tax;
-        const char* beforeVat;
-        const char* priceBeforeVat;
-    };
-    const Case cases[] = {
-        {"sand", "500", "1200", "2.22", false, "600000.0000", "13320.0000", "586680.0000",
-         "38380.9346", "548299.0654", "467.2897"},
-        {"stone 3/4", "350", "2000", "2.9", true, "700000.0000", "20300.0000", "679700.0000",
-         "44466.3551", "635233.6449", "327.1028"},
-        {"stone 3/8 without discount", "350", "0", "0", true, "0.0000", "0.0000", "0.0000",
-         "0.0000", "0.0000", "327.1028"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tab);
-        const Money p = m(c.price);
-        const Money q = m(c.qty);
-        const Money amount = Money::mul(p, q);
-        const Money discount = amount.percent(m(c.rate));
-        const Money total = amount - discount;
-        const Money tax = total.vatShare();
-        const Money beforeVat = c.beforeVatByDivision ? total.withoutVat() : total - tax;
-        EXPECT_EQ(amount.toString(), QLatin1String(c.amount));
-        EXPECT_EQ(discount.toString(), QLatin1String(c.discount));
-        EXPECT_EQ(total.toString(), QLatin1String(c.total));
-        EXPECT_EQ(tax.toString(), QLatin1String(c.tax));
-        EXPECT_EQ(beforeVat.toString(), QLatin1String(c.beforeVat));
-        EXPECT_EQ(p.withoutVat().toString(), QLatin1String(c.priceBeforeVat));
-    }
-    // The remaining quantity after the sand line.
-    EXPECT_EQ((m("5000") - m("1200")).roundToWhole(), 3800);
-}
-
 // The issue line's cost at the average stock cost u = A ÷ S: the sand line
 // rounds u before use, the other materials keep it exact (C = q × A ÷ S in
 // one rounding).
@@ -258,6 +213,19 @@ TEST(MoneyLines, IssueCostArithmetic) {
 }
 
 // Values that double arithmetic gets wrong come out exact.
+// The VAT share and the amount without VAT of any amount add up to it: both
+// are rounded once, and neither is ever half-way between two ten-thousandths.
+TEST(MoneyVat, ShareAndAmountWithoutVatAddUpToTheAmount) {
+    const Money step = m("0.0001");
+    for (const char* start : {"0", "-1.0700", "999999.9893", "586680"}) {
+        Money a = m(start);
+        for (int i = 0; i < 2000; ++i, a += step)
+            ASSERT_EQ(a.vatShare() + a.withoutVat(), a) << a.toString().toStdString();
+    }
+    EXPECT_EQ(m("586680").vatShare().toString(), QLatin1String("38380.9346"));
+    EXPECT_EQ(m("586680").withoutVat().toString(), QLatin1String("548299.0654"));
+}
+
 TEST(MoneyExactness, NoBinaryFractions) {
     EXPECT_EQ(m("0.1") + m("0.2"), m("0.3"));
     Money tenth;

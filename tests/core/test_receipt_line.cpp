@@ -1,7 +1,7 @@
 // The amounts of one receipt line, with expected values worked out by hand:
-// the worked examples of the sand and stone tabs, a line without discount,
-// the same line on a sand and on a stone tab, and lines whose amount or
-// discount falls exactly half-way at the fourth decimal.
+// the worked examples of the sand and stone tabs, lines without discount or
+// quantity, the same line on a sand and on a stone tab, and lines whose
+// amount or discount falls exactly half-way at the fourth decimal.
 #include "core/ReceiptLineAmounts.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,10 @@ TEST(ReceiptLine, AmountsOfTheTable) {
         // 40000 ÷ 107 = 373.83177…
         {"stone 3/8 without discount", "400", "500", "0", true, "200000.0000", "0.0000",
          "200000.0000", "13084.1121", "186915.8879", "373.8318"},
+        // A line of no quantity still carries the price before VAT:
+        // 35000 ÷ 107 = 327.10280…
+        {"stone 3/8 of nothing", "350", "0", "0", true, "0.0000", "0.0000", "0.0000", "0.0000",
+         "0.0000", "327.1028"},
         // The same line on the sand tab: 200000 − 13084.1121 is the stone
         // tab's 186915.8879 as well.
         {"the same line on the sand tab", "400", "500", "0", false, "200000.0000", "0.0000",
