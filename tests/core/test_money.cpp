@@ -1,7 +1,8 @@
 // The fixed-point money type: exact parsing, the one half-to-even rounding of
-// each operation, and the line arithmetic of receipts and issues computed
+// each operation, the VAT shares, and the issue line arithmetic computed
 // with it.
 #include "core/Money.h"
+#include "support/MoneyText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,12 @@ void PrintTo(const Money& m, std::ostream* os) {
 } // namespace zm
 
 using zm::Money;
+using zmtest::money;
 
 namespace {
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
-
-Money m(const char* text) {
-    bool ok = false;
-    const Money v = Money::parse(QString::fromUtf8(text), &ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
 
 } // namespace
 
@@ -117,7 +112,7 @@ TEST(MoneyText, FourDecimalsAndRoundTrip) {
             EXPECT_EQ(Money::parse(v.toString()), v) << c.text;
         }
     }
-    EXPECT_EQ(m("-12.34").toVariant(), QVariant(QStringLiteral("-12.3400")));
+    EXPECT_EQ(money("-12.34").toVariant(), QVariant(QStringLiteral("-12.3400")));
 }
 
 TEST(MoneyText, PlainStringWithFewerDecimalsRoundsHalfToEven) {
@@ -133,10 +128,10 @@ TEST(MoneyText, PlainStringWithFewerDecimalsRoundsHalfToEven) {
         {"12.3456", 9, "12.3456"}, {"12.3456", -1, "12"}, {"-0.4", 0, "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(m(c.value).toPlainString(c.decimals), QLatin1String(c.text))
+        EXPECT_EQ(money(c.value).toPlainString(c.decimals), QLatin1String(c.text))
             << c.value << " to " << c.decimals;
-    EXPECT_EQ(m("1.015").rounded(2), m("1.02"));
-    EXPECT_EQ(m("1.025").rounded(2), m("1.02"));
+    EXPECT_EQ(money("1.015").rounded(2), money("1.02"));
+    EXPECT_EQ(money("1.025").rounded(2), money("1.02"));
 }
 
 TEST(MoneyRounding, WholeNumbersHalfToEven) {
@@ -150,7 +145,7 @@ TEST(MoneyRounding, WholeNumbersHalfToEven) {
         {"3800", 3800}, {"4999.9999", 5000}, {"0", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(m(c.value).roundToWhole(), c.whole) << c.value;
+        EXPECT_EQ(money(c.value).roundToWhole(), c.whole) << c.value;
 }
 
 TEST(MoneyRounding, OperationsRoundOnceHalfToEven) {
@@ -160,28 +155,29 @@ TEST(MoneyRounding, OperationsRoundOnceHalfToEven) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0.0001 x 0.5", Money::mul(m("0.0001"), m("0.5")), "0.0000"},
-        {"0.0003 x 0.5", Money::mul(m("0.0003"), m("0.5")), "0.0002"},
-        {"-0.0003 x 0.5", Money::mul(m("-0.0003"), m("0.5")), "-0.0002"},
-        {"-0.0001 x 0.5", Money::mul(m("-0.0001"), m("0.5")), "0.0000"},
-        {"1.0005 x 0.5", Money::mul(m("1.0005"), m("0.5")), "0.5002"},
-        {"2.0015 x 0.5", Money::mul(m("2.0015"), m("0.5")), "1.0008"},
-        {"0.00051 x 0.1 (not a tie)", Money::mul(m("0.0051"), m("0.1")), "0.0005"},
-        {"0.0001 / 2", Money::div(m("0.0001"), m("2")), "0.0000"},
-        {"0.0003 / 2", Money::div(m("0.0003"), m("2")), "0.0002"},
-        {"0.0003 / -2", Money::div(m("0.0003"), m("-2")), "-0.0002"},
-        {"1 / 3", Money::div(m("1"), m("3")), "0.3333"},
-        {"2 / 3", Money::div(m("2"), m("3")), "0.6667"},
-        {"0.0001 x 1 / 2", Money::mulDiv(m("0.0001"), m("1"), m("2")), "0.0000"},
-        {"0.0003 x 1 / 2", Money::mulDiv(m("0.0003"), m("1"), m("2")), "0.0002"},
-        {"0.0005 x 0.5 / 0.5", Money::mulDiv(m("0.0005"), m("0.5"), m("0.5")), "0.0005"},
-        {"0.0001 x 1 / 2 scaled", m("0.0001").scaled(1, 2), "0.0000"},
-        {"0.0003 x 1 / 2 scaled", m("0.0003").scaled(1, 2), "0.0002"},
-        {"0.0003 x 1 / -2 scaled", m("0.0003").scaled(1, -2), "-0.0002"},
-        {"0.0001 at 50 %", m("0.0001").percent(m("50")), "0.0000"},
-        {"0.0003 at 50 %", m("0.0003").percent(m("50")), "0.0002"},
-        {"1 at 0.005 %", m("1").percent(m("0.005")), "0.0000"},
-        {"3 at 0.005 %", m("3").percent(m("0.005")), "0.0002"},
+        {"0.0001 x 0.5", Money::mul(money("0.0001"), money("0.5")), "0.0000"},
+        {"0.0003 x 0.5", Money::mul(money("0.0003"), money("0.5")), "0.0002"},
+        {"-0.0003 x 0.5", Money::mul(money("-0.0003"), money("0.5")), "-0.0002"},
+        {"-0.0001 x 0.5", Money::mul(money("-0.0001"), money("0.5")), "0.0000"},
+        {"1.0005 x 0.5", Money::mul(money("1.0005"), money("0.5")), "0.5002"},
+        {"2.0015 x 0.5", Money::mul(money("2.0015"), money("0.5")), "1.0008"},
+        {"0.00051 x 0.1 (not a tie)", Money::mul(money("0.0051"), money("0.1")), "0.0005"},
+        {"0.0001 / 2", Money::div(money("0.0001"), money("2")), "0.0000"},
+        {"0.0003 / 2", Money::div(money("0.0003"), money("2")), "0.0002"},
+        {"0.0003 / -2", Money::div(money("0.0003"), money("-2")), "-0.0002"},
+        {"1 / 3", Money::div(money("1"), money("3")), "0.3333"},
+        {"2 / 3", Money::div(money("2"), money("3")), "0.6667"},
+        {"0.0001 x 1 / 2", Money::mulDiv(money("0.0001"), money("1"), money("2")), "0.0000"},
+        {"0.0003 x 1 / 2", Money::mulDiv(money("0.0003"), money("1"), money("2")), "0.0002"},
+        {"0.0005 x 0.5 / 0.5", Money::mulDiv(money("0.0005"), money("0.5"), money("0.5")),
+         "0.0005"},
+        {"0.0001 x 1 / 2 scaled", money("0.0001").scaled(1, 2), "0.0000"},
+        {"0.0003 x 1 / 2 scaled", money("0.0003").scaled(1, 2), "0.0002"},
+        {"0.0003 x 1 / -2 scaled", money("0.0003").scaled(1, -2), "-0.0002"},
+        {"0.0001 at 50 %", money("0.0001").percent(money("50")), "0.0000"},
+        {"0.0003 at 50 %", money("0.0003").percent(money("50")), "0.0002"},
+        {"1 at 0.005 %", money("1").percent(money("0.005")), "0.0000"},
+        {"3 at 0.005 %", money("3").percent(money("0.005")), "0.0002"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result.toString(), QLatin1String(c.expected)) << c.what;
@@ -206,7 +202,7 @@ TEST(MoneyLines, IssueCostArithmetic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
-        const Money a = m(c.a), s = m(c.s), q = m(c.q);
+        const Money a = money(c.a), s = money(c.s), q = money(c.q);
         EXPECT_EQ(Money::mul(q, Money::div(a, s)).toString(), QLatin1String(c.sandCost));
         EXPECT_EQ(Money::mulDiv(q, a, s).toString(), QLatin1String(c.exactCost));
     }
@@ -216,37 +212,38 @@ TEST(MoneyLines, IssueCostArithmetic) {
 // The VAT share and the amount without VAT of any amount add up to it: both
 // are rounded once, and neither is ever half-way between two ten-thousandths.
 TEST(MoneyVat, ShareAndAmountWithoutVatAddUpToTheAmount) {
-    const Money step = m("0.0001");
+    const Money step = money("0.0001");
     for (const char* start : {"0", "-1.0700", "999999.9893", "586680"}) {
-        Money a = m(start);
+        Money a = money(start);
         for (int i = 0; i < 2000; ++i, a += step)
             ASSERT_EQ(a.vatShare() + a.withoutVat(), a) << a.toString().toStdString();
     }
-    EXPECT_EQ(m("586680").vatShare().toString(), QLatin1String("38380.9346"));
-    EXPECT_EQ(m("586680").withoutVat().toString(), QLatin1String("548299.0654"));
+    EXPECT_EQ(money("586680").vatShare().toString(), QLatin1String("38380.9346"));
+    EXPECT_EQ(money("586680").withoutVat().toString(), QLatin1String("548299.0654"));
 }
 
 TEST(MoneyExactness, NoBinaryFractions) {
-    EXPECT_EQ(m("0.1") + m("0.2"), m("0.3"));
+    EXPECT_EQ(money("0.1") + money("0.2"), money("0.3"));
     Money tenth;
     for (int i = 0; i < 10; ++i)
-        tenth += m("0.1");
+        tenth += money("0.1");
     EXPECT_EQ(tenth, Money::fromInt(1));
-    const Money x = m("1234567.8915");
-    EXPECT_EQ(x + x + x, m("3703703.6745"));
-    EXPECT_EQ(x.scaled(3, 1), m("3703703.6745"));
-    EXPECT_EQ(Money::mul(x, Money::fromInt(3)), m("3703703.6745"));
+    const Money x = money("1234567.8915");
+    EXPECT_EQ(x + x + x, money("3703703.6745"));
+    EXPECT_EQ(x.scaled(3, 1), money("3703703.6745"));
+    EXPECT_EQ(Money::mul(x, Money::fromInt(3)), money("3703703.6745"));
     // Far beyond what a double holds to the ten-thousandth.
-    EXPECT_EQ(m("900000000000000.0001") - m("900000000000000"), m("0.0001"));
+    EXPECT_EQ(money("900000000000000.0001") - money("900000000000000"), money("0.0001"));
     // A product whose intermediate does not fit 64 bits.
-    EXPECT_EQ(Money::mulDiv(Money::fromRaw(kMax), m("1000"), m("1000")), Money::fromRaw(kMax));
+    EXPECT_EQ(Money::mulDiv(Money::fromRaw(kMax), money("1000"), money("1000")),
+              Money::fromRaw(kMax));
 }
 
 TEST(MoneyExactness, ExactProductText) {
-    EXPECT_EQ(Money::productText(m("3"), m("1.2345")), QStringLiteral("3.70350000"));
-    EXPECT_EQ(Money::productText(m("-0.0001"), m("0.0001")), QStringLiteral("-0.00000001"));
-    EXPECT_EQ(Money::productText(m("2.5"), m("0.3333")), QStringLiteral("0.83325000"));
-    EXPECT_EQ(Money::productText(Money(), m("5")), QStringLiteral("0.00000000"));
+    EXPECT_EQ(Money::productText(money("3"), money("1.2345")), QStringLiteral("3.70350000"));
+    EXPECT_EQ(Money::productText(money("-0.0001"), money("0.0001")), QStringLiteral("-0.00000001"));
+    EXPECT_EQ(Money::productText(money("2.5"), money("0.3333")), QStringLiteral("0.83325000"));
+    EXPECT_EQ(Money::productText(Money(), money("5")), QStringLiteral("0.00000000"));
 }
 
 TEST(MoneyLimits, OverflowThrowsInsteadOfWrapping) {
@@ -255,25 +252,25 @@ TEST(MoneyLimits, OverflowThrowsInsteadOfWrapping) {
     EXPECT_THROW(-max - Money::fromRaw(2), std::overflow_error);
     EXPECT_THROW(-Money::fromRaw(kMin), std::overflow_error);
     EXPECT_THROW(Money::fromInt(kMax / 10000 + 1), std::overflow_error);
-    EXPECT_THROW(Money::mul(max, m("2")), std::overflow_error);
-    EXPECT_THROW(Money::div(max, m("0.5")), std::overflow_error);
+    EXPECT_THROW(Money::mul(max, money("2")), std::overflow_error);
+    EXPECT_THROW(Money::div(max, money("0.5")), std::overflow_error);
     EXPECT_THROW(max.scaled(107, 100), std::overflow_error);
     EXPECT_THROW(max.rounded(0), std::overflow_error);
-    EXPECT_THROW(Money::div(m("1"), Money()), std::domain_error);
-    EXPECT_THROW(Money::mulDiv(m("1"), m("1"), Money()), std::domain_error);
-    EXPECT_THROW(m("1").scaled(1, 0), std::domain_error);
+    EXPECT_THROW(Money::div(money("1"), Money()), std::domain_error);
+    EXPECT_THROW(Money::mulDiv(money("1"), money("1"), Money()), std::domain_error);
+    EXPECT_THROW(money("1").scaled(1, 0), std::domain_error);
     EXPECT_NO_THROW(Money::fromInt(kMax / 10000));
     EXPECT_EQ(-max, Money::fromRaw(-kMax));
 }
 
 TEST(MoneyCompare, OrderAndPredicates) {
-    EXPECT_LT(m("-0.0001"), Money());
-    EXPECT_GT(m("1200"), m("1199.9999"));
-    EXPECT_EQ(m("1.50"), m("1.5000"));
-    EXPECT_TRUE(m("0.00004").isZero());
-    EXPECT_TRUE(m("-3").isNegative());
+    EXPECT_LT(money("-0.0001"), Money());
+    EXPECT_GT(money("1200"), money("1199.9999"));
+    EXPECT_EQ(money("1.50"), money("1.5000"));
+    EXPECT_TRUE(money("0.00004").isZero());
+    EXPECT_TRUE(money("-3").isNegative());
     EXPECT_FALSE(Money().isNegative());
-    EXPECT_DOUBLE_EQ(m("-12.5").toDouble(), -12.5);
+    EXPECT_DOUBLE_EQ(money("-12.5").toDouble(), -12.5);
 }
 
 TEST(MoneyConversions, FromFloatingColumnsAndVariants) {

@@ -3,21 +3,12 @@
 // quantity, the same line on a sand and on a stone tab, and lines whose
 // amount or discount falls exactly half-way at the fourth decimal.
 #include "core/ReceiptLineAmounts.h"
+#include "support/MoneyText.h"
 
 #include <gtest/gtest.h>
 
 using zm::Money;
-
-namespace {
-
-Money m(const char* text) {
-    bool ok = false;
-    const Money v = Money::parse(QString::fromLatin1(text), &ok);
-    EXPECT_TRUE(ok) << text;
-    return v;
-}
-
-} // namespace
+using zmtest::money;
 
 TEST(ReceiptLine, AmountsOfTheTable) {
     struct Case {
@@ -76,13 +67,13 @@ TEST(ReceiptLine, AmountsOfTheTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const zm::ReceiptLineAmounts a =
-            zm::computeReceiptLine(m(c.price), m(c.qty), m(c.rate), c.stone);
+            zm::computeReceiptLine(money(c.price), money(c.qty), money(c.rate), c.stone);
         EXPECT_EQ(a.amount.toString(), QLatin1String(c.amount));
         EXPECT_EQ(a.discount.toString(), QLatin1String(c.discount));
         EXPECT_EQ(a.total.toString(), QLatin1String(c.total));
         EXPECT_EQ(a.tax.toString(), QLatin1String(c.tax));
         EXPECT_EQ(a.beforeVat.toString(), QLatin1String(c.beforeVat));
         EXPECT_EQ(a.priceBeforeVat.toString(), QLatin1String(c.priceBeforeVat));
-        EXPECT_EQ(a.priceAfterVat, m(c.price));
+        EXPECT_EQ(a.priceAfterVat, money(c.price));
     }
 }

@@ -5,6 +5,7 @@
 // and reading what the screens stored.
 
 #include "support/DataModuleFixture.h"
+#include "support/MoneyText.h"
 
 #include "core/Money.h"
 #include "issue/IssueBatchPicker.h"
@@ -31,9 +32,7 @@ using zm::Money;
 using zmtest::Db;
 using zmtest::dbs;
 
-inline Money money(const char* text) {
-    return Money::parse(QString::fromLatin1(text));
-}
+using zmtest::money;
 inline Money money(const QVariant& v) {
     return Money::fromVariant(v);
 }
