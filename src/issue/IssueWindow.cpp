@@ -16,7 +16,6 @@
 #include <QAbstractItemDelegate>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFormLayout>
@@ -54,12 +53,14 @@ GridLookup lookupOf(const QString& sql) {
     return GridLookup::fromModel(m, "code", "name");
 }
 
-// Lets the window repaint during a long pull or save, at most every 50 ms:
+// Repaints the window during a long pull or save, at most every 50 ms:
 // repainting a long list (and its footer sums) after every line would cost
-// more than the work itself.
+// more than the work itself. The paint is done here and now, without running
+// the event loop: while a save holds its transactions open, no click, timer or
+// other window may run a statement on the same connections.
 class Repaint {
 public:
-    Repaint() { timer_.start(); }
+    explicit Repaint(QWidget* window) : window_(window) { timer_.start(); }
     void maybe() {
         if (timer_.elapsed() >= 50)
             now();
@@ -67,13 +68,14 @@ public:
     void now() {
         if (beforeRepaint)
             beforeRepaint();
-        QCoreApplication::processEvents();
+        window_->repaint();
         timer_.restart();
     }
     // Brings the progress up to date just before the window repaints.
     std::function<void()> beforeRepaint;
 
 private:
+    QWidget* window_;
     QElapsedTimer timer_;
 };
 
@@ -342,7 +344,7 @@ void IssueWindow::pull() {
 
 void IssueWindow::buildWorkingSet() {
     const QStringList keys = parseKeys(pickedBatchKeys);
-    Repaint repaint;
+    Repaint repaint(this);
 
     // The source rows of the chosen dockets.
     GridModel source;
@@ -462,7 +464,7 @@ void IssueWindow::save() {
     GridModel scratch;
     GridModel& summary = summaryGrid ? *summaryGrid->model() : scratch;
     IssueSave issueSave(plant_, header_, workingLines(), summary);
-    Repaint repaint;
+    Repaint repaint(this);
     int saved = 0, toSave = 0;
     repaint.beforeRepaint = [&] { showProgress(saved, toSave); };
     issueSave.progress = [&](int done, int total) {

@@ -9,7 +9,6 @@
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -206,7 +205,6 @@ void PurchaseOrderCopyPicker::copyOrder() {
         }
         dataModule->reportTransaction.commit();
     } catch (const std::exception& e) {
-        dataModule->reportTransaction.rollback();
         orders::rollbackReportTransaction();
         BusyPointer::reset();
         showError(errorText(e));
@@ -214,7 +212,6 @@ void PurchaseOrderCopyPicker::copyOrder() {
     }
 
     orders::announce(orders::poAddedLineText(po), orders::poAddedSlackText(po));
-    QCoreApplication::processEvents();
     BusyPointer::reset();
 }
 

@@ -9,7 +9,6 @@
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -290,7 +289,6 @@ void SaleOrderPicker::confirm(const QString& so) {
     // leaves it standing, so the picker closes as after any confirmation.
     orders::announce(orders::soChosenLineText(so, purchaseOrderNumber),
                      orders::soChosenSlackText(so, purchaseOrderNumber));
-    QCoreApplication::processEvents();
     BusyPointer::reset();
     done(QDialog::Accepted);
 }

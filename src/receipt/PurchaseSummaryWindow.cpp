@@ -14,7 +14,6 @@
 #include "ui/HeaderStrip.h"
 #include "ui/Widgets.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -195,8 +194,9 @@ void PurchaseSummaryWindow::sendRows() {
         if (!insert.exec())
             throw DbError(errorText(insert.lastError()));
         progressBar->setValue(row + 1);
-        // Let the bar repaint; the user's clicks wait until the end.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The bar is painted here and now: running the event loop would let a
+        // timer or another window use the connection of the open transaction.
+        progressBar->repaint();
     }
     transaction.commit();
 }

@@ -57,6 +57,44 @@ protected:
     }
 };
 
+// A pull or save repaints its progress without running the event loop: no
+// timer, click or other window may run a statement on the connections while
+// the save holds its transactions open. A timer that is due all the time
+// counts every chance it got; the header insert is slowed so that the save
+// reaches its repaint.
+TEST_F(Plant2Issue, NothingElseRunsWhileAPullOrASaveIsUnderWay) {
+    addBatch(Plant2Batch{
+        .docketId = "DV0004947", .docketNum = "SN0009130", .date = QDate(2021, 8, 15), .agg2 = 5});
+    QPointer<Plant2IssueWindow> form = open();
+    int ticks = 0;
+    QTimer due;
+    due.setInterval(0);
+    QObject::connect(&due, &QTimer::timeout, [&] { ++ticks; });
+
+    const zm::ModalHandler picker =
+        pick(QDate(2021, 8, 1), QDate(2021, 8, 31), {"SN0009130"}, "DocketNum");
+    zm::setModalHandler([&](QDialog& d) {
+        const int result = picker(d);
+        due.start();
+        return result;
+    });
+    form->pullButton->click();
+    zm::setModalHandler(nullptr);
+    ASSERT_GT(form->workingLines().rowCount(), 0);
+    EXPECT_EQ(ticks, 0) << "the pull ran the event loop";
+    due.stop();
+
+    chooseProduct(form, "2220000000240");
+    execText(Db::Report, "create trigger zm_slow_header before insert on icitems for each row "
+                         "begin do sleep(0.1); end");
+    triggers_.append({Db::Report, "zm_slow_header"});
+    due.start();
+    saveExpectingSuccess(form);
+    EXPECT_EQ(ticks, 0) << "the save ran the event loop";
+    due.stop();
+    EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2"), 1);
+}
+
 TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition) {
     setStock("5550000003000", "3", "1000");     // sand: A 1000, S 3
     setStock("5550000003001", "3", "1000");     // stone 3/4: the same numbers

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -217,10 +218,19 @@ TEST_F(PurchaseSummaries, SendingReplacesTheSearchedRangeOnce) {
             "GR-A|2026-12-05|แพล้นท์ 2 DP GR-A|300.7500", "GR-D|2026-12-15|แพล้นท์ 2 DP GR-D|20.0001",
             "GR-NEW|2026-12-16|เดิม GR-NEW|6.0000",
         };
+        // The bar repaints without running the event loop: a timer that is
+        // due all the time gets no chance while the transaction is open.
+        int ticks = 0;
+        QTimer due;
+        due.setInterval(0);
+        QObject::connect(&due, &QTimer::timeout, [&] { ++ticks; });
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             progress.clear();
+            due.start();
             send(*f);
+            due.stop();
+            EXPECT_EQ(ticks, 0) << "the send ran the event loop";
             EXPECT_EQ(reportRows(k), expected) << "one row per invoice";
             EXPECT_EQ(progress,
                       (QList<QPair<int, bool>>{{0, true}, {1, true}, {2, true}, {3, true}}));
