@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,6 +24,27 @@ using zm::Plant2IssueWindow;
 namespace {
 
 const QString kPrefix = QString::fromUtf8("บันทึกเบิกใช้วัตถุดิบคอนกรีตผสมเสร็จ แพล้นท์ 2 ");
+
+// Calls a function at the first paint of a window while it is busy.
+class FirstBusyPaint : public QObject {
+public:
+    FirstBusyPaint(Plant2IssueWindow* window, std::function<void()> run)
+        : window_(window), run_(std::move(run)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (run_ && watched == window_ && event->type() == QEvent::Paint && window_->isBusy()) {
+            auto run = std::move(run_);
+            run_ = nullptr;
+            run();
+        }
+        return false;
+    }
+
+private:
+    QPointer<Plant2IssueWindow> window_;
+    std::function<void()> run_;
+};
 
 class Plant2Issue : public IssueTest {
 protected:
@@ -409,15 +431,17 @@ TEST_F(Plant2Issue,
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssueSub2"), 0);
 }
 
-TEST_F(Plant2Issue, WhileAPullRunsTheScreenRepaintsAndNeitherItsCommandsNorClosingInterfere) {
+TEST_F(Plant2Issue, WhileAPullRepaintsTheScreenNeitherItsCommandsNorClosingInterfere) {
     addBatch(Plant2Batch{.docketId = "DV0005301",
                          .docketNum = "SN0009501",
                          .date = QDate(2026, 12, 6),
                          .agg2 = 100});
     QPointer<Plant2IssueWindow> form = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     bool ran = false;
-    // Runs when the pull first lets the window repaint.
-    QTimer::singleShot(0, form, [&] {
+    // Runs when the pull first repaints the window: the paint is the one
+    // moment inside a pull where anything else reaches the window.
+    FirstBusyPaint firstPaint(form, [&] {
         ran = true;
         EXPECT_TRUE(form->isBusy());
         EXPECT_FALSE(form->saveButton->isEnabled());
