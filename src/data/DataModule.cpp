@@ -1,6 +1,5 @@
 #include "data/DataModule.h"
 
-#include "core/DateTexts.h"
 #include "data/ChatNotify.h"
 #include "data/IniFile.h"
 #include "data/PasswordProtection.h"
@@ -10,7 +9,6 @@
 
 #include <QSqlDriver>
 #include <QSqlField>
-#include <QSqlRecord>
 
 #include <stdexcept>
 
@@ -218,16 +216,11 @@ QString DataModule::reportText(const QString& sql, const SqlParams& params) {
 }
 
 QString DataModule::serialNumber(int kind) {
-    BusyPointer::set();
-    const QString serial = reportText(QString("select get_serial(%1)").arg(kind));
-    BusyPointer::reset();
-    return serial;
+    return reportText("select get_serial(:kind)", {{":kind", kind}});
 }
 
 void DataModule::advanceSerial(int kind) {
-    BusyPointer::set();
     runOnReport(QString("call set_serial(%1)").arg(kind));
-    BusyPointer::reset();
 }
 
 void DataModule::logAccess(const QString& module) {

@@ -8,8 +8,6 @@
 #include "data/PickerChoices.h"
 #include "data/Sql.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
 
