@@ -248,7 +248,7 @@ std::optional<QVariantHash> lineRecord(const IssuePlant& plant, const IssueMater
         {"docketno", text(source.value(sourceRow, material.docketColumn))},
     };
     if (plant.stampsLastUpdate)
-        line.insert("last_update", QDateTime::currentDateTime());
+        line.insert("last_update", ctx.now);
     return line;
 }
 

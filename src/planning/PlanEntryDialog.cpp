@@ -73,8 +73,22 @@ QVariant quantityText(const QVariant& v) {
     return Money::fromVariant(v).toString();
 }
 
-QString quantityOf(const GridModel* m, int row, const QString& field) {
-    return Money::fromVariant(m->value(row, field)).toString();
+// The picked product and customer and the quantities dialog's figures, as
+// the fields of a line: what adding a line and editing one both write.
+QVariantHash pickedLine() {
+    return {
+        {"item_code", pickedPlanProduct.code},
+        {"item_name", pickedPlanProduct.name},
+        {"item_unit", pickedPlanProduct.unit},
+        {"arcode", pickedPlanCustomer.code},
+        {"arcode_name", pickedPlanCustomer.name},
+        {"item_order_qty", Money::fromInt(editedPlanLine.orderQty).toString()},
+        {"item_stock_qty", Money::fromInt(editedPlanLine.inStockQty).toString()},
+        {"item_deliver_qty", Money::fromInt(editedPlanLine.sentQty).toString()},
+        {"item_remain_qty", Money::fromInt(editedPlanLine.producedQty).toString()},
+        {"item_duedate", editedPlanLine.dueDate.date()},
+        {"item_status", qlonglong(editedPlanLine.status)},
+    };
 }
 
 QDateEdit* dateField(const QString& name, QWidget* parent) {
@@ -257,8 +271,9 @@ PlanEntryDialog::PlanEntryDialog(QWidget* parent) : QDialog(parent) {
         BusyScope busy;
         try {
             Connection& c = dataModule->reportConnection;
-            fillCodeBox(statusBox,
-                        loadCodeTable(c, "zm_plan_status", "plan_status_id", "plan_status_name"));
+            planStatuses_ =
+                loadCodeTable(c, "zm_plan_status", "plan_status_id", "plan_status_name");
+            fillCodeBox(statusBox, *planStatuses_);
             fillCodeBox(planTypeBox,
                         loadCodeTable(c, "zm_plan_type", "zm_plan_type_id", "zm_plan_type_name"));
             fillCodeBox(urgencyBox, loadCodeTable(c, "zm_plan_piority", "zm_plan_piority_id",
@@ -388,23 +403,12 @@ void PlanEntryDialog::addLine() {
     PlanCustomerPicker customers(this);
     if (runModal(customers) != QDialog::Accepted || !customers.picked())
         return;
-    PlanLineDialog quantities(this);
+    PlanLineDialog quantities(this, planStatuses_);
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    QVariantHash line;
+    QVariantHash line = pickedLine();
     line.insert("doc_no", docNo());
-    line.insert("item_code", pickedPlanProduct.code);
-    line.insert("item_name", pickedPlanProduct.name);
-    line.insert("item_unit", pickedPlanProduct.unit);
-    line.insert("arcode", pickedPlanCustomer.code);
-    line.insert("arcode_name", pickedPlanCustomer.name);
-    line.insert("item_order_qty", Money::fromInt(editedPlanLine.orderQty).toString());
-    line.insert("item_stock_qty", Money::fromInt(editedPlanLine.inStockQty).toString());
-    line.insert("item_deliver_qty", Money::fromInt(editedPlanLine.sentQty).toString());
-    line.insert("item_remain_qty", Money::fromInt(editedPlanLine.producedQty).toString());
-    line.insert("item_duedate", editedPlanLine.dueDate.date());
-    line.insert("item_status", qlonglong(editedPlanLine.status));
     const int row = lineGrid->model()->appendRecord(line);
     lineGrid->setCurrentRow(row);
 }
@@ -423,7 +427,7 @@ void PlanEntryDialog::editLine(int row) {
     customers.setPreferredCode(m->value(row, "arcode").toString());
     if (runModal(customers) != QDialog::Accepted || !customers.picked())
         return;
-    PlanLineDialog quantities(this);
+    PlanLineDialog quantities(this, planStatuses_);
     auto whole = [&](const char* field) {
         return Money::fromVariant(m->value(row, field)).roundToWhole();
     };
@@ -434,17 +438,9 @@ void PlanEntryDialog::editLine(int row) {
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    m->setValue(row, "item_code", pickedPlanProduct.code);
-    m->setValue(row, "item_name", pickedPlanProduct.name);
-    m->setValue(row, "item_unit", pickedPlanProduct.unit);
-    m->setValue(row, "arcode", pickedPlanCustomer.code);
-    m->setValue(row, "arcode_name", pickedPlanCustomer.name);
-    m->setValue(row, "item_order_qty", Money::fromInt(editedPlanLine.orderQty).toString());
-    m->setValue(row, "item_stock_qty", Money::fromInt(editedPlanLine.inStockQty).toString());
-    m->setValue(row, "item_deliver_qty", Money::fromInt(editedPlanLine.sentQty).toString());
-    m->setValue(row, "item_remain_qty", Money::fromInt(editedPlanLine.producedQty).toString());
-    m->setValue(row, "item_duedate", editedPlanLine.dueDate.date());
-    m->setValue(row, "item_status", qlonglong(editedPlanLine.status));
+    const QVariantHash line = pickedLine();
+    for (auto it = line.cbegin(); it != line.cend(); ++it)
+        m->setValue(row, it.key(), it.value());
 }
 
 QString PlanEntryDialog::storePlan(QString* prefix) {
@@ -524,7 +520,7 @@ QString PlanEntryDialog::storePlan(QString* prefix) {
         SqlParams p;
         for (const QString& f : kWrittenFields) {
             if (kQuantityFields.contains(f))
-                p.insert(':' + f, quantityOf(m, r, f));
+                p.insert(':' + f, quantityText(m->value(r, f)));
             else if (f == "item_duedate")
                 p.insert(':' + f, m->value(r, f).toDate());
             else if (f == "item_status")

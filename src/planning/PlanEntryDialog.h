@@ -16,12 +16,16 @@
 // different numbers; the screen then shows the number the plan was saved
 // under.
 
+#include "ui/DataGrid.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -31,7 +35,6 @@ class QToolButton;
 
 namespace zm {
 
-class DataGrid;
 class GridModel;
 class HeaderStrip;
 
@@ -114,6 +117,10 @@ private:
     // The stored lines as loaded, by plan_detail_id: what the save compares
     // the working set with to find changed and removed lines.
     QHash<qlonglong, QVariantList> storedLines_;
+    // The plan statuses as read when the dialog was built, for the line
+    // dialog; none when reading them failed, and the line dialog then tries
+    // again itself.
+    std::optional<GridLookup> planStatuses_;
 };
 
 } // namespace zm

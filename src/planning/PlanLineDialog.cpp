@@ -31,7 +31,8 @@ static QSpinBox* quantityBox(const QString& name, QWidget* parent) {
     return box;
 }
 
-PlanLineDialog::PlanLineDialog(QWidget* parent) : QDialog(parent) {
+PlanLineDialog::PlanLineDialog(QWidget* parent, const std::optional<GridLookup>& statuses)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("MenufacPlanDetailItemForm"));
     setWindowTitle(QStringLiteral("รายละเอียด"));
 
@@ -83,6 +84,12 @@ PlanLineDialog::PlanLineDialog(QWidget* parent) : QDialog(parent) {
     connect(saveButton, &QPushButton::clicked, this, &PlanLineDialog::save);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
+    if (statuses) {
+        fillCodeBox(statusBox, *statuses);
+        if (statusBox->count() > 0)
+            statusBox->setCurrentIndex(0);
+        return;
+    }
     QString failure;
     {
         BusyScope busy;

@@ -8,8 +8,12 @@
 // which the planners read the figures off an order; "InStock" is reached with
 // the mouse or Tab only.
 
+#include "ui/DataGrid.h"
+
 #include <QDate>
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -23,9 +27,12 @@ class HeaderStrip;
 class PlanLineDialog : public QDialog {
     Q_OBJECT
 public:
-    // Reads the plan statuses (a failure shows its text; the drop-down then
-    // stays empty).
-    explicit PlanLineDialog(QWidget* parent = nullptr);
+    // Offers the plan statuses given; without them it reads them itself (a
+    // failure shows its text; the drop-down then stays empty). The plan entry
+    // dialog hands over the ones it read, so adding or editing a line does
+    // not read the table again.
+    explicit PlanLineDialog(QWidget* parent = nullptr,
+                            const std::optional<GridLookup>& statuses = std::nullopt);
 
     HeaderStrip* headerStrip;
     QSpinBox* orderQtyBox;    // "จำนวนสั่ง"

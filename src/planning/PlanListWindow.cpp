@@ -88,10 +88,7 @@ PlanListWindow::PlanListWindow(QWidget* parent) : QDialog(parent) {
     firstLoadTimer->setObjectName(QStringLiteral("Timer1"));
     firstLoadTimer->setSingleShot(true);
     firstLoadTimer->setInterval(1000);
-    connect(firstLoadTimer, &QTimer::timeout, this, [this] {
-        firstLoadTimer->stop();
-        loadPlans();
-    });
+    connect(firstLoadTimer, &QTimer::timeout, this, &PlanListWindow::loadPlans);
 
     connect(dateRangeBar, &DateRangeBar::searchRequested, this, &PlanListWindow::loadPlans);
     connect(addPlanButton, &QPushButton::clicked, this, &PlanListWindow::addPlan);

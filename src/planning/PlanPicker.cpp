@@ -54,10 +54,7 @@ PlanPicker::PlanPicker(const QString& name, const QString& title, QWidget* paren
     firstLoadTimer->setObjectName(QStringLiteral("Timer1"));
     firstLoadTimer->setSingleShot(true);
     firstLoadTimer->setInterval(1000);
-    connect(firstLoadTimer, &QTimer::timeout, this, [this] {
-        firstLoadTimer->stop();
-        loadChoices();
-    });
+    connect(firstLoadTimer, &QTimer::timeout, this, &PlanPicker::loadChoices);
 
     connect(chooseButton, &QPushButton::clicked, this, &PlanPicker::choose);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);

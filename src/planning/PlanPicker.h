@@ -30,9 +30,10 @@ public:
     // leaves the grid as it was.
     void loadChoices();
 
-    // Double-click and "เลือก": hands the focused row to the selection
-    // globals and closes with OK. "เลือก" closes with OK also when the list is
-    // empty; picked() then tells the caller that nothing was chosen.
+    // Double-click and "เลือก": hands the focused row to the picker choices
+    // (data/PickerChoices.h) and closes with OK. "เลือก" closes with OK also
+    // when the list is empty; picked() then tells the caller that nothing
+    // was chosen.
     void chooseFocusedRow();
     void choose();
 
