@@ -144,8 +144,9 @@ TEST_P(FailingSave, LeavesBothDatabasesAsTheyWereAndTheScreenReadyForAnotherTry)
     EXPECT_TRUE(form->saveButton->isEnabled());
     EXPECT_EQ(form->workingLines().rowCount(), lines);
     EXPECT_EQ(form->workingHeader().rowCount(), 1);
-    if (auto* summary = form->findChild<zm::DataGrid*>("cxGrid4"))
+    if (auto* summary = form->findChild<zm::DataGrid*>("cxGrid4")) {
         EXPECT_EQ(summary->model()->rowCount(), 0) << "no summary of a save that was undone";
+    }
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 
     // Once the refusal is gone, the same screen saves and replaces the old set.
