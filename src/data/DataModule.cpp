@@ -33,36 +33,10 @@ int portFromText(const QString& text) {
 
 } // namespace
 
-void ManualTransaction::start() {
-    QSqlDatabase db = connection_.database();
-    if (!db.transaction())
-        throw DbError(errorText(db.lastError()));
-    active_ = true;
-}
-
-void ManualTransaction::commit() {
-    QSqlDatabase db = connection_.database();
-    active_ = false;
-    if (!db.commit()) {
-        const QString text = errorText(db.lastError());
-        db.rollback();
-        throw DbError(text);
-    }
-}
-
-void ManualTransaction::rollback() {
-    if (!active_)
-        return;
-    active_ = false;
-    if (connection_.isOpen())
-        connection_.database().rollback();
-}
-
 DataModule::DataModule()
     : plantConnection("plant", Provider::SQLServer, 5300, "ZMPlant"),
       erpConnection("erp", Provider::SQLServer, 5300, "RI63"),
-      reportConnection("report", Provider::MySQL, 0, "zm_report"),
-      reportTransaction(reportConnection) {
+      reportConnection("report", Provider::MySQL, 0, "zm_report") {
     erpConnection.setQuotedIdentifierOff(true);
 }
 

@@ -13,21 +13,6 @@
 
 namespace zm {
 
-// A transaction that a screen starts, commits and rolls back by hand, on one
-// connection (the report database's reportTransaction).
-class ManualTransaction {
-public:
-    explicit ManualTransaction(Connection& connection) : connection_(connection) {}
-    void start();
-    void commit();
-    void rollback();
-    bool isActive() const { return active_; }
-
-private:
-    Connection& connection_;
-    bool active_ = false;
-};
-
 class DataModule {
 public:
     DataModule();
@@ -41,7 +26,6 @@ public:
     Connection erpConnection;
     // Report database (MySQL, ZMReport.ini).
     Connection reportConnection;
-    ManualTransaction reportTransaction;
 
     // Session fields.
     QString userName;

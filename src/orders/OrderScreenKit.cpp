@@ -115,14 +115,6 @@ QPlainTextEdit* addReadOnlyRemark(QFormLayout* form, const QString& caption,
     return edit;
 }
 
-void rollbackReportTransaction() {
-    if (!dataModule)
-        return;
-    dataModule->reportTransaction.rollback();
-    if (dataModule->reportConnection.isOpen())
-        dataModule->reportConnection.database().rollback();
-}
-
 QString soChosenLineText(const QString& so, const QString& po) {
     return QStringLiteral("ZM ได้เลือก SO: '") + so + QStringLiteral("' สำหรับ PO: '") + po +
            QStringLiteral("' เรียบร้อยแล้ว");
@@ -151,10 +143,9 @@ QString poAddedSlackText(const QString& po) {
     return QStringLiteral("ZM ได้เพิ่ม ") + po + QStringLiteral(" เข้าในระบบแล้ว กรุณาระบุ SO");
 }
 
-bool announce(const QString& lineText, const QString& slackText) {
+bool sendShowingFailure(const std::function<void()>& send) {
     try {
-        dataModule->sendLineNotification(lineText);
-        dataModule->sendSlackNotification(slackText);
+        send();
         return true;
     } catch (const ChatError& e) {
         BusyPointer::reset();
@@ -164,6 +155,13 @@ bool announce(const QString& lineText, const QString& slackText) {
         showError(errorText(e));
     }
     return false;
+}
+
+bool announce(const QString& lineText, const QString& slackText) {
+    return sendShowingFailure([&] {
+        dataModule->sendLineNotification(lineText);
+        dataModule->sendSlackNotification(slackText);
+    });
 }
 
 } // namespace zm::orders

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -58,10 +60,6 @@ QLineEdit* addReadOnlyField(QFormLayout* form, const QString& caption, const QSt
 QPlainTextEdit* addReadOnlyRemark(QFormLayout* form, const QString& caption,
                                   const QString& objectName);
 
-// Ends whatever transaction is still open on the report connection after a
-// failure, so the next statement does not run inside it.
-void rollbackReportTransaction();
-
 // The announcements. LINE's texts quote the numbers; Slack's do not.
 QString soChosenLineText(const QString& so, const QString& po);
 QString soChosenSlackText(const QString& so, const QString& po);
@@ -69,6 +67,11 @@ QString soCancelledLineText(const QString& so, const QString& po);
 QString soCancelledSlackText(const QString& so, const QString& po);
 QString poAddedLineText(const QString& po);
 QString poAddedSlackText(const QString& po);
+
+// Runs send (one or more chat sends). A failure is shown as an error, with
+// the busy pointer normal again; a chat failure by its text that names no
+// credential. Returns false after a failure.
+bool sendShowingFailure(const std::function<void()>& send);
 
 // Sends the LINE text, then the Slack text. A failure is shown as an error
 // (a text that names no credential) and what was not sent yet is not sent;

@@ -1,7 +1,6 @@
 #include "orders/ProductionOrderWindow.h"
 
 #include "core/NumberFormat.h"
-#include "data/ChatNotify.h"
 #include "data/DataModule.h"
 #include "orders/OrderScreenKit.h"
 #include "orders/ProductionOrderDialog.h"
@@ -123,7 +122,6 @@ void ProductionOrderWindow::loadOrders() {
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));
-        orders::rollbackReportTransaction();
     }
 }
 
@@ -194,7 +192,6 @@ void ProductionOrderWindow::deleteCurrentOrder() {
                "delete from zm_purchaseordersub where docno = :docno and " + inList, params);
         transaction.commit();
     } catch (const std::exception& e) {
-        orders::rollbackReportTransaction();
         BusyPointer::reset();
         showError(errorText(e));
         return;
@@ -206,31 +203,19 @@ void ProductionOrderWindow::deleteCurrentOrder() {
 void ProductionOrderWindow::resendLineAnnouncement() {
     if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
         return;
-    try {
+    orders::sendShowingFailure([this] {
         dataModule->sendLineNotification(
             orders::poAddedLineText(orderGrid->value(QStringLiteral("docno")).toString()));
-    } catch (const ChatError& e) {
-        BusyPointer::reset();
-        showError(e.text());
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    });
 }
 
 void ProductionOrderWindow::resendSlackAnnouncement() {
     if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
         return;
-    try {
+    orders::sendShowingFailure([this] {
         dataModule->sendSlackNotification(
             orders::poAddedSlackText(orderGrid->value(QStringLiteral("docno")).toString()));
-    } catch (const ChatError& e) {
-        BusyPointer::reset();
-        showError(e.text());
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    });
 }
 
 } // namespace zm

@@ -131,20 +131,20 @@ void PurchaseOrderCopyPicker::chooseCurrentOrder() {
         return;
     if (!askYesNo(QStringLiteral("ยืนยันการเลือก")))
         return;
-    dataModule->intakeOrderNumber = orderGrid->value(QStringLiteral("DocNO")).toString();
-    copyOrder();
+    const QString po = orderGrid->value(QStringLiteral("DocNO")).toString();
+    dataModule->intakeOrderNumber = po;
+    copyOrder(po);
     done(QDialog::Accepted);
 }
 
-void PurchaseOrderCopyPicker::copyOrder() {
-    const QString po = dataModule->intakeOrderNumber;
+void PurchaseOrderCopyPicker::copyOrder(const QString& po) {
     const int row = orderGrid->currentRow();
     const GridModel& header = *orderGrid->model();
     auto value = [&](const char* field) { return header.value(row, QString::fromLatin1(field)); };
     Connection& report = dataModule->reportConnection;
     BusyPointer::set();
     try {
-        dataModule->reportTransaction.start();
+        ScopedTransaction transaction(report);
         const QVariant docdate = orders::asDateText(value("Docdate"));
         runSql(
             report,
@@ -203,9 +203,8 @@ void PurchaseOrderCopyPicker::copyOrder() {
             if (!upsert.exec())
                 throw DbError(errorText(upsert.lastError()));
         }
-        dataModule->reportTransaction.commit();
+        transaction.commit();
     } catch (const std::exception& e) {
-        orders::rollbackReportTransaction();
         BusyPointer::reset();
         showError(errorText(e));
         return;

@@ -6,6 +6,7 @@
 // production order list is read again.
 
 #include <QDialog>
+#include <QString>
 
 class QPushButton;
 class QTabWidget;
@@ -26,9 +27,9 @@ public:
     void loadLines();
     // "เลือก": asks, then copies the current PO and closes.
     void chooseCurrentOrder();
-    // Copies the PO numbered dataModule->intakeOrderNumber (the current row's
-    // header and its ERP lines) in one transaction and announces it.
-    void copyOrder();
+    // Copies the PO numbered po (the current row's header and its ERP lines)
+    // in one transaction and announces it.
+    void copyOrder(const QString& po);
 
     DateRangeBar* dateRangeBar;
     QTabWidget* tabs;

@@ -120,7 +120,6 @@ void SaleOrderConfirmationWindow::loadOrders() {
         if (tabs->currentWidget() == lineGrid)
             showCurrentLines();
     } catch (const std::exception& e) {
-        orders::rollbackReportTransaction();
         BusyPointer::reset();
         showError(errorText(e));
     }
@@ -156,7 +155,6 @@ void SaleOrderConfirmationWindow::confirmCurrentOrder() {
         detail.loadOrder(orderGrid->value(QStringLiteral("docno")).toString());
         runModal(detail);
     } catch (const std::exception& e) {
-        orders::rollbackReportTransaction();
         BusyPointer::reset();
         showError(errorText(e));
         return;

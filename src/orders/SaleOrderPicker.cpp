@@ -279,7 +279,6 @@ void SaleOrderPicker::confirm(const QString& so) {
         }
         transaction.commit();
     } catch (const std::exception& e) {
-        orders::rollbackReportTransaction();
         BusyPointer::reset();
         showError(errorText(e));
         return;

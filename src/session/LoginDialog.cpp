@@ -133,10 +133,8 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     passwordEdit->setObjectName(QStringLiteral("TxtPassword"));
     makePasswordField(passwordEdit);
 
-    loginButton = makeButton(QStringLiteral("BtnLogin"), QStringLiteral("เข้าสู่ระบบ"), frame, 0);
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), frame, 0);
-    loginButton->setMinimumWidth(110);
-    closeButton->setMinimumWidth(80);
+    loginButton = makeButton(QStringLiteral("BtnLogin"), QStringLiteral("เข้าสู่ระบบ"), frame, 110);
+    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), frame, 80);
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(12);

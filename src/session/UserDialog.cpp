@@ -71,10 +71,14 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QSqlQuery UserDialog::lookUpUser(const QString& userName) {
+    return runSql(dataModule->plantConnection,
+                  "select ID, user_name, fullname from users where user_name = :user_name",
+                  {{":user_name", userName}});
+}
+
 void UserDialog::loadUser(const QString& userName) {
-    QSqlQuery q = runSql(dataModule->plantConnection,
-                         "select ID, user_name, fullname from users where user_name = :user_name",
-                         {{":user_name", userName}});
+    QSqlQuery q = lookUpUser(userName);
     editedId_ = QVariant();
     passwordEdit->clear();
     if (q.next()) {
@@ -90,9 +94,7 @@ void UserDialog::loadUser(const QString& userName) {
 }
 
 void UserDialog::startNewUser() {
-    runSql(dataModule->plantConnection,
-           "select ID, user_name, fullname from users where user_name = :user_name",
-           {{":user_name", QString()}});
+    lookUpUser(QString());
     editedId_ = QVariant();
     userNameEdit->clear();
     passwordEdit->clear();

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLineEdit;
+class QSqlQuery;
 class QPushButton;
 
 namespace zm {
@@ -42,6 +43,9 @@ public:
     bool isEditing() const { return editedId_.isValid(); }
 
 private:
+    // The users row of userName (bound). Throws DbError.
+    QSqlQuery lookUpUser(const QString& userName);
+
     QVariant editedId_; // ID of the edited row; invalid for a new user
 };
 

@@ -1,5 +1,5 @@
 // Partner order confirmation as the office meets it: the list of partner
-// POs, the PO detail, the ERP sale-order finder that confirms, and the
+// POs, the PO detail, the ERP sale-order picker that confirms, and the
 // cancellation; checked in the report database and in what reached LINE and
 // Slack.
 #include "orders/OrdersFixture.h"
@@ -63,36 +63,36 @@ protected:
 
     // Opens the list; the opening shows nothing.
     std::unique_ptr<zm::SaleOrderConfirmationWindow> openList() {
-        auto form = std::make_unique<zm::SaleOrderConfirmationWindow>();
-        form->show();
-        return form;
+        auto window = std::make_unique<zm::SaleOrderConfirmationWindow>();
+        window->show();
+        return window;
     }
 
-    // Drives the finder: search (rows expected), choose so, "เลือก", and the
+    // Drives the picker: search (rows expected), choose so, "เลือก", and the
     // answer to the confirmation question.
-    int chooseInFinder(QDialog& d, const QString& so, const QString& po, zm::Button answer,
+    int chooseInPicker(QDialog& d, const QString& so, const QString& po, zm::Button answer,
                        int found = 1) {
-        auto& finder = dynamic_cast<zm::SaleOrderPicker&>(d);
-        EXPECT_EQ(finder.purchaseOrderNumber, po);
+        auto& picker = dynamic_cast<zm::SaleOrderPicker&>(d);
+        EXPECT_EQ(picker.purchaseOrderNumber, po);
         dialogs->expect(MsgKind::Information, QString("พบ %1 แถว").arg(found));
-        finder.dateRangeBar->searchButton()->click();
-        const int row = finder.saleOrderGrid->model()->columnValues("docno").indexOf(so);
+        picker.dateRangeBar->searchButton()->click();
+        const int row = picker.saleOrderGrid->model()->columnValues("docno").indexOf(so);
         EXPECT_GE(row, 0);
-        finder.saleOrderGrid->setCurrentRow(row);
+        picker.saleOrderGrid->setCurrentRow(row);
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก " + so + " ให้กับ PO '" + po + "'",
                         answer);
         if (answer == zm::No)
             dialogs->expect(MsgKind::Information, "ยกเลิก");
-        finder.chooseButton->click();
-        return finder.result();
+        picker.chooseButton->click();
+        return picker.result();
     }
 
     // confirmCurrentOrder on the list's row of po, through the detail's "ค้นหา SO",
-    // with finderAction acting on the finder. Returns what the detail showed
-    // as the confirmed SO when the finder had closed.
+    // with pickerAction acting on the picker. Returns what the detail showed
+    // as the confirmed SO when the picker had closed.
     QString confirmThroughScreens(zm::SaleOrderConfirmationWindow& list, const QString& po,
-                                  std::function<int(QDialog&)> finderAction,
-                                  int* finderResult = nullptr) {
+                                  std::function<int(QDialog&)> pickerAction,
+                                  int* pickerResult = nullptr) {
         QString shownSo;
         zm::setModalHandler([&](QDialog& d) -> int {
             if (d.objectName() == "PODetailForm") {
@@ -103,9 +103,9 @@ protected:
                 return d.result();
             }
             if (d.objectName() == "FindSaleOrderForm") {
-                const int r = finderAction(d);
-                if (finderResult)
-                    *finderResult = r;
+                const int r = pickerAction(d);
+                if (pickerResult)
+                    *pickerResult = r;
                 return r;
             }
             ADD_FAILURE() << "unexpected dialog " << d.objectName().toStdString();
@@ -201,24 +201,24 @@ TEST_F(PartnerOrders, ConfirmationStampsCopiesLogsAndAnnounces) {
     EXPECT_EQ(list->lineGrid->cellText(0, "apcode"), "PLV01");
     list->tabs->setCurrentWidget(list->orderGrid);
 
-    int finderResult = -1;
-    int finderLines = -1;
+    int pickerResult = -1;
+    int pickerLines = -1;
     const QString shown = confirmThroughScreens(
         *list, "PO6912-0561",
         [&](QDialog& d) {
-            auto& finder = dynamic_cast<zm::SaleOrderPicker&>(d);
-            // The finder's detail tab shows the lines of the SO under the cursor.
+            auto& picker = dynamic_cast<zm::SaleOrderPicker&>(d);
+            // The picker's detail tab shows the lines of the SO under the cursor.
             dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-            finder.dateRangeBar->searchButton()->click();
-            finder.tabs->setCurrentWidget(finder.lineGrid);
-            finderLines = finder.lineGrid->rowCount();
-            finder.tabs->setCurrentWidget(finder.saleOrderGrid);
-            return chooseInFinder(d, "SO6912-0011", "PO6912-0561", zm::Yes);
+            picker.dateRangeBar->searchButton()->click();
+            picker.tabs->setCurrentWidget(picker.lineGrid);
+            pickerLines = picker.lineGrid->rowCount();
+            picker.tabs->setCurrentWidget(picker.saleOrderGrid);
+            return chooseInPicker(d, "SO6912-0011", "PO6912-0561", zm::Yes);
         },
-        &finderResult);
-    EXPECT_EQ(finderLines, 2);
+        &pickerResult);
+    EXPECT_EQ(pickerLines, 2);
     dialogs->expectDone();
-    EXPECT_EQ(finderResult, QDialog::Accepted);
+    EXPECT_EQ(pickerResult, QDialog::Accepted);
     EXPECT_EQ(shown, "SO6912-0011"); // the detail read the PO again
     EXPECT_EQ(module->pickedSaleOrder, "SO6912-0011");
     // The list was read again after the detail closed.
@@ -274,22 +274,22 @@ TEST_F(PartnerOrders, AnSOInUseIsRefusedAndNoWritesNothing) {
 
     int result = -1;
     confirmThroughScreens(*list, "PO6912-0561", [&](QDialog& d) {
-        auto& finder = dynamic_cast<zm::SaleOrderPicker&>(d);
+        auto& picker = dynamic_cast<zm::SaleOrderPicker&>(d);
         dialogs->expect(MsgKind::Information, "พบ 2 แถว");
-        finder.dateRangeBar->searchButton()->click();
-        finder.saleOrderGrid->setCurrentRow(
-            finder.saleOrderGrid->model()->columnValues("docno").indexOf("SO6912-0011"));
+        picker.dateRangeBar->searchButton()->click();
+        picker.saleOrderGrid->setCurrentRow(
+            picker.saleOrderGrid->model()->columnValues("docno").indexOf("SO6912-0011"));
         dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
-        finder.chooseButton->click();
+        picker.chooseButton->click();
         // The other one, answered No.
-        finder.saleOrderGrid->setCurrentRow(
-            finder.saleOrderGrid->model()->columnValues("docno").indexOf("SO6912-0015"));
+        picker.saleOrderGrid->setCurrentRow(
+            picker.saleOrderGrid->model()->columnValues("docno").indexOf("SO6912-0015"));
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0015 ให้กับ PO 'PO6912-0561'",
                         zm::No);
         dialogs->expect(MsgKind::Information, "ยกเลิก");
-        emit finder.saleOrderGrid->rowDoubleClicked(finder.saleOrderGrid->currentRow());
-        EXPECT_TRUE(finder.isVisible()); // still open
-        result = finder.result();
+        emit picker.saleOrderGrid->rowDoubleClicked(picker.saleOrderGrid->currentRow());
+        EXPECT_TRUE(picker.isVisible()); // still open
+        result = picker.result();
         return result;
     });
     dialogs->expectDone();
@@ -361,20 +361,20 @@ TEST_F(PartnerOrders, AFailureInsideTheTransactionLeavesNothingBehind) {
     const QString message = probe.lastError().databaseText();
     ASSERT_FALSE(message.isEmpty());
 
-    zm::SaleOrderPicker finder;
-    finder.purchaseOrderNumber = "PO6912-0561";
-    finder.show();
+    zm::SaleOrderPicker picker;
+    picker.purchaseOrderNumber = "PO6912-0561";
+    picker.show();
     dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    finder.dateRangeBar->searchButton()->click();
+    picker.dateRangeBar->searchButton()->click();
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                     zm::Yes);
     dialogs->expect(MsgKind::Error, message);
-    finder.chooseButton->click();
+    picker.chooseButton->click();
     dialogs->expectDone();
     dbs().exec(Db::Report, "alter table zm_saleordersub_away rename to zm_saleordersub");
 
-    EXPECT_TRUE(finder.isVisible());
-    EXPECT_NE(finder.result(), QDialog::Accepted);
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_NE(picker.result(), QDialog::Accepted);
     EXPECT_EQ(count(Db::Report,
                     "select count(*) from plv_purchaseorder where zm_saleorder is not null "
                     "or zm_user is not null or zm_update is not null"),
@@ -405,16 +405,16 @@ TEST_F(PartnerOrders,
         "Amount, NetAmount, UnitCode, IsCancel) values " +
             values.join(','));
     auto confirm = [&] {
-        zm::SaleOrderPicker finder;
-        finder.purchaseOrderNumber = "PO6912-0561";
-        finder.show();
+        zm::SaleOrderPicker picker;
+        picker.purchaseOrderNumber = "PO6912-0561";
+        picker.show();
         dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-        finder.dateRangeBar->searchButton()->click();
+        picker.dateRangeBar->searchButton()->click();
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                         zm::Yes);
-        finder.chooseButton->click();
+        picker.chooseButton->click();
         dialogs->expectDone();
-        EXPECT_EQ(finder.result(), QDialog::Accepted);
+        EXPECT_EQ(picker.result(), QDialog::Accepted);
     };
     confirm();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleordersub"), 1000);
@@ -445,19 +445,19 @@ TEST_F(PartnerOrders, AFailingAnnouncementIsReportedAndTheConfirmationStays) {
     addPartnerPO("PO6912-0561", today());
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
     chat.answerWith(401);
-    zm::SaleOrderPicker finder;
-    finder.purchaseOrderNumber = "PO6912-0561";
-    finder.show();
+    zm::SaleOrderPicker picker;
+    picker.purchaseOrderNumber = "PO6912-0561";
+    picker.show();
     dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    finder.dateRangeBar->searchButton()->click();
+    picker.dateRangeBar->searchButton()->click();
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                     zm::Yes);
     dialogs->expectPrefix(MsgKind::Error, "LINE Notify: HTTP 401");
-    finder.chooseButton->click();
+    picker.chooseButton->click();
     dialogs->expectDone();
     EXPECT_FALSE(dialogs->shown().last().text.contains("line-token-of-tests"));
     EXPECT_FALSE(dialogs->shown().last().text.contains(chat.baseUrl()));
-    EXPECT_EQ(finder.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(dbs().scalar(Db::Report, "select zm_saleorder from plv_purchaseorder").toString(),
               "SO6912-0011");
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
@@ -470,11 +470,11 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
     addPartnerPO("PO6912-0562", today());
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
 
-    zm::SaleOrderPicker finder;
-    finder.purchaseOrderNumber = "PO6912-0561";
-    finder.show();
+    zm::SaleOrderPicker picker;
+    picker.purchaseOrderNumber = "PO6912-0561";
+    picker.show();
     dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    finder.dateRangeBar->searchButton()->click();
+    picker.dateRangeBar->searchButton()->click();
 
     // The other workstation is in the middle of confirming the same SO for
     // another PO: it holds the confirmation lock and stamps its PO a moment
@@ -511,7 +511,7 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                     zm::Yes);
     dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
-    finder.chooseButton->click();
+    picker.chooseButton->click();
     other.join();
     dialogs->expectDone();
     EXPECT_EQ(dbs().rows(Db::Report,

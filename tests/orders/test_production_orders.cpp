@@ -1,5 +1,5 @@
 // Production order intake: the list of copied purchase orders, the ERP PO
-// finder that copies one for the partner, the delete, the detail and the
+// picker that copies one for the partner, the delete, the detail and the
 // partner's sale order behind it; checked in the report database and in what
 // reached LINE and Slack.
 #include "orders/OrdersFixture.h"
@@ -50,22 +50,22 @@ protected:
         return dbs().scalar(Db::Erp, "select roworder from " + table + " where " + where);
     }
 
-    // Opens the finder from the list's "เพิ่ม", copies docno and returns the
-    // finder's result.
+    // Opens the picker from the list's "เพิ่ม", copies docno and returns the
+    // picker's result.
     int copyThroughList(zm::ProductionOrderWindow& list, const QString& docno, int found = 1,
                         const QString& errorPrefix = {}) {
         int result = -1;
         zm::setModalHandler([&](QDialog& d) -> int {
-            auto& finder = dynamic_cast<zm::PurchaseOrderCopyPicker&>(d);
+            auto& picker = dynamic_cast<zm::PurchaseOrderCopyPicker&>(d);
             dialogs->expect(MsgKind::Information, QString("พบ %1 แถว").arg(found));
-            finder.dateRangeBar->searchButton()->click();
-            finder.orderGrid->setCurrentRow(
-                finder.orderGrid->model()->columnValues("DocNO").indexOf(docno));
+            picker.dateRangeBar->searchButton()->click();
+            picker.orderGrid->setCurrentRow(
+                picker.orderGrid->model()->columnValues("DocNO").indexOf(docno));
             dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก", zm::Yes);
             if (!errorPrefix.isEmpty())
                 dialogs->expectPrefix(MsgKind::Error, errorPrefix);
-            finder.chooseButton->click();
-            result = finder.result();
+            picker.chooseButton->click();
+            result = picker.result();
             return result;
         });
         list.addButton->click();
@@ -76,7 +76,7 @@ protected:
     int count(Db db, const QString& sql) { return dbs().scalar(db, sql).toInt(); }
 };
 
-TEST_F(ProductionOrders, TheListIsEmptyUntilSearchAndTheToolHeaderOpensTheFinder) {
+TEST_F(ProductionOrders, TheListIsEmptyUntilSearchAndTheToolHeaderOpensThePicker) {
     dbs().exec(
         Db::Report,
         "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
@@ -100,9 +100,9 @@ TEST_F(ProductionOrders, TheListIsEmptyUntilSearchAndTheToolHeaderOpensTheFinder
     QStringList opened;
     zm::setModalHandler([&](QDialog& d) -> int {
         opened << d.objectName();
-        auto& finder = dynamic_cast<zm::PurchaseOrderCopyPicker&>(d);
-        finder.chooseButton->click(); // nothing listed: nothing asked
-        finder.cancelButton->click();
+        auto& picker = dynamic_cast<zm::PurchaseOrderCopyPicker&>(d);
+        picker.chooseButton->click(); // nothing listed: nothing asked
+        picker.cancelButton->click();
         return d.result();
     });
     list.toolsHeaderButton->click();
@@ -211,7 +211,7 @@ TEST_F(ProductionOrders, CopyingAgainUpdatesInPlaceAndKeepsStatusAndTheSO) {
     EXPECT_EQ(lineTexts().size(), 1);
 }
 
-TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndTheFinderStillCloses) {
+TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndThePickerStillCloses) {
     addErpPO("PO6912-0201", today(), "สั่ง");
     addErpPOLine("PO6912-0201", "A1", "10", today());
     dbs().exec(Db::Report, "alter table zm_purchaseordersub rename to zm_purchaseordersub_away");
