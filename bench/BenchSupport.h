@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace zm::bench {
 
@@ -36,8 +37,10 @@ inline std::function<void()>& cleanupOnFailure() {
 [[noreturn]] inline void fail(const QString& text) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                  qPrintable(text));
-    if (cleanupOnFailure())
-        cleanupOnFailure()();
+    // Taken out before it runs: a cleanup that fails itself ends here again
+    // and must not start over.
+    if (const std::function<void()> cleanup = std::exchange(cleanupOnFailure(), nullptr))
+        cleanup();
     std::exit(1);
 }
 
@@ -102,22 +105,26 @@ public:
 // Fresh plant, ERP and report databases for one run, on a private server of
 // the run's own (or the one in serverDir), with the settings files that
 // point the program at them in a temporary ZM_CONFIG_DIR. The destructor
-// drops the databases and stops a server it started.
+// drops the databases and stops a server it started; so does a failure of the
+// run (fail() calls std::exit, which runs no destructor). Build it after the
+// application object, so that the drop still finds the SQL driver plugins.
 class BenchDatabases {
 public:
     explicit BenchDatabases(const QString& serverDir = {})
         : ownServer_(serverDir.isEmpty()), dbDir_(ownServer_ ? config_.path() + "/db" : serverDir) {
+        cleanupOnFailure() = [this] { release(); };
         if (ownServer_)
             zmdb({"start", dbDir_});
+        // Known before any database exists, so a failure can drop what was made.
+        port_ = readTrimmed(dbDir_ + "/port").toInt();
+        user_ = readTrimmed(dbDir_ + "/user");
+        password_ = readTrimmed(dbDir_ + "/password");
         const QString prefix = QString("bench%1").arg(QCoreApplication::applicationPid());
         const char* kinds[] = {"plant", "erp", "report"};
         for (int i = 0; i < 3; ++i) {
             names_[i] = prefix + '_' + kinds[i];
             zmdb({"create", dbDir_, names_[i], kinds[i]});
         }
-        port_ = readTrimmed(dbDir_ + "/port").toInt();
-        user_ = readTrimmed(dbDir_ + "/user");
-        password_ = readTrimmed(dbDir_ + "/password");
         qputenv("ZM_CONFIG_DIR", config_.path().toLocal8Bit());
         qputenv("ZM_KEY_FILE", (config_.path() + "/zm.key").toLocal8Bit());
         const char* files[] = {"Zelmoran.ini", "Vaskel.ini", "ZMReport.ini"};
@@ -129,19 +136,8 @@ public:
     }
 
     ~BenchDatabases() {
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", "bench_admin");
-            admin.setHostName("127.0.0.1");
-            admin.setPort(port_);
-            admin.setUserName(user_);
-            admin.setPassword(password_);
-            if (admin.open())
-                for (const QString& n : names_)
-                    QSqlQuery(admin).exec("drop database if exists `" + n + "`");
-        }
-        QSqlDatabase::removeDatabase("bench_admin");
-        if (ownServer_)
-            zmdb({"stop", dbDir_});
+        cleanupOnFailure() = nullptr;
+        release();
     }
 
     BenchDatabases(const BenchDatabases&) = delete;
@@ -160,8 +156,36 @@ public:
     const QString& name(int i) const { return names_[i]; }
 
 private:
+    // Drops the databases and stops the server this run started, once.
+    void release() {
+        if (released_)
+            return;
+        released_ = true;
+        if (port_ != 0) {
+            {
+                QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", "bench_admin");
+                admin.setHostName("127.0.0.1");
+                admin.setPort(port_);
+                admin.setUserName(user_);
+                admin.setPassword(password_);
+                if (admin.open())
+                    for (const QString& n : names_)
+                        if (!n.isEmpty())
+                            QSqlQuery(admin).exec("drop database if exists `" + n + "`");
+            }
+            QSqlDatabase::removeDatabase("bench_admin");
+        }
+        // Stopping is harmless when the start failed before the server ran.
+        if (ownServer_)
+            zmdb({"stop", dbDir_});
+        // The settings and the server's folder; also after a failure, which
+        // runs no destructor.
+        config_.remove();
+    }
+
     QTemporaryDir config_;
     bool ownServer_;
+    bool released_ = false;
     QString dbDir_;
     QString names_[3];
     int port_ = 0;

@@ -18,20 +18,13 @@
 #include "receipt/ReceiptTab.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
-#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/ModalRunner.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,12 +63,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
+    zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     databases.writeSetting(
         "ZM.ini", "[INSTALLATION]\nSandSupplierCode=S-SAND\nSandSupplierName=Sand supplier\n"
                   "StoneSupplierCode=S-STONE\nStoneSupplierName=Stone supplier\n");
 
-    zm::Application app(argc, argv);
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
     int rc = 0;

@@ -19,11 +19,10 @@ struct ReceiptLineAmounts {
 };
 
 // The amounts of a line of the given quantity at the given price, with a
-// discount rate in percent. The sand tab takes the amount before VAT as
-// total − tax; the stone tabs compute it as total × 100 ÷ 107. Both forms give
-// the same result: the exact shares 7T ÷ 107 and 100T ÷ 107 add up to T and
-// neither is ever a tie, so whenever one rounds up the other rounds down.
-ReceiptLineAmounts computeReceiptLine(Money price, Money quantity, Money discountRate,
-                                      bool stoneTab);
+// discount rate in percent. The amount before VAT is total − tax, which is also
+// total × 100 ÷ 107 rounded once: the exact shares 7T ÷ 107 and 100T ÷ 107 add
+// up to T and neither is ever a tie, so whenever one rounds up the other rounds
+// down. Sand and stone tabs therefore share the one form.
+ReceiptLineAmounts computeReceiptLine(Money price, Money quantity, Money discountRate);
 
 } // namespace zm

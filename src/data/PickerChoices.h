@@ -33,9 +33,8 @@ inline QString pickedSupplierCode;
 struct TabOrder {
     QString orderNumber;
     QString itemCode, itemName, unitCode, warehouseCode, shelfCode;
-    QString categoryCode, groupCode, typeCode, formatCode, discountWord;
-    qint64 remainQty = 0;
-    Money unitPrice, lastBuyPrice, discountAmount;
+    QString categoryCode, groupCode, typeCode, formatCode;
+    Money lastBuyPrice;
 };
 inline TabOrder sandOrder;
 inline TabOrder stoneOrder;

@@ -65,11 +65,9 @@ std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& que
     line.groupCode = text("GroupCode");
     line.typeCode = text("TypeCode");
     line.formatCode = text("FormatCode");
-    line.discountWord = text("DiscountWord");
     line.remainQty = money("RemainQty");
     line.price = money("Price");
     line.lastBuyPrice = money("LastBuyPrice");
-    line.discountAmount = money("DiscountAmount");
     return line;
 }
 

@@ -28,8 +28,8 @@ struct OrderQuestion {
 struct OrderLine {
     QString orderNumber, itemCode, itemName, unitCode;
     QString warehouseCode, shelfCode, warehouseName, shelfName;
-    QString categoryCode, groupCode, typeCode, formatCode, discountWord;
-    Money remainQty, price, lastBuyPrice, discountAmount;
+    QString categoryCode, groupCode, typeCode, formatCode;
+    Money remainQty, price, lastBuyPrice;
 };
 
 // The first row the ERP returns for the question, if any. Throws DbError.

@@ -142,18 +142,7 @@ void ReceiptWindow::writeWorkingSets(Posting& posting) {
         fields << f;
         columns << posting::InsertColumn(config_.lowerCaseColumns ? f.toLower() : f);
     }
-    const QStringList decimals = {"Qty",
-                                  "Price",
-                                  "Amount",
-                                  "Price_before_vat",
-                                  "Price_after_vat",
-                                  "TaxAmount",
-                                  "UnitPrice",
-                                  "Before_RemainQty",
-                                  "After_RemainQty",
-                                  "Amount_before_vat",
-                                  "Amount_after_vat",
-                                  "DiscountAmount"};
+    const QStringList decimals = ReceiptTab::decimalFields();
     for (int t = 0; t < kReceiptTabCount; ++t) {
         const GridModel* lines = tabs_[t]->lines();
         if (lines->rowCount() == 0)

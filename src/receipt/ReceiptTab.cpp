@@ -71,6 +71,21 @@ QStringList ReceiptTab::lineFields() {
             "DocketKey"};
 }
 
+QStringList ReceiptTab::decimalFields() {
+    return {"Qty",
+            "Price",
+            "Amount",
+            "Price_before_vat",
+            "Price_after_vat",
+            "TaxAmount",
+            "UnitPrice",
+            "Before_RemainQty",
+            "After_RemainQty",
+            "Amount_before_vat",
+            "Amount_after_vat",
+            "DiscountAmount"};
+}
+
 ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     : QWidget(parent), config_(config) {
     setObjectName("Tab" + config_.name);
@@ -159,18 +174,7 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     grid_->setObjectName("Grid" + config_.name);
     QList<QMetaType> types;
     const QStringList fields = lineFields();
-    const QStringList numbers = {"Qty",
-                                 "Price",
-                                 "Amount",
-                                 "Price_before_vat",
-                                 "Price_after_vat",
-                                 "TaxAmount",
-                                 "UnitPrice",
-                                 "Before_RemainQty",
-                                 "After_RemainQty",
-                                 "Amount_before_vat",
-                                 "Amount_after_vat",
-                                 "DiscountAmount"};
+    const QStringList numbers = decimalFields();
     for (const QString& f : fields)
         types << (numbers.contains(f) ? GridModel::decimalType() : QMetaType::fromType<QString>());
     grid_->model()->setFields(fields, types);
@@ -296,11 +300,9 @@ void ReceiptTab::loadOrderLine(const OrderLine& line) {
 
     TabOrder& o = order();
     o.orderNumber = line.orderNumber;
-    o.remainQty = remainQty_;
     o.itemCode = line.itemCode;
     o.itemName = line.itemName;
     o.unitCode = line.unitCode;
-    o.unitPrice = line.price;
     o.warehouseCode = line.warehouseCode;
     o.shelfCode = line.shelfCode;
     o.categoryCode = line.categoryCode;
@@ -308,8 +310,6 @@ void ReceiptTab::loadOrderLine(const OrderLine& line) {
     o.typeCode = line.typeCode;
     o.formatCode = line.formatCode;
     o.lastBuyPrice = line.lastBuyPrice;
-    o.discountWord = line.discountWord;
-    o.discountAmount = line.discountAmount;
 }
 
 GridModel* ReceiptTab::lines() const {

@@ -75,6 +75,9 @@ public:
     // The working set's fields: the working table's columns (Plant 2
     // spelling) and the docket key the line came from.
     static QStringList lineFields();
+    // The line fields that hold amounts: decimals in the grid and in the
+    // working table.
+    static QStringList decimalFields();
 
     QPushButton* refreshButton() const { return refreshButton_; }
     QPushButton* supplierButton() const { return supplierButton_; }

@@ -194,9 +194,7 @@ void ReceiptWindow::pickOrder(int t) {
         return;
     TabOrder& o = tab->order();
     o.orderNumber = pickedOrderNumber;
-    o.remainQty = pickedOrderLine.remainQty;
     o.itemCode = pickedOrderLine.itemCode;
-    o.unitPrice = pickedOrderLine.unitPrice;
     o.unitCode = pickedOrderLine.unitCode;
     o.itemName = pickedOrderLine.itemName;
     o.categoryCode = pickedOrderLine.categoryCode;
@@ -296,7 +294,7 @@ bool ReceiptWindow::buildLines(int t) {
             complete = false;
             break;
         }
-        const ReceiptLineAmounts a = computeReceiptLine(p, q, tc.discountRate, tc.stone);
+        const ReceiptLineAmounts a = computeReceiptLine(p, q, tc.discountRate);
         const QString product = field(row, config_.productField).toString();
         const QString key = field(row, config_.keyField).toString();
         QVariantHash line;

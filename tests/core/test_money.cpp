@@ -208,7 +208,6 @@ TEST(MoneyLines, IssueCostArithmetic) {
     }
 }
 
-// Values that double arithmetic gets wrong come out exact.
 // The VAT share and the amount without VAT of any amount add up to it: both
 // are rounded once, and neither is ever half-way between two ten-thousandths.
 TEST(MoneyVat, ShareAndAmountWithoutVatAddUpToTheAmount) {
@@ -222,6 +221,7 @@ TEST(MoneyVat, ShareAndAmountWithoutVatAddUpToTheAmount) {
     EXPECT_EQ(money("586680").withoutVat().toString(), QLatin1String("548299.0654"));
 }
 
+// Values that double arithmetic gets wrong come out exact.
 TEST(MoneyExactness, NoBinaryFractions) {
     EXPECT_EQ(money("0.1") + money("0.2"), money("0.3"));
     Money tenth;
