@@ -38,10 +38,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
+    // The application first: the databases are dropped while it still runs.
+    zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     zmdb({"demo-data", databases.dbDir(), databases.name(1), "erp"});
 
-    zm::Application app(argc, argv);
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
     int rc = 0;
