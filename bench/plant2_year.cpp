@@ -18,6 +18,7 @@
 #include "data/DataModule.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
+#include "plant/BatchBrowserKit.h"
 #include "plant/Plant2DataWindow.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
         timer.restart();
         QSqlQuery q = zm::runSql(module.plantConnection,
                                  zm::Plant2DataWindow::docketLinesStatement(module.plantDialect()),
-                                 zm::Plant2DataWindow::dateRangeParams(from, to));
+                                 zm::plant::dateRangeParams(from, to));
         rows = 0;
         while (q.next())
             ++rows;
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
         timer.restart();
         QSqlQuery q = zm::runSql(module.plantConnection,
                                  zm::Plant2DataWindow::docketLinesStatement(module.plantDialect()),
-                                 zm::Plant2DataWindow::dateRangeParams(a, b));
+                                 zm::plant::dateRangeParams(a, b));
         int n = 0;
         while (q.next())
             ++n;
@@ -263,23 +264,23 @@ int main(int argc, char** argv) {
     }
 
     // The screen: dates typed, "ค้นหา", the grid drawn.
-    zm::Plant2DataWindow form;
-    form.resize(1400, 800);
-    form.show();
+    zm::Plant2DataWindow window;
+    window.resize(1400, 800);
+    window.show();
     QCoreApplication::processEvents();
-    form.searchBar->firstEdit()->setDate(from);
-    form.searchBar->secondEdit()->setDate(to);
+    window.searchBar->firstEdit()->setDate(from);
+    window.searchBar->secondEdit()->setDate(to);
     timer.restart();
-    form.loadDockets();
+    window.loadDockets();
     const double searchSeconds = seconds(timer);
     timer.restart();
-    form.docketGrid->view()->viewport()->repaint();
+    window.docketGrid->view()->viewport()->repaint();
     QCoreApplication::processEvents();
     const double paintSeconds = seconds(timer);
-    const int shown = form.docketGrid->rowCount();
+    const int shown = window.docketGrid->rowCount();
     timer.restart();
-    form.docketGrid->view()->scrollToBottom();
-    form.docketGrid->view()->viewport()->repaint();
+    window.docketGrid->view()->scrollToBottom();
+    window.docketGrid->view()->viewport()->repaint();
     QCoreApplication::processEvents();
     const double scrollSeconds = seconds(timer);
     const long afterSearchKb = vmHwmKb();
@@ -297,7 +298,7 @@ int main(int argc, char** argv) {
     const QString ours = out.filePath("plant2_zm.xls"), theirs = out.filePath("plant2_sheetjs.xls");
     const QString json = out.filePath("rows.json");
     {
-        zm::DataGrid& g = *form.docketGrid;
+        zm::DataGrid& g = *window.docketGrid;
         QJsonArray captions, formats, data;
         QStringList fields;
         for (int c = 0; c < g.columnCount(); ++c) {
@@ -334,13 +335,13 @@ int main(int argc, char** argv) {
     // "ส่งออก Excel" with the save dialog answered.
     dialogs.savePath = ours;
     timer.restart();
-    form.exportAndClose();
+    window.exportAndClose();
     const double exportSeconds = seconds(timer);
     const long exportKb = vmHwmKb();
     std::printf("export     %7.3f s \"ส่งออก Excel\" to the closed file (%.1f MB; the screen "
                 "closed: %s)   peak %.1f MB\n",
-                exportSeconds, QFileInfo(ours).size() / 1048576.0, form.isVisible() ? "no" : "yes",
-                mb(exportKb));
+                exportSeconds, QFileInfo(ours).size() / 1048576.0,
+                window.isVisible() ? "no" : "yes", mb(exportKb));
 
     // SheetJS on the same rows.
     int rc = 0;

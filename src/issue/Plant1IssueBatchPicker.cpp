@@ -8,8 +8,6 @@
 namespace zm {
 namespace {
 
-using issue::column;
-
 issue::IssueBatchPicker::Setup plant1Setup() {
     return {
         QStringLiteral("FindPlant1BatchForm"),

@@ -13,8 +13,6 @@
 namespace zm {
 namespace {
 
-using issue::column;
-
 issue::IssueWindow::Layout plant1Layout() {
     issue::IssueWindow::Layout l;
     l.formName = "ICPlantForm";

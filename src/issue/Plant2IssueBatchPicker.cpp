@@ -7,8 +7,6 @@
 namespace zm {
 namespace {
 
-using issue::column;
-
 issue::IssueBatchPicker::Setup plant2Setup() {
     return {
         QStringLiteral("FindPlant2BatchForm"),

@@ -10,8 +10,6 @@
 namespace zm {
 namespace {
 
-using issue::column;
-
 issue::IssueWindow::Layout plant2Layout() {
     issue::IssueWindow::Layout l;
     l.formName = "ICForm";

@@ -24,9 +24,9 @@ FormulaListWindow::FormulaListWindow(QWidget* parent) : QDialog(parent) {
     formulaGrid = new DataGrid(this);
     formulaGrid->setObjectName(QStringLiteral("cxGrid1"));
     // The columns go under their field names.
-    formulaGrid->addColumn(gridColumn(QString(), QStringLiteral("code"), 140));
-    formulaGrid->addColumn(gridColumn(QString(), QStringLiteral("Name1"), 320));
-    formulaGrid->addColumn(gridColumn(QString(), QStringLiteral("Formular"), 90));
+    formulaGrid->addColumn(column(QString(), QStringLiteral("code"), {}, 140));
+    formulaGrid->addColumn(column(QString(), QStringLiteral("Name1"), {}, 320));
+    formulaGrid->addColumn(column(QString(), QStringLiteral("Formular"), {}, 90));
     formulaGrid->setColumnsFitWidth(true);
     navigator = new GridNavigator(formulaGrid, this);
 
@@ -49,15 +49,8 @@ FormulaListWindow::FormulaListWindow(QWidget* parent) : QDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(620, 460);
+    centreOnFirstShow(this);
     loadFormulas();
-}
-
-void FormulaListWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        centreOnScreen(this);
-    }
 }
 
 void FormulaListWindow::loadFormulas() {

@@ -25,12 +25,6 @@ public:
 
     // "select * from Item_Sika_formula" into the grid. Throws DbError.
     void loadFormulas();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool placed_ = false;
 };
 
 } // namespace zm

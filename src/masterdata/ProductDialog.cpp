@@ -87,14 +87,7 @@ ProductDialog::ProductDialog(QWidget* parent) : QDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     loadFormulas();
-}
-
-void ProductDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        centreOnScreen(this);
-    }
+    centreOnFirstShow(this);
 }
 
 void ProductDialog::loadFormulas() {

@@ -50,14 +50,10 @@ public:
     // Selects the formula with the key (none for an unknown or null key).
     void selectFormula(const QVariant& key);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     enum class Mode { Browse, Edit, Insert };
 
     void loadFormulas();
-    bool placed_ = false;
 
     Mode mode_ = Mode::Browse;
     QString editedCode_; // the key of the edited row as it is stored

@@ -44,10 +44,10 @@ ProductListWindow::ProductListWindow(QWidget* parent) : QDialog(parent) {
 
     productGrid = new DataGrid(this);
     productGrid->setObjectName(QStringLiteral("cxGrid1"));
-    productGrid->addColumn(gridColumn(QStringLiteral("รหัส"), QStringLiteral("code"), 140));
-    productGrid->addColumn(gridColumn(QStringLiteral("ชื่อ"), QStringLiteral("Name1"), 320));
+    productGrid->addColumn(column(QStringLiteral("รหัส"), QStringLiteral("code"), {}, 140));
+    productGrid->addColumn(column(QStringLiteral("ชื่อ"), QStringLiteral("Name1"), {}, 320));
     productGrid->addColumn(
-        gridColumn(QStringLiteral("สูตรน้ำยาเร่ง"), QStringLiteral("Formular1"), 110));
+        column(QStringLiteral("สูตรน้ำยาเร่ง"), QStringLiteral("Formular1"), {}, 110));
     productGrid->setColumnsFitWidth(true);
     navigator = new GridNavigator(productGrid, this);
 
@@ -85,15 +85,8 @@ ProductListWindow::ProductListWindow(QWidget* parent) : QDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(640, 480);
+    centreOnFirstShow(this);
     loadProducts();
-}
-
-void ProductListWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        centreOnScreen(this);
-    }
 }
 
 void ProductListWindow::loadProducts() {

@@ -41,15 +41,11 @@ public:
     static QString rememberedCode();
     static void setRememberedCode(const QString& code);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rememberCurrentIfNone();
     // Reads the list again after the product dialog closed, keeping the current
     // product where it still is.
     void reloadAfterEditor();
-    bool placed_ = false;
 };
 
 } // namespace zm

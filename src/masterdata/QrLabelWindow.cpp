@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -34,23 +33,6 @@ const QString kCopiesRefused = QStringLiteral("จำนวนสำเนาต
 QString lineText(const GridModel* lines, int row, const char* field) {
     const QVariant v = lines->value(row, QString::fromLatin1(field));
     return v.isNull() ? QString() : v.toString();
-}
-
-// Prints the labels on the named printer, or into a PDF file when the name
-// is a path ending in ".pdf" (an installation can keep labels as files, and
-// the tests read them back).
-bool printLabelSet(const QList<qr::LabelData>& labels, const QString& printerName, int copies,
-                   QString* error) {
-    if (!printerName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return qr::printLabels(labels, printerName, copies, error);
-    if (!qr::checkLabels(labels, error))
-        return false;
-    if (labels.isEmpty())
-        return true;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printerName);
-    return qr::labelReport(labels).print(printer, copies, error);
 }
 
 } // namespace
@@ -147,15 +129,9 @@ QrLabelWindow::QrLabelWindow(QWidget* parent) : QDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(900, 600);
-}
-
-void QrLabelWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        searchBar->resetToToday();
-        centreOnScreen(this);
-    }
+    // On the first show the search dates go to today's, before the window is
+    // centred.
+    centreOnFirstShow(this, [this] { searchBar->resetToToday(); });
 }
 
 void QrLabelWindow::loadDocuments() {
@@ -215,7 +191,10 @@ void QrLabelWindow::askCopies() {
 }
 
 QList<qr::LabelData> QrLabelWindow::lineLabels() const {
-    const QString company = Installation::load().companyName;
+    return lineLabels(Installation::load().companyName);
+}
+
+QList<qr::LabelData> QrLabelWindow::lineLabels(const QString& company) const {
     const GridModel* lines = lineGrid->model();
     QList<qr::LabelData> labels;
     labels.reserve(lines->rowCount());
@@ -243,13 +222,13 @@ void QrLabelWindow::printLabels() {
         showWarning(kCopiesRefused);
         return;
     }
-    const QList<qr::LabelData> labels = lineLabels();
-    const QString printer = Installation::load().labelPrinterName;
+    const Installation installation = Installation::load();
+    const QList<qr::LabelData> labels = lineLabels(installation.companyName);
     QString error;
     bool printed = false;
     {
         BusyScope busy;
-        printed = printLabelSet(labels, printer, copies, &error);
+        printed = qr::printLabels(labels, installation.labelPrinterName, copies, &error);
     }
     if (!printed)
         showDefaultError(error);

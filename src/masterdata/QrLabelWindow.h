@@ -59,18 +59,16 @@ public:
     // every loaded line, the whole set as many times as the copies say.
     void printLabels();
 
-    // The labels of the loaded lines, in line order, as they are printed.
+    // The labels of the loaded lines, in line order, as they are printed
+    // (with the company's name from ZM.ini, or the one given).
     QList<qr::LabelData> lineLabels() const;
+    QList<qr::LabelData> lineLabels(const QString& companyName) const;
 
     // The document number whose lines are loaded (empty before any).
     const QString& linesDocNo() const { return linesDocNo_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QString linesDocNo_;
-    bool placed_ = false;
 };
 
 } // namespace zm

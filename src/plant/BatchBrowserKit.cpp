@@ -1,5 +1,6 @@
 #include "plant/BatchBrowserKit.h"
 
+#include "core/DateTexts.h"
 #include "data/DbError.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -18,15 +19,17 @@ const QString kSaveTitle = QStringLiteral("บันทึกเป็น");
 const QString kSaveFilter = QStringLiteral("Excel 2003 file|*.xls");
 const QString kSaveSuffix = QStringLiteral("xls");
 
+const QString kLotCaption = QStringLiteral("กรุณากรอก");
+
 } // namespace
 
-GridColumn column(const QString& caption, const QString& field, const QString& format, int width) {
-    GridColumn c;
-    c.caption = caption;
-    c.field = field;
-    c.format = format;
-    c.width = width;
-    return c;
+SqlParams dateRangeParams(const QDate& first, const QDate& second) {
+    return {{QStringLiteral(":d1"), dayStart(first)}, {QStringLiteral(":d2"), dayEnd(second)}};
+}
+
+QString askLot(const QString& prompt, const QString& defaultText) {
+    const InputAnswer a = Dialogs::current().input(kLotCaption, prompt, defaultText);
+    return a.accepted ? a.text : defaultText;
 }
 
 void guarded(const std::function<void()>& action) {

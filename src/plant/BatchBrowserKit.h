@@ -1,11 +1,13 @@
 #pragma once
 // What the three batch browsers (Plant 1 data, Plant 2 data, material use)
-// share: their grid columns, the guard that hands a failing statement to the
+// share: the bounds of their date searches, the lot input boxes of the
+// production reports, the guard that hands a failing statement to the
 // application's default error display while the window stays open, and the
 // "ส่งออก Excel" sequence that ends with the window closing.
 
-#include "ui/DataGrid.h"
+#include "data/Sql.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -14,12 +16,17 @@ class QDialog;
 
 namespace zm {
 
+class DataGrid;
+
 namespace plant {
 
-// A grid column; an empty caption shows the field name, as the browsers'
-// uncaptioned columns do.
-GridColumn column(const QString& caption, const QString& field, const QString& format = {},
-                  int width = 0);
+// The bounds of a date search, bound as :d1 (the first date's start) and :d2
+// (the second date's end), so that the whole last day is in the range.
+SqlParams dateRangeParams(const QDate& first, const QDate& second);
+
+// Asks a cement or admixture lot in the input box "กรุณากรอก" with prompt;
+// a cancelled box answers defaultText, as the box's own default does.
+QString askLot(const QString& prompt, const QString& defaultText);
 
 // Runs action; a failure (a database error above all) goes to the default
 // error display with its own text and the busy pointer back to normal. The

@@ -1,6 +1,5 @@
 #include "plant/MaterialUseWindow.h"
 
-#include "core/DateTexts.h"
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
 #include "data/Sql.h"
@@ -39,19 +38,19 @@ MaterialUseWindow::MaterialUseWindow(QWidget* parent) : QDialog(parent) {
     summaryGrid = new DataGrid(this);
     summaryGrid->setObjectName(QStringLiteral("cxGrid1"));
     const QString whole = QLatin1String(kWholeFormat);
-    summaryGrid->addColumn(plant::column(QString(), "DocketID"));
-    summaryGrid->addColumn(plant::column(QString(), "DocketNum"));
-    summaryGrid->addColumn(plant::column(QStringLiteral("วันที่"), "Batch_Date", "dd/MM/yyyy"));
-    summaryGrid->addColumn(plant::column(QStringLiteral("เวลา"), "Batch_Time"));
-    summaryGrid->addColumn(plant::column(QStringLiteral("สินค้า"), "MixDesign"));
-    summaryGrid->addColumn(plant::column(QStringLiteral("ปริมาณการผลิต"), "bqty", whole));
-    summaryGrid->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "hybirdcement", whole));
-    summaryGrid->addColumn(plant::column(QStringLiteral("ปูน p1"), "p1cement", whole));
-    summaryGrid->addColumn(plant::column(QStringLiteral("ทราย"), "Agg2", whole));
-    summaryGrid->addColumn(plant::column(QStringLiteral("หิน 3/4"), "Agg4", whole));
-    summaryGrid->addColumn(plant::column(QStringLiteral("หิน 1"), "Agg1", whole));
+    summaryGrid->addColumn(column(QString(), "DocketID"));
+    summaryGrid->addColumn(column(QString(), "DocketNum"));
+    summaryGrid->addColumn(column(QStringLiteral("วันที่"), "Batch_Date", "dd/MM/yyyy"));
+    summaryGrid->addColumn(column(QStringLiteral("เวลา"), "Batch_Time"));
+    summaryGrid->addColumn(column(QStringLiteral("สินค้า"), "MixDesign"));
+    summaryGrid->addColumn(column(QStringLiteral("ปริมาณการผลิต"), "bqty", whole));
+    summaryGrid->addColumn(column(QStringLiteral("ปูนไฮบริด"), "hybirdcement", whole));
+    summaryGrid->addColumn(column(QStringLiteral("ปูน p1"), "p1cement", whole));
+    summaryGrid->addColumn(column(QStringLiteral("ทราย"), "Agg2", whole));
+    summaryGrid->addColumn(column(QStringLiteral("หิน 3/4"), "Agg4", whole));
+    summaryGrid->addColumn(column(QStringLiteral("หิน 1"), "Agg1", whole));
     // The accelerator is not kept per docket: the column stays empty.
-    summaryGrid->addColumn(plant::column(QStringLiteral("น้ำยาเร่ง"), "accelerator"));
+    summaryGrid->addColumn(column(QStringLiteral("น้ำยาเร่ง"), "accelerator"));
 
     docketSummaryAction = new QAction(QStringLiteral("พิมพ์"), this);
     docketSummaryAction->setObjectName(QStringLiteral("MnuPrint"));
@@ -110,8 +109,7 @@ void MaterialUseWindow::loadSummaries() {
     BusyScope busy;
     QSqlQuery q =
         runSql(dataModule->plantConnection, summaryStatement("S.Batch_Date between :d1 and :d2"),
-               {{QStringLiteral(":d1"), dayStart(searchBar->firstDate())},
-                {QStringLiteral(":d2"), dayEnd(searchBar->secondDate())}});
+               plant::dateRangeParams(searchBar->firstDate(), searchBar->secondDate()));
     summaryGrid->model()->loadFrom(q);
 }
 

@@ -1,6 +1,5 @@
 #include "plant/Plant1DataWindow.h"
 
-#include "core/DateTexts.h"
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
 #include "data/CompanyPicture.h"
@@ -11,7 +10,6 @@
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
-#include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
 #include "ui/Widgets.h"
 #include "ui/report/Report.h"
@@ -25,13 +23,8 @@
 namespace zm {
 namespace {
 
-const QString kLotCaption = QStringLiteral("กรุณากรอก");
+// What a lot input box of the production report offers.
 const QString kLotDefault = QStringLiteral("08/64");
-
-QString askLot(const QString& prompt) {
-    const InputAnswer a = Dialogs::current().input(kLotCaption, prompt, kLotDefault);
-    return a.accepted ? a.text : kLotDefault;
-}
 
 } // namespace
 
@@ -50,21 +43,20 @@ Plant1DataWindow::Plant1DataWindow(QWidget* parent) : QDialog(parent) {
     deliveryOrderGrid = new DataGrid(this);
     deliveryOrderGrid->setObjectName(QStringLiteral("cxGrid1"));
     const QString whole = QLatin1String(kWholeFormat);
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "documentno"));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("วันที่"), "mixdate", "dd/MM/yyyy"));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("รหัส"), "productid"));
-    deliveryOrderGrid->addColumn(
-        plant::column(QStringLiteral("ชื่อสินค้า"), "recipeid", QString(), 200));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("คิว"), "qnt"));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "cement2qnt", whole));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ปูน p1"), "cement1qnt", whole));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("Flyash"), "cement3qnt"));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("หิน 3/4"), "stone", " ,0;- ,0"));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("หิน 1"), "agg2qnt"));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ทราย"), "agg3qnt", whole));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("Plastocrete"), "plastocrete"));
-    deliveryOrderGrid->addColumn(plant::column(QString(), "sika"));
-    deliveryOrderGrid->addColumn(plant::column(QStringLiteral("ลูกค้า"), "name1", QString(), 220));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("เลขที่เอกสาร"), "documentno"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("วันที่"), "mixdate", "dd/MM/yyyy"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("รหัส"), "productid"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("ชื่อสินค้า"), "recipeid", QString(), 200));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("คิว"), "qnt"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("ปูนไฮบริด"), "cement2qnt", whole));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("ปูน p1"), "cement1qnt", whole));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("Flyash"), "cement3qnt"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("หิน 3/4"), "stone", " ,0;- ,0"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("หิน 1"), "agg2qnt"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("ทราย"), "agg3qnt", whole));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("Plastocrete"), "plastocrete"));
+    deliveryOrderGrid->addColumn(column(QString(), "sika"));
+    deliveryOrderGrid->addColumn(column(QStringLiteral("ลูกค้า"), "name1", QString(), 220));
 
     printAction = new QAction(QStringLiteral("พิมพ์"), this);
     printAction->setObjectName(QStringLiteral("MnuPrint"));
@@ -108,8 +100,7 @@ QString Plant1DataWindow::deliveryOrderLinesStatement() {
 void Plant1DataWindow::loadDeliveryOrders() {
     BusyScope busy;
     QSqlQuery q = runSql(dataModule->reportConnection, deliveryOrderLinesStatement(),
-                         {{QStringLiteral(":d1"), dayStart(searchBar->firstDate())},
-                          {QStringLiteral(":d2"), dayEnd(searchBar->secondDate())}});
+                         plant::dateRangeParams(searchBar->firstDate(), searchBar->secondDate()));
     deliveryOrderGrid->model()->loadFrom(q);
 }
 
@@ -153,12 +144,12 @@ plant::ProductionReportData Plant1DataWindow::loadProductionReport(const QString
     }
     // The lots are asked while the report is prepared, the P1 cement's only
     // when the delivery order used any.
-    data.lots[plant::Hybrid] = askLot(QStringLiteral("Lot ปูน Hybrid"));
+    data.lots[plant::Hybrid] = plant::askLot(QStringLiteral("Lot ปูน Hybrid"), kLotDefault);
     if (hasP1)
-        data.lots[plant::P1] = askLot(QStringLiteral("Lot ปูน P1"));
-    data.lots[plant::FlyAsh] = askLot(QStringLiteral("Lot Fly Ash"));
-    data.lots[plant::Plastocrete] = askLot(QStringLiteral("Lot Plastocrete"));
-    data.lots[plant::Sika] = askLot(QStringLiteral("Lot Sika"));
+        data.lots[plant::P1] = plant::askLot(QStringLiteral("Lot ปูน P1"), kLotDefault);
+    data.lots[plant::FlyAsh] = plant::askLot(QStringLiteral("Lot Fly Ash"), kLotDefault);
+    data.lots[plant::Plastocrete] = plant::askLot(QStringLiteral("Lot Plastocrete"), kLotDefault);
+    data.lots[plant::Sika] = plant::askLot(QStringLiteral("Lot Sika"), kLotDefault);
     data.lots[plant::Sand] = lotDate;
     data.lots[plant::Stone34] = lotDate;
     data.lots[plant::SixthStone] = hasOneInch ? lotDate : QString();

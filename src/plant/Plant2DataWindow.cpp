@@ -1,6 +1,5 @@
 #include "plant/Plant2DataWindow.h"
 
-#include "core/DateTexts.h"
 #include "core/KeyList.h"
 #include "core/NumberFormat.h"
 #include "data/BatchGroupings.h"
@@ -28,14 +27,6 @@ namespace zm {
 namespace {
 
 const QString kPickOne = QStringLiteral("กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน");
-const QString kLotCaption = QStringLiteral("กรุณากรอก");
-
-// An input box's answer; a cancelled box leaves its default.
-QString askLot(const QString& prompt, const QString& defaultText) {
-    const InputAnswer a = Dialogs::current().input(kLotCaption, prompt, defaultText);
-    return a.accepted ? a.text : defaultText;
-}
-
 qint64 whole(const QSqlQuery& q, const QString& field) {
     return q.value(field).toLongLong();
 }
@@ -59,19 +50,19 @@ Plant2DataWindow::Plant2DataWindow(QWidget* parent) : QDialog(parent) {
     docketGrid->setCheckable(true);
     docketGrid->setClickTogglesTick(true);
     const QString currency = QLatin1String(kCurrencyFormat);
-    docketGrid->addColumn(plant::column(QStringLiteral("เลขที่เอกสาร"), "DocketNum"));
-    docketGrid->addColumn(plant::column(QStringLiteral("วันที่"), "Batch_Date", "dd/MM/yyyy"));
-    docketGrid->addColumn(plant::column(QStringLiteral("สินค้า"), "MixDesign"));
-    docketGrid->addColumn(plant::column(QString(), "Name1", QString(), 220));
-    docketGrid->addColumn(plant::column(QStringLiteral("กำลังอัด"), "MixGroup"));
-    docketGrid->addColumn(plant::column(QStringLiteral("ปริมาณการผลิต"), "QtyDocket", currency));
-    docketGrid->addColumn(plant::column(QStringLiteral("ปูนไฮบริด"), "Cemt1", currency));
-    docketGrid->addColumn(plant::column(QStringLiteral("ปูน p1"), "Cemt2", currency));
-    docketGrid->addColumn(plant::column(QStringLiteral("ทราย"), "sand", currency));
-    docketGrid->addColumn(plant::column(QStringLiteral("หิน 3/4"), "Agg4", currency));
-    docketGrid->addColumn(plant::column(QStringLiteral("หิน 3/8"), "Agg1", currency));
-    docketGrid->addColumn(plant::column(QString(), "plastocrete", currency));
-    docketGrid->addColumn(plant::column(QString(), "sika", currency));
+    docketGrid->addColumn(column(QStringLiteral("เลขที่เอกสาร"), "DocketNum"));
+    docketGrid->addColumn(column(QStringLiteral("วันที่"), "Batch_Date", "dd/MM/yyyy"));
+    docketGrid->addColumn(column(QStringLiteral("สินค้า"), "MixDesign"));
+    docketGrid->addColumn(column(QString(), "Name1", QString(), 220));
+    docketGrid->addColumn(column(QStringLiteral("กำลังอัด"), "MixGroup"));
+    docketGrid->addColumn(column(QStringLiteral("ปริมาณการผลิต"), "QtyDocket", currency));
+    docketGrid->addColumn(column(QStringLiteral("ปูนไฮบริด"), "Cemt1", currency));
+    docketGrid->addColumn(column(QStringLiteral("ปูน p1"), "Cemt2", currency));
+    docketGrid->addColumn(column(QStringLiteral("ทราย"), "sand", currency));
+    docketGrid->addColumn(column(QStringLiteral("หิน 3/4"), "Agg4", currency));
+    docketGrid->addColumn(column(QStringLiteral("หิน 3/8"), "Agg1", currency));
+    docketGrid->addColumn(column(QString(), "plastocrete", currency));
+    docketGrid->addColumn(column(QString(), "sika", currency));
 
     actualWeightsAction = new QAction(QStringLiteral("พิมพ์"), this);
     actualWeightsAction->setObjectName(QStringLiteral("MnuPrint"));
@@ -118,15 +109,11 @@ QString Plant2DataWindow::docketLinesStatement(const Dialect& plant) {
     return batches::plant2DocketLines(plant, QStringLiteral("B.Batch_Date between :d1 and :d2"));
 }
 
-SqlParams Plant2DataWindow::dateRangeParams(const QDate& first, const QDate& second) {
-    return {{QStringLiteral(":d1"), dayStart(first)}, {QStringLiteral(":d2"), dayEnd(second)}};
-}
-
 void Plant2DataWindow::loadDockets() {
     BusyScope busy;
     QSqlQuery q =
         runSql(dataModule->plantConnection, docketLinesStatement(dataModule->plantDialect()),
-               dateRangeParams(searchBar->firstDate(), searchBar->secondDate()));
+               plant::dateRangeParams(searchBar->firstDate(), searchBar->secondDate()));
     docketGrid->model()->loadFrom(q);
 }
 
@@ -170,9 +157,9 @@ plant::ProductionReportData Plant2DataWindow::loadProductionReport(const QString
     }
     // The lots are asked while the report is prepared; the aggregates carry
     // the date of the last docket.
-    data.lots[plant::Hybrid] = askLot(QStringLiteral("Lot ปูน Hybrid"), QString());
-    data.lots[plant::P1] = askLot(QStringLiteral("Lot ปูน P1"), QStringLiteral("01/08/64"));
-    data.lots[plant::Sika] = askLot(QStringLiteral("Lot Sika"), QStringLiteral("01/08/64"));
+    data.lots[plant::Hybrid] = plant::askLot(QStringLiteral("Lot ปูน Hybrid"), QString());
+    data.lots[plant::P1] = plant::askLot(QStringLiteral("Lot ปูน P1"), QStringLiteral("01/08/64"));
+    data.lots[plant::Sika] = plant::askLot(QStringLiteral("Lot Sika"), QStringLiteral("01/08/64"));
     const QString last = lastDate.isValid() ? lastDate.toString(QStringLiteral("dd/MM/yyyy")) : "";
     data.lots[plant::Sand] = last;
     data.lots[plant::Stone34] = last;

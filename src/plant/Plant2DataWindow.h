@@ -61,9 +61,9 @@ public:
     // The report shown last (still available after its preview closed).
     const report::Report* lastReport() const { return report_.get(); }
 
-    // The search statement with its two bounds bound as :d1 and :d2.
+    // The search statement with its two bounds bound as :d1 and :d2 (see
+    // plant::dateRangeParams).
     static QString docketLinesStatement(const Dialect& plant);
-    static SqlParams dateRangeParams(const QDate& first, const QDate& second);
 
     // The data of the reports, as the buttons load them.
     static plant::ActualWeightsData loadActualWeights(const QString& docketId);

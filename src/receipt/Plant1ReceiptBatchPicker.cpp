@@ -8,14 +8,6 @@ namespace zm {
 
 namespace {
 
-GridColumn column(const QString& caption, const QString& field, const QString& format = {}) {
-    GridColumn c;
-    c.caption = caption;
-    c.field = field;
-    c.format = format;
-    return c;
-}
-
 ReceiptBatchPickerConfig plant1Picker() {
     ReceiptBatchPickerConfig c;
     c.windowName = "FindGRBatch2Form";

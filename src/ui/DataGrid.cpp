@@ -518,11 +518,7 @@ int DataGrid::addColumn(const GridColumn& column) {
 }
 
 int DataGrid::addColumn(const QString& caption, const QString& field, const QString& format) {
-    GridColumn c;
-    c.caption = caption;
-    c.field = field;
-    c.format = format;
-    return addColumn(c);
+    return addColumn(zm::column(caption, field, format));
 }
 
 bool DataGrid::isFocusableViewColumn(int viewCol) const {

@@ -77,6 +77,19 @@ struct GridColumn {
     bool focusable = true;
 };
 
+// A column written the short way, as most screens declare theirs: an empty
+// caption shows the field name, an empty format the value plainly, a width
+// of 0 one from the caption.
+inline GridColumn column(const QString& caption, const QString& field, const QString& format = {},
+                         int width = 0) {
+    GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.format = format;
+    c.width = width;
+    return c;
+}
+
 class DataGrid : public QWidget {
     Q_OBJECT
 public:

@@ -136,11 +136,11 @@ protected:
 
     // The screen, shown, with December 2026 searched.
     std::unique_ptr<zm::QrLabelWindow> openSearched() {
-        auto form = std::make_unique<zm::QrLabelWindow>();
-        form->show();
-        form->searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
-        QTest::mouseClick(form->searchBar->searchButton(), Qt::LeftButton);
-        return form;
+        auto window = std::make_unique<zm::QrLabelWindow>();
+        window->show();
+        window->searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
+        QTest::mouseClick(window->searchBar->searchButton(), Qt::LeftButton);
+        return window;
     }
     static int rowOf(zm::DataGrid* grid, const QString& docNo) {
         for (int row = 0; row < grid->rowCount(); ++row)
@@ -196,67 +196,67 @@ protected:
 } // namespace
 
 TEST_F(QrLabels, SearchListsTheDocumentsOfTheRangeAndADoubleClickShowsTheLines) {
-    zm::QrLabelWindow form;
-    form.show();
-    EXPECT_EQ(form.objectName(), "QRCodeForm");
-    EXPECT_EQ(form.header->title(), "ค้นหารายการ");
-    EXPECT_EQ(form.searchBar->firstLabel()->text(), "ค้นหา วันที่");
-    EXPECT_EQ(form.searchBar->secondLabel()->text(), "ถึงวันที่");
-    EXPECT_EQ(form.searchBar->searchButton()->text(), "ค้นหา");
-    EXPECT_EQ(form.searchBar->firstDate(), QDate::currentDate());
-    EXPECT_EQ(form.searchBar->secondDate(), QDate::currentDate());
-    EXPECT_EQ(form.tabs->tabText(0), "รายการ");
-    EXPECT_EQ(form.tabs->tabText(1), "รายละเอียด");
-    EXPECT_EQ(form.copiesLabel->text(), "จำนวน");
-    EXPECT_EQ(form.copiesSpinBox->value(), 1);
-    EXPECT_EQ(form.askCopiesButton->text(), "ระบุ");
-    EXPECT_EQ(form.printButton->text(), "พิมพ์");
-    EXPECT_EQ(form.closeButton->text(), "ปิด");
+    zm::QrLabelWindow window;
+    window.show();
+    EXPECT_EQ(window.objectName(), "QRCodeForm");
+    EXPECT_EQ(window.header->title(), "ค้นหารายการ");
+    EXPECT_EQ(window.searchBar->firstLabel()->text(), "ค้นหา วันที่");
+    EXPECT_EQ(window.searchBar->secondLabel()->text(), "ถึงวันที่");
+    EXPECT_EQ(window.searchBar->searchButton()->text(), "ค้นหา");
+    EXPECT_EQ(window.searchBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(window.searchBar->secondDate(), QDate::currentDate());
+    EXPECT_EQ(window.tabs->tabText(0), "รายการ");
+    EXPECT_EQ(window.tabs->tabText(1), "รายละเอียด");
+    EXPECT_EQ(window.copiesLabel->text(), "จำนวน");
+    EXPECT_EQ(window.copiesSpinBox->value(), 1);
+    EXPECT_EQ(window.askCopiesButton->text(), "ระบุ");
+    EXPECT_EQ(window.printButton->text(), "พิมพ์");
+    EXPECT_EQ(window.closeButton->text(), "ปิด");
     const QStringList captions = {"เลขที่เอกสาร", "วันที่", "หมายเหตุ", "ยอดรวม"};
     const QStringList fields = {"DocNo", "DocDate", "MyDescription", "SumOfAmount"};
-    ASSERT_EQ(form.documentGrid->columnCount(), 4);
+    ASSERT_EQ(window.documentGrid->columnCount(), 4);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_EQ(form.documentGrid->column(c).caption, captions[c]);
-        EXPECT_EQ(form.documentGrid->column(c).field, fields[c]);
+        EXPECT_EQ(window.documentGrid->column(c).caption, captions[c]);
+        EXPECT_EQ(window.documentGrid->column(c).field, fields[c]);
     }
     const QStringList lineCaptions = {"LotNumber", "รายการ", "จำนวน", "หน่วยนับ", "มูลค่า"};
     const QStringList lineFields = {"LotNumber", "Name1", "Qty", "Name", "Amount"};
-    ASSERT_EQ(form.lineGrid->columnCount(), 5);
+    ASSERT_EQ(window.lineGrid->columnCount(), 5);
     for (int c = 0; c < 5; ++c) {
-        EXPECT_EQ(form.lineGrid->view()->model()->headerData(c + 1, Qt::Horizontal).toString(),
+        EXPECT_EQ(window.lineGrid->view()->model()->headerData(c + 1, Qt::Horizontal).toString(),
                   lineCaptions[c]);
-        EXPECT_EQ(form.lineGrid->column(c).field, lineFields[c]);
+        EXPECT_EQ(window.lineGrid->column(c).field, lineFields[c]);
     }
-    ASSERT_EQ(form.lineGrid->contextMenu()->actions().size(), 1);
-    EXPECT_EQ(form.lineGrid->contextMenu()->actions()[0]->text(), "พิมพ์");
+    ASSERT_EQ(window.lineGrid->contextMenu()->actions().size(), 1);
+    EXPECT_EQ(window.lineGrid->contextMenu()->actions()[0]->text(), "พิมพ์");
 
-    form.searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
-    QTest::mouseClick(form.searchBar->searchButton(), Qt::LeftButton);
-    EXPECT_EQ(column(form.documentGrid, "DocNo"),
+    window.searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QTest::mouseClick(window.searchBar->searchButton(), Qt::LeftButton);
+    EXPECT_EQ(column(window.documentGrid, "DocNo"),
               QStringList({"IE6912-0001", "IE6912-0002", "IE6912-0004", "IE6912-0009"}))
         << "from 00:00:00 of the first day to 23:59:59 of the last, oldest first";
-    EXPECT_EQ(form.documentGrid->cellText(1, "SumOfAmount"), "3,000.00");
-    EXPECT_EQ(form.documentGrid->cellText(1, "MyDescription"), "รับสินค้าสำเร็จรูปจากการผลิต");
+    EXPECT_EQ(window.documentGrid->cellText(1, "SumOfAmount"), "3,000.00");
+    EXPECT_EQ(window.documentGrid->cellText(1, "MyDescription"), "รับสินค้าสำเร็จรูปจากการผลิต");
 
-    doubleClickRow(form.documentGrid, rowOf(form.documentGrid, "IE6912-0002"));
-    EXPECT_EQ(form.tabs->currentWidget(), form.linesTab);
-    EXPECT_EQ(form.linesDocNo(), "IE6912-0002");
-    EXPECT_EQ(column(form.lineGrid, "LotNumber"),
+    doubleClickRow(window.documentGrid, rowOf(window.documentGrid, "IE6912-0002"));
+    EXPECT_EQ(window.tabs->currentWidget(), window.linesTab);
+    EXPECT_EQ(window.linesDocNo(), "IE6912-0002");
+    EXPECT_EQ(column(window.lineGrid, "LotNumber"),
               QStringList({"691212-1", "691212-2", "691212-3"}));
-    EXPECT_EQ(column(form.lineGrid, "Name1"), QStringList({post, slab, pipe}));
-    EXPECT_EQ(column(form.lineGrid, "Qty"), QStringList({"150.00", "40.00", "1,250.50"}));
-    EXPECT_EQ(column(form.lineGrid, "Name"), QStringList({"ต้น", "แผ่น", "แผ่น"}));
-    EXPECT_EQ(column(form.lineGrid, "Amount"), QStringList({"100.00", "200.00", "300.00"}));
+    EXPECT_EQ(column(window.lineGrid, "Name1"), QStringList({post, slab, pipe}));
+    EXPECT_EQ(column(window.lineGrid, "Qty"), QStringList({"150.00", "40.00", "1,250.50"}));
+    EXPECT_EQ(column(window.lineGrid, "Name"), QStringList({"ต้น", "แผ่น", "แผ่น"}));
+    EXPECT_EQ(column(window.lineGrid, "Amount"), QStringList({"100.00", "200.00", "300.00"}));
     EXPECT_FALSE(QFile::exists(pdf)) << "showing the lines prints nothing";
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     dialogs->expectDone();
 }
 
 TEST_F(QrLabels, ThreeLinesWithTwoCopiesGiveSixLabels) {
-    auto form = openSearched();
-    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
-    form->copiesSpinBox->setValue(2);
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    auto window = openSearched();
+    clickRow(window->documentGrid, rowOf(window->documentGrid, "IE6912-0002"));
+    window->copiesSpinBox->setValue(2);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     dialogs->expectDone();
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(pdfPageCount(pdf), 6);
@@ -279,24 +279,24 @@ TEST_F(QrLabels, ThreeLinesWithTwoCopiesGiveSixLabels) {
 }
 
 TEST_F(QrLabels, PrintingFromTheFirstTabUsesTheDocumentSelectedThere) {
-    auto form = openSearched();
-    doubleClickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
-    ASSERT_EQ(form->lineGrid->rowCount(), 3);
-    clickTab(*form, 0);
-    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0004"));
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    auto window = openSearched();
+    doubleClickRow(window->documentGrid, rowOf(window->documentGrid, "IE6912-0002"));
+    ASSERT_EQ(window->lineGrid->rowCount(), 3);
+    clickTab(*window, 0);
+    clickRow(window->documentGrid, rowOf(window->documentGrid, "IE6912-0004"));
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     EXPECT_EQ(printedProducts({post, slab, pipe}), QStringList({slab, post}));
-    EXPECT_EQ(form->linesDocNo(), "IE6912-0004");
+    EXPECT_EQ(window->linesDocNo(), "IE6912-0004");
 
     // On the second tab the loaded lines print, all of them, from a double
     // click on one line or from its menu.
-    clickTab(*form, 1);
-    ASSERT_EQ(form->lineGrid->rowCount(), 2);
+    clickTab(*window, 1);
+    ASSERT_EQ(window->lineGrid->rowCount(), 2);
     QFile::remove(pdf);
-    doubleClickRow(form->lineGrid, 1);
+    doubleClickRow(window->lineGrid, 1);
     EXPECT_EQ(printedProducts({post, slab, pipe}), QStringList({slab, post}));
     QFile::remove(pdf);
-    form->lineGrid->contextMenu()->actions()[0]->trigger();
+    window->lineGrid->contextMenu()->actions()[0]->trigger();
     EXPECT_EQ(printedProducts({post, slab, pipe}), QStringList({slab, post}));
     dialogs->expectDone();
 }
@@ -314,9 +314,9 @@ TEST_F(QrLabels, EmptyLotQuantityOrUnitLeaveTheirPlacesEmpty) {
                       "from BCFinishGoodsSub S left join BCItem I on I.Code = S.ItemCode "
                       "left join BCItemUnit U on U.Code = S.UnitCode "
                       "where S.DocNo = p_DocNo order by S.LineNumber");
-    auto form = openSearched();
-    doubleClickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0001"));
-    const QList<zm::qr::LabelData> labels = form->lineLabels();
+    auto window = openSearched();
+    doubleClickRow(window->documentGrid, rowOf(window->documentGrid, "IE6912-0001"));
+    const QList<zm::qr::LabelData> labels = window->lineLabels();
     ASSERT_EQ(labels.size(), 3);
     const QStringList bottoms = {"Lot NO :  (120.00 แผ่น)", "Lot NO : L-2 ( แผ่น)",
                                  "Lot NO : L-3 (5.00 )"};
@@ -325,7 +325,7 @@ TEST_F(QrLabels, EmptyLotQuantityOrUnitLeaveTheirPlacesEmpty) {
         EXPECT_EQ(labels[i].companyName, kCompany);
         EXPECT_EQ(labels[i].qrText, QString("DocNo=IE6912-0001;Line=%1").arg(i));
     }
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(pdfPageCount(pdf), 3);
     for (int page = 1; page <= 3; ++page)
         EXPECT_EQ(countThai(pdfText(pdf, page), bottoms[page - 1]), 1) << page;
@@ -333,12 +333,12 @@ TEST_F(QrLabels, EmptyLotQuantityOrUnitLeaveTheirPlacesEmpty) {
 }
 
 TEST_F(QrLabels, TheCopiesBoxAndItsRefusals) {
-    auto form = openSearched();
-    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0004"));
+    auto window = openSearched();
+    clickRow(window->documentGrid, rowOf(window->documentGrid, "IE6912-0004"));
 
     dialogs->expectInput("กรุณาระบุจำนวน", "3");
-    QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
-    EXPECT_EQ(form->copiesSpinBox->value(), 3);
+    QTest::mouseClick(window->askCopiesButton, Qt::LeftButton);
+    EXPECT_EQ(window->copiesSpinBox->value(), 3);
     ASSERT_EQ(dialogs->inputs().size(), 1);
     EXPECT_EQ(dialogs->inputs()[0].caption, "สำเนา");
     EXPECT_EQ(dialogs->inputs()[0].defaultText, "0");
@@ -347,41 +347,41 @@ TEST_F(QrLabels, TheCopiesBoxAndItsRefusals) {
     for (const char* answer : {"abc", "2.5", ""}) {
         dialogs->expectInput("กรุณาระบุจำนวน", answer);
         dialogs->expect(MsgKind::Warning, kRefused);
-        QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
-        EXPECT_EQ(form->copiesSpinBox->value(), 3) << answer;
+        QTest::mouseClick(window->askCopiesButton, Qt::LeftButton);
+        EXPECT_EQ(window->copiesSpinBox->value(), 3) << answer;
     }
 
     // Cancel sets 0, and 0 copies are refused at printing; so are negatives.
     dialogs->expectInput("กรุณาระบุจำนวน", "7", false);
-    QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
-    EXPECT_EQ(form->copiesSpinBox->value(), 0);
+    QTest::mouseClick(window->askCopiesButton, Qt::LeftButton);
+    EXPECT_EQ(window->copiesSpinBox->value(), 0);
     for (int copies : {0, -2}) {
-        form->copiesSpinBox->setValue(copies);
+        window->copiesSpinBox->setValue(copies);
         dialogs->expect(MsgKind::Warning, kRefused);
-        QTest::mouseClick(form->printButton, Qt::LeftButton);
+        QTest::mouseClick(window->printButton, Qt::LeftButton);
         EXPECT_FALSE(QFile::exists(pdf)) << copies;
     }
 
     dialogs->expectInput("กรุณาระบุจำนวน", " 2 ");
-    QTest::mouseClick(form->askCopiesButton, Qt::LeftButton);
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    QTest::mouseClick(window->askCopiesButton, Qt::LeftButton);
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     EXPECT_EQ(pdfPageCount(pdf), 4);
     dialogs->expectDone();
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
 TEST_F(QrLabels, APrintedLabelDecodesToItsUrlAndKeepsItsLayout) {
-    auto form = openSearched();
-    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    auto window = openSearched();
+    clickRow(window->documentGrid, rowOf(window->documentGrid, "IE6912-0002"));
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     ASSERT_EQ(pdfPageCount(pdf), 3);
-    ASSERT_EQ(form->lineGrid->rowCount(), 3);
+    ASSERT_EQ(window->lineGrid->rowCount(), 3);
 
     const int dpi = 300;
     const double px = dpi / 25.4;
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
-        const QString url = form->lineGrid->model()->value(page - 1, "url").toString();
+        const QString url = window->lineGrid->model()->value(page - 1, "url").toString();
         ASSERT_TRUE(url.contains("IE6912-0002")) << url.toStdString();
         const QString base = dir.filePath(QString("page%1").arg(page));
         const QImage img = rasterize(pdf, page, dpi, base);
@@ -435,15 +435,15 @@ TEST_F(QrLabels, APrintedLabelDecodesToItsUrlAndKeepsItsLayout) {
 }
 
 TEST_F(QrLabels, WithoutDocumentsNothingPrintsAndAMissingPrinterIsReported) {
-    zm::QrLabelWindow form;
-    form.show();
+    zm::QrLabelWindow window;
+    window.show();
     // A day without documents: "พิมพ์" does nothing.
-    form.searchBar->setDates(QDate(2026, 12, 2), QDate(2026, 12, 11));
-    QTest::mouseClick(form.searchBar->searchButton(), Qt::LeftButton);
-    ASSERT_EQ(form.documentGrid->rowCount(), 0);
-    QTest::mouseClick(form.printButton, Qt::LeftButton);
-    clickTab(form, 1);
-    QTest::mouseClick(form.printButton, Qt::LeftButton);
+    window.searchBar->setDates(QDate(2026, 12, 2), QDate(2026, 12, 11));
+    QTest::mouseClick(window.searchBar->searchButton(), Qt::LeftButton);
+    ASSERT_EQ(window.documentGrid->rowCount(), 0);
+    QTest::mouseClick(window.printButton, Qt::LeftButton);
+    clickTab(window, 1);
+    QTest::mouseClick(window.printButton, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(pdf));
     dialogs->expectDone();
 
@@ -455,22 +455,22 @@ TEST_F(QrLabels, WithoutDocumentsNothingPrintsAndAMissingPrinterIsReported) {
         f.write(QString("[INSTALLATION]\nCompanyName=%1\n").arg(kCompany).toUtf8());
     }
     ASSERT_EQ(zm::Installation::load().labelPrinterName, "TSC TTP-244 Pro");
-    clickTab(form, 0);
-    form.searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
-    QTest::mouseClick(form.searchBar->searchButton(), Qt::LeftButton);
+    clickTab(window, 0);
+    window.searchBar->setDates(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QTest::mouseClick(window.searchBar->searchButton(), Qt::LeftButton);
     dialogs->expect(MsgKind::Error, "ไม่พบเครื่องพิมพ์ TSC TTP-244 Pro");
-    QTest::mouseClick(form.printButton, Qt::LeftButton);
+    QTest::mouseClick(window.printButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_FALSE(zm::BusyPointer::isBusy());
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(QrLabels, ErpFailuresGoToTheDefaultErrorDisplay) {
-    auto form = openSearched();
+    auto window = openSearched();
     execText(Db::Erp, "rename table BCFinishGoodsSub to BCFinishGoodsSub_gone");
     dialogs->expectPrefix(MsgKind::Error, "");
-    clickRow(form->documentGrid, rowOf(form->documentGrid, "IE6912-0002"));
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    clickRow(window->documentGrid, rowOf(window->documentGrid, "IE6912-0002"));
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
     execText(Db::Erp, "rename table BCFinishGoodsSub_gone to BCFinishGoodsSub");
     dialogs->expectDone();
     ASSERT_EQ(dialogs->shown().size(), 1);

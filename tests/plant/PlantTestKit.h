@@ -223,6 +223,21 @@ protected:
     QString previewName;
 };
 
+// The model row of the grid whose field holds key; a test failure and -1
+// when there is none.
+inline int rowOf(const zm::DataGrid& grid, const QString& field, const QString& key) {
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (grid.model()->value(r, field).toString() == key)
+            return r;
+    ADD_FAILURE() << "no row " << key.toStdString();
+    return -1;
+}
+
+// Cells written one after the other, as countRow() looks for them.
+inline QString joined(const QStringList& parts) {
+    return parts.join(QString());
+}
+
 // pdftotext's text of a report with its physical layout kept, so a printed
 // row reads as one line from left to right; compared through the Thai
 // helpers (comparableThai, countThai) like any other PDF text.

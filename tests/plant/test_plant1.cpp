@@ -66,42 +66,31 @@ void deliveryOrders() {
                     .mixqnt = 0.5});
 }
 
-QString joined(const QStringList& parts) {
-    return parts.join(QString());
-}
-
 class Plant1Test : public BatchBrowserTest {
 protected:
     void SetUp() override {
         BatchBrowserTest::SetUp();
         deliveryOrders();
-        form = std::make_unique<zm::Plant1DataWindow>();
-        show(*form);
+        window = std::make_unique<zm::Plant1DataWindow>();
+        show(*window);
     }
     void TearDown() override {
-        form.reset();
+        window.reset();
         BatchBrowserTest::TearDown();
     }
-    int rowOf(const QString& dono) {
-        for (int r = 0; r < form->deliveryOrderGrid->rowCount(); ++r)
-            if (form->deliveryOrderGrid->model()->value(r, "dono").toString() == dono)
-                return r;
-        ADD_FAILURE() << "no row " << dono.toStdString();
-        return -1;
-    }
-    std::unique_ptr<zm::Plant1DataWindow> form;
+    std::unique_ptr<zm::Plant1DataWindow> window;
 };
 
 TEST_F(Plant1Test, OpensWithTodayAndItsCaptions) {
-    EXPECT_EQ(form->windowTitle(), "Plant1Form");
-    EXPECT_EQ(form->searchBar->firstDate(), QDate::currentDate());
-    EXPECT_EQ(form->searchBar->secondDate(), QDate::currentDate());
-    EXPECT_FALSE(form->deliveryOrderGrid->isCheckable());
-    EXPECT_EQ(form->findChild<QPushButton*>("BtnPrint"), nullptr);
+    EXPECT_EQ(window->windowTitle(), "Plant1Form");
+    EXPECT_EQ(window->searchBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(window->searchBar->secondDate(), QDate::currentDate());
+    EXPECT_FALSE(window->deliveryOrderGrid->isCheckable());
+    EXPECT_EQ(window->findChild<QPushButton*>("BtnPrint"), nullptr);
     QStringList captions;
-    for (int c = 1; c < form->deliveryOrderGrid->view()->model()->columnCount(); ++c)
+    for (int c = 1; c < window->deliveryOrderGrid->view()->model()->columnCount(); ++c)
         captions
-            << form->deliveryOrderGrid->view()->model()->headerData(c, Qt::Horizontal).toString();
+            << window->deliveryOrderGrid->view()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(captions,
               (QStringList{"เลขที่เอกสาร", "วันที่", "รหัส", "ชื่อสินค้า", "คิว", "ปูนไฮบริด", "ปูน p1", "Flyash",
                            "หิน 3/4", "หิน 1", "ทราย", "Plastocrete", "sika", "ลูกค้า"}));
@@ -118,19 +107,19 @@ TEST_F(Plant1Test, SearchesByMixDateInMixDateOrder) {
         {QDate(2026, 12, 10), QDate(2026, 12, 10), {"044788", "044789"}},
     };
     for (const auto& c : cases) {
-        search(*form->searchBar, c.first, c.second);
+        search(*window->searchBar, c.first, c.second);
         QStringList got;
-        for (int r = 0; r < form->deliveryOrderGrid->rowCount(); ++r)
-            got << form->deliveryOrderGrid->model()->value(r, "dono").toString();
+        for (int r = 0; r < window->deliveryOrderGrid->rowCount(); ++r)
+            got << window->deliveryOrderGrid->model()->value(r, "dono").toString();
         EXPECT_EQ(got, c.dono) << c.first.toString().toStdString();
     }
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }
 
 TEST_F(Plant1Test, ShowsEachDeliveryOrderAndAnEmptyCustomerWhereTheCodeIsUnknown) {
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
-    ASSERT_EQ(form->deliveryOrderGrid->rowCount(), 3);
-    zm::DataGrid& g = *form->deliveryOrderGrid;
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
+    ASSERT_EQ(window->deliveryOrderGrid->rowCount(), 3);
+    zm::DataGrid& g = *window->deliveryOrderGrid;
     const QStringList fields = {"documentno", "mixdate",     "productid",  "recipeid", "qnt",
                                 "cement2qnt", "cement1qnt",  "cement3qnt", "stone",    "agg2qnt",
                                 "agg3qnt",    "plastocrete", "sika",       "name1"};
@@ -148,7 +137,7 @@ TEST_F(Plant1Test, ShowsEachDeliveryOrderAndAnEmptyCustomerWhereTheCodeIsUnknown
     for (const auto& c : cases) {
         QStringList got;
         for (const QString& f : fields)
-            got << g.cellText(rowOf(c.dono), f);
+            got << g.cellText(rowOf(g, "dono", c.dono), f);
         EXPECT_EQ(got, c.texts) << c.dono.toStdString();
     }
 }
@@ -181,17 +170,17 @@ TEST_F(Plant1Test, ProductionReportAsksTheLotsOfWhatWasUsed) {
          "วันที่  11 ธันวาคม 2569",
          "บริษัท บ้านสวยพัฒนา จำกัด"},
     };
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 11));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dono.toStdString());
         dialogs->clear();
         previews = 0;
-        form->deliveryOrderGrid->setCurrentRow(rowOf(c.dono));
+        window->deliveryOrderGrid->setCurrentRow(rowOf(*window->deliveryOrderGrid, "dono", c.dono));
         for (int i = 0; i < c.prompts.size(); ++i)
             dialogs->expectInput(c.prompts[i], QString("A%1").arg(i + 1));
         const QString pdf = path(c.dono + ".pdf");
         exportNextPreviewTo(pdf);
-        click(form->productionReportButton);
+        click(window->productionReportButton);
         dialogs->expectDone();
         EXPECT_EQ(previews, 1);
         ASSERT_EQ(dialogs->inputs().size(), c.prompts.size());
@@ -223,50 +212,50 @@ TEST_F(Plant1Test, ProductionReportAsksTheLotsOfWhatWasUsed) {
 
 TEST_F(Plant1Test, ProductionReportWithAnEmptyGridAndTheMenuEntryDoNothing) {
     countPreviews();
-    click(form->productionReportButton);
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
-    ASSERT_TRUE(form->deliveryOrderGrid->contextMenu()->actions().contains(form->printAction));
-    form->printAction->trigger();
+    click(window->productionReportButton);
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
+    ASSERT_TRUE(window->deliveryOrderGrid->contextMenu()->actions().contains(window->printAction));
+    window->printAction->trigger();
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(dialogs->shown().isEmpty());
     EXPECT_TRUE(dialogs->inputs().isEmpty());
 }
 
 TEST_F(Plant1Test, ADatabaseErrorGoesToTheDefaultErrorDisplayAndTheScreenStays) {
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
-    form->deliveryOrderGrid->setCurrentRow(0);
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 10));
+    window->deliveryOrderGrid->setCurrentRow(0);
     dbs().exec(Db::Report, "rename table plant1_report to plant1_report_away");
     dialogs->expectPrefix(zm::MsgKind::Error, "Table");
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
     dialogs->expectPrefix(zm::MsgKind::Error, "Table");
-    click(form->productionReportButton); // the report reads the delivery order afresh
+    click(window->productionReportButton); // the report reads the delivery order afresh
     dbs().exec(Db::Report, "rename table plant1_report_away to plant1_report");
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->inputs().isEmpty());
-    EXPECT_TRUE(form->isVisible());
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
-    EXPECT_EQ(form->deliveryOrderGrid->rowCount(), 4);
+    EXPECT_TRUE(window->isVisible());
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    EXPECT_EQ(window->deliveryOrderGrid->rowCount(), 4);
 }
 
 TEST_F(Plant1Test, ExportClosesTheScreenAlsoWhenCancelled) {
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
     dialogs->expectSaveFile(QString());
-    click(form->exportButton);
+    click(window->exportButton);
     dialogs->expectDone();
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(dialogs->lastSaveTitle, "บันทึกเป็น");
     EXPECT_EQ(dialogs->lastSaveFilter, "Excel 2003 file|*.xls");
 }
 
 TEST_F(Plant1Test, ExportWritesEveryRowWithItsCaptions) {
-    search(*form->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
-    zm::DataGrid& g = *form->deliveryOrderGrid;
+    search(*window->searchBar, QDate(2026, 12, 10), QDate(2026, 12, 12));
+    zm::DataGrid& g = *window->deliveryOrderGrid;
     ASSERT_EQ(g.rowCount(), 4);
     const QString xls = path("plant1.xls");
     dialogs->expectSaveFile(xls);
-    click(form->exportButton);
+    click(window->exportButton);
     dialogs->expectDone();
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(window->isVisible());
 
     const auto rows = readXlsWithSheetJs(xls);
     ASSERT_EQ(rows.size(), 5);

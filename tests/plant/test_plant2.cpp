@@ -120,48 +120,36 @@ void fourDockets() {
                           " 299, 0, 201, 475, 907, 'GR6912-0007', 200, 1, 185, 180, 4, '48216')");
 }
 
-int rowOf(zm::DataGrid& grid, const QString& docketNum) {
-    for (int r = 0; r < grid.rowCount(); ++r)
-        if (grid.model()->value(r, "DocketNum").toString() == docketNum)
-            return r;
-    ADD_FAILURE() << "no row " << docketNum.toStdString();
-    return -1;
-}
-
-QString joined(const QStringList& parts) {
-    return parts.join(QString());
-}
-
 class Plant2Test : public BatchBrowserTest {
 protected:
     void SetUp() override {
         BatchBrowserTest::SetUp();
         fourDockets();
-        form = std::make_unique<zm::Plant2DataWindow>();
-        show(*form);
+        window = std::make_unique<zm::Plant2DataWindow>();
+        show(*window);
     }
     void TearDown() override {
-        form.reset();
+        window.reset();
         BatchBrowserTest::TearDown();
     }
 
-    void searchAll() { search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4)); }
+    void searchAll() { search(*window->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4)); }
 
-    std::unique_ptr<zm::Plant2DataWindow> form;
+    std::unique_ptr<zm::Plant2DataWindow> window;
 };
 
 TEST_F(Plant2Test, OpensWithTodayAndItsCaptions) {
-    EXPECT_EQ(form->windowTitle(), "Plant2Form");
-    EXPECT_EQ(form->objectName(), "Plant2Form");
-    EXPECT_EQ(form->searchBar->firstDate(), QDate::currentDate());
-    EXPECT_EQ(form->searchBar->secondDate(), QDate::currentDate());
-    EXPECT_EQ(form->exportButton->text(), "ส่งออก Excel");
-    EXPECT_EQ(form->productionReportButton->text(), "พิมพ์iรายงานการผลิด");
-    EXPECT_EQ(form->actualWeightsButton->text(), "พิมพ์");
-    EXPECT_EQ(form->closeButton->text(), "ปิด");
+    EXPECT_EQ(window->windowTitle(), "Plant2Form");
+    EXPECT_EQ(window->objectName(), "Plant2Form");
+    EXPECT_EQ(window->searchBar->firstDate(), QDate::currentDate());
+    EXPECT_EQ(window->searchBar->secondDate(), QDate::currentDate());
+    EXPECT_EQ(window->exportButton->text(), "ส่งออก Excel");
+    EXPECT_EQ(window->productionReportButton->text(), "พิมพ์iรายงานการผลิด");
+    EXPECT_EQ(window->actualWeightsButton->text(), "พิมพ์");
+    EXPECT_EQ(window->closeButton->text(), "ปิด");
     QStringList captions;
-    for (int c = 1; c < form->docketGrid->view()->model()->columnCount(); ++c)
-        captions << form->docketGrid->view()->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 1; c < window->docketGrid->view()->model()->columnCount(); ++c)
+        captions << window->docketGrid->view()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(captions,
               (QStringList{"เลขที่เอกสาร", "วันที่", "สินค้า", "Name1", "กำลังอัด", "ปริมาณการผลิต", "ปูนไฮบริด",
                            "ปูน p1", "ทราย", "หิน 3/4", "หิน 3/8", "plastocrete", "sika"}));
@@ -179,22 +167,22 @@ TEST_F(Plant2Test, SearchesTheDaysFromTheFirstDateToTheEndOfTheSecond) {
         {QDate(2026, 12, 5), QDate(2026, 12, 31), {}},
     };
     for (const auto& c : cases) {
-        search(*form->searchBar, c.first, c.second);
+        search(*window->searchBar, c.first, c.second);
         QStringList got;
-        for (int r = 0; r < form->docketGrid->rowCount(); ++r)
-            got << form->docketGrid->model()->value(r, "DocketNum").toString();
+        for (int r = 0; r < window->docketGrid->rowCount(); ++r)
+            got << window->docketGrid->model()->value(r, "DocketNum").toString();
         got.sort();
         EXPECT_EQ(got, c.dockets) << c.first.toString().toStdString() << " - "
                                   << c.second.toString().toStdString();
-        EXPECT_EQ(form->docketGrid->shownRowCount(), int(c.dockets.size()));
+        EXPECT_EQ(window->docketGrid->shownRowCount(), int(c.dockets.size()));
     }
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }
 
 TEST_F(Plant2Test, ShowsEachDocketsSumsInTheCurrencyFormat) {
     searchAll();
-    ASSERT_EQ(form->docketGrid->rowCount(), 4);
-    zm::DataGrid& g = *form->docketGrid;
+    ASSERT_EQ(window->docketGrid->rowCount(), 4);
+    zm::DataGrid& g = *window->docketGrid;
     const struct {
         QString docket;
         QStringList texts; // Batch_Date, Name1, MixGroup, QtyDocket, Cemt1, Cemt2, sand, Agg4,
@@ -218,7 +206,7 @@ TEST_F(Plant2Test, ShowsEachDocketsSumsInTheCurrencyFormat) {
     const QStringList fields = {"Batch_Date", "Name1", "MixGroup", "QtyDocket",   "Cemt1", "Cemt2",
                                 "sand",       "Agg4",  "Agg1",     "plastocrete", "sika"};
     for (const auto& c : cases) {
-        const int row = rowOf(g, c.docket);
+        const int row = rowOf(g, "DocketNum", c.docket);
         QStringList got;
         for (const QString& f : fields)
             got << g.cellText(row, f);
@@ -228,8 +216,8 @@ TEST_F(Plant2Test, ShowsEachDocketsSumsInTheCurrencyFormat) {
 
 TEST_F(Plant2Test, ClickingRowsTogglesTheirTicksAndTheHeaderBoxTicksAll) {
     searchAll();
-    zm::DataGrid& g = *form->docketGrid;
-    const int a = rowOf(g, kDocketA), c = rowOf(g, kDocketC);
+    zm::DataGrid& g = *window->docketGrid;
+    const int a = rowOf(g, "DocketNum", kDocketA), c = rowOf(g, "DocketNum", kDocketC);
     clickRow(g, c);
     clickRow(g, a);
     EXPECT_EQ(g.checkedRows(), (QList<int>{c, a}));
@@ -243,18 +231,18 @@ TEST_F(Plant2Test, ClickingRowsTogglesTheirTicksAndTheHeaderBoxTicksAll) {
 
 TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
     searchAll();
-    zm::DataGrid& g = *form->docketGrid;
+    zm::DataGrid& g = *window->docketGrid;
     // Ticked in another order than they are printed.
-    clickRow(g, rowOf(g, kDocketC));
-    clickRow(g, rowOf(g, kDocketA));
-    clickRow(g, rowOf(g, kDocketD));
+    clickRow(g, rowOf(g, "DocketNum", kDocketC));
+    clickRow(g, rowOf(g, "DocketNum", kDocketA));
+    clickRow(g, rowOf(g, "DocketNum", kDocketD));
 
     const QString pdf = path("production.pdf");
     dialogs->expectInput("Lot ปูน Hybrid", "H-01");
     dialogs->expectInput("Lot ปูน P1", "P1-02");
     dialogs->expectInput("Lot Sika", "S-03");
     exportNextPreviewTo(pdf);
-    click(form->productionReportButton);
+    click(window->productionReportButton);
     dialogs->expectDone();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(previewName, "ReportPreview");
@@ -320,7 +308,7 @@ TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
 
 TEST_F(Plant2Test, ProductionReportHeadsWithTheInstallationsPictureOrOurOwn) {
     searchAll();
-    clickRow(*form->docketGrid, 0);
+    clickRow(*window->docketGrid, 0);
     QImage logo(200, 120, QImage::Format_RGB32);
     logo.fill(QColor(220, 20, 20));
     const QString logoPath = path("logo.png");
@@ -352,9 +340,9 @@ TEST_F(Plant2Test, ProductionReportHeadsWithTheInstallationsPictureOrOurOwn) {
             QFile::remove(ini);
         dialogs->allowAny();
         countPreviews();
-        click(form->productionReportButton);
-        ASSERT_NE(form->lastReport(), nullptr);
-        const QImage page = form->lastReport()->renderToImages(60).value(0);
+        click(window->productionReportButton);
+        ASSERT_NE(window->lastReport(), nullptr);
+        const QImage page = window->lastReport()->renderToImages(60).value(0);
         ASSERT_FALSE(page.isNull());
         EXPECT_GT(page.width(), page.height());
         const QRect box = pictureBox(page);
@@ -371,12 +359,12 @@ TEST_F(Plant2Test, ProductionReportHeadsWithTheInstallationsPictureOrOurOwn) {
 
 TEST_F(Plant2Test, ProductionReportWantsATickAndAnEmptyGridDoesNothing) {
     countPreviews();
-    click(form->productionReportButton); // nothing listed yet
+    click(window->productionReportButton); // nothing listed yet
     EXPECT_TRUE(dialogs->shown().isEmpty());
 
     searchAll();
     dialogs->expect(zm::MsgKind::Plain, "กรุณาเลือกงวดงานอย่างน้อย 1 งวดงาน");
-    click(form->productionReportButton);
+    click(window->productionReportButton);
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->inputs().isEmpty());
     EXPECT_EQ(previews, 0);
@@ -385,10 +373,10 @@ TEST_F(Plant2Test, ProductionReportWantsATickAndAnEmptyGridDoesNothing) {
 TEST_F(Plant2Test, ExportClosesTheScreenAlsoWhenTheSaveDialogIsCancelled) {
     searchAll();
     dialogs->expectSaveFile(QString());
-    click(form->exportButton);
+    click(window->exportButton);
     dialogs->expectDone();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(dialogs->lastSaveTitle, "บันทึกเป็น");
     EXPECT_EQ(dialogs->lastSaveDir, QDir::currentPath());
     EXPECT_EQ(dialogs->lastSaveFilter, "Excel 2003 file|*.xls");
@@ -397,13 +385,13 @@ TEST_F(Plant2Test, ExportClosesTheScreenAlsoWhenTheSaveDialogIsCancelled) {
 
 TEST_F(Plant2Test, ExportWritesEveryRowWithItsCaptions) {
     searchAll();
-    zm::DataGrid& g = *form->docketGrid;
+    zm::DataGrid& g = *window->docketGrid;
     clickRow(g, 0); // ticks do not narrow the export
     const QString xls = path("plant2.xls");
     dialogs->expectSaveFile(xls);
-    click(form->exportButton);
+    click(window->exportButton);
     dialogs->expectDone();
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(window->isVisible());
 
     const auto rows = readXlsWithSheetJs(xls);
     ASSERT_EQ(rows.size(), 5);
@@ -435,11 +423,11 @@ TEST_F(Plant2Test, ExportWritesEveryRowWithItsCaptions) {
 
 TEST_F(Plant2Test, ActualWeightsOfAOneBatchDocket) {
     searchAll();
-    zm::DataGrid& g = *form->docketGrid;
-    g.setCurrentRow(rowOf(g, kDocketB));
+    zm::DataGrid& g = *window->docketGrid;
+    g.setCurrentRow(rowOf(g, "DocketNum", kDocketB));
     const QString pdf = path("actual.pdf");
     exportNextPreviewTo(pdf);
-    click(form->actualWeightsButton);
+    click(window->actualWeightsButton);
     dialogs->expectDone();
     ASSERT_EQ(previews, 1);
     const QString text = pdfRows(pdf);
@@ -487,8 +475,8 @@ TEST_F(Plant2Test, ActualWeightsOfAOneBatchDocket) {
 
     // A look at the page itself: A4 portrait, ink where the title and the
     // summary are. ZM_PLANT_PNG_DIR keeps the picture for a person to see.
-    ASSERT_NE(form->lastReport(), nullptr);
-    const QList<QImage> pages = form->lastReport()->renderToImages(100);
+    ASSERT_NE(window->lastReport(), nullptr);
+    const QList<QImage> pages = window->lastReport()->renderToImages(100);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_LT(pages[0].width(), pages[0].height());
     EXPECT_FALSE(zmtest::inkBounds(pages[0], QRect(0, 0, pages[0].width(), 80)).isEmpty());
@@ -498,11 +486,11 @@ TEST_F(Plant2Test, ActualWeightsOfAOneBatchDocket) {
 
 TEST_F(Plant2Test, ActualWeightsPercentagesOverSeveralBatches) {
     searchAll();
-    zm::DataGrid& g = *form->docketGrid;
-    g.setCurrentRow(rowOf(g, kDocketA));
+    zm::DataGrid& g = *window->docketGrid;
+    g.setCurrentRow(rowOf(g, "DocketNum", kDocketA));
     const QString pdf = path("actual_a.pdf");
     exportNextPreviewTo(pdf);
-    QAction* print = form->actualWeightsAction; // the right-click entry does the same
+    QAction* print = window->actualWeightsAction; // the right-click entry does the same
     print->trigger();
     dialogs->expectDone();
     const QString text = pdfRows(pdf);
@@ -526,9 +514,9 @@ TEST_F(Plant2Test, ActualWeightsPercentagesOverSeveralBatches) {
 
 TEST_F(Plant2Test, PrintWithAnEmptyGridDoesNothing) {
     countPreviews();
-    click(form->actualWeightsButton);
-    search(*form->searchBar, QDate(2026, 12, 4), QDate(2026, 12, 1));
-    click(form->actualWeightsButton);
+    click(window->actualWeightsButton);
+    search(*window->searchBar, QDate(2026, 12, 4), QDate(2026, 12, 1));
+    click(window->actualWeightsButton);
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }
@@ -537,13 +525,13 @@ TEST_F(Plant2Test, ADatabaseErrorGoesToTheDefaultErrorDisplayAndTheScreenStays) 
     searchAll();
     dbs().exec(Db::Plant, "rename table BatchRecords to BatchRecords_away");
     dialogs->expectPrefix(zm::MsgKind::Error, "Table");
-    search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
+    search(*window->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
     dbs().exec(Db::Plant, "rename table BatchRecords_away to BatchRecords");
     dialogs->expectDone();
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
-    search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
-    EXPECT_EQ(form->docketGrid->rowCount(), 4);
+    search(*window->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 4));
+    EXPECT_EQ(window->docketGrid->rowCount(), 4);
 }
 
 // --- the material use window -------------------------------------------------
@@ -553,35 +541,35 @@ protected:
     void SetUp() override {
         BatchBrowserTest::SetUp();
         fourDockets();
-        form = std::make_unique<zm::MaterialUseWindow>();
-        show(*form);
+        window = std::make_unique<zm::MaterialUseWindow>();
+        show(*window);
     }
     void TearDown() override {
-        form.reset();
+        window.reset();
         BatchBrowserTest::TearDown();
     }
     void findDocket(const QString& number) {
-        form->docketNumberEdit->setText(number);
-        click(form->findDocketButton);
+        window->docketNumberEdit->setText(number);
+        click(window->findDocketButton);
     }
-    std::unique_ptr<zm::MaterialUseWindow> form;
+    std::unique_ptr<zm::MaterialUseWindow> window;
 };
 
 TEST_F(MaterialUseTest, ListsTheSummariesOfTheRangeWithTheirBatchCounts) {
-    EXPECT_EQ(form->windowTitle(), "BatchForm");
-    EXPECT_EQ(form->docketNumberLabel->text(), "ค้นหา  SN");
-    search(*form->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 2));
-    zm::DataGrid& g = *form->summaryGrid;
+    EXPECT_EQ(window->windowTitle(), "BatchForm");
+    EXPECT_EQ(window->docketNumberLabel->text(), "ค้นหา  SN");
+    search(*window->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 2));
+    zm::DataGrid& g = *window->summaryGrid;
     ASSERT_EQ(g.rowCount(), 2);
-    const int a = rowOf(g, kDocketA);
+    const int a = rowOf(g, "DocketNum", kDocketA);
     QStringList got;
     for (const char* f : {"DocketID", "DocketNum", "Batch_Date", "Batch_Time", "MixDesign", "bqty",
                           "hybirdcement", "p1cement", "Agg2", "Agg4", "Agg1", "accelerator"})
         got << g.cellText(a, f);
     EXPECT_EQ(got, (QStringList{"DV0000001", kDocketA, "01/12/2026", "07:49:00", "2220000000240",
                                 "2", "600", "61", "941", "1,836", "400", ""}));
-    EXPECT_EQ(g.cellText(rowOf(g, kDocketB), "bqty"), "1");
-    search(*form->searchBar, QDate(2026, 12, 2), QDate(2026, 12, 1));
+    EXPECT_EQ(g.cellText(rowOf(g, "DocketNum", kDocketB), "bqty"), "1");
+    search(*window->searchBar, QDate(2026, 12, 2), QDate(2026, 12, 1));
     EXPECT_EQ(g.rowCount(), 0);
     EXPECT_FALSE(g.isCheckable());
 }
@@ -593,9 +581,9 @@ TEST_F(MaterialUseTest, DocketNumberSearch) {
     } cases[] = {{kDocketB, 1}, {"SN9999999", 0}, {"", 0}, {"SN00000", 0}};
     for (const auto& c : cases) {
         findDocket(c.typed);
-        EXPECT_EQ(form->summaryGrid->rowCount(), c.rows) << c.typed.toStdString();
+        EXPECT_EQ(window->summaryGrid->rowCount(), c.rows) << c.typed.toStdString();
         if (c.rows == 1) {
-            EXPECT_EQ(form->summaryGrid->model()->value(0, "DocketNum").toString(), c.typed);
+            EXPECT_EQ(window->summaryGrid->model()->value(0, "DocketNum").toString(), c.typed);
         }
     }
     // No message of any kind.
@@ -604,13 +592,14 @@ TEST_F(MaterialUseTest, DocketNumberSearch) {
 
 TEST_F(MaterialUseTest, PrintShowsTheFocusedDocketsSummary) {
     findDocket(kDocketB);
-    ASSERT_EQ(form->summaryGrid->rowCount(), 1);
-    form->summaryGrid->setCurrentRow(0);
+    ASSERT_EQ(window->summaryGrid->rowCount(), 1);
+    window->summaryGrid->setCurrentRow(0);
     const QString pdf = path("summary.pdf");
     exportNextPreviewTo(pdf);
-    ASSERT_TRUE(form->summaryGrid->contextMenu()->actions().contains(form->docketSummaryAction));
-    EXPECT_EQ(form->docketSummaryAction->text(), "พิมพ์");
-    form->docketSummaryAction->trigger();
+    ASSERT_TRUE(
+        window->summaryGrid->contextMenu()->actions().contains(window->docketSummaryAction));
+    EXPECT_EQ(window->docketSummaryAction->text(), "พิมพ์");
+    window->docketSummaryAction->trigger();
     dialogs->expectDone();
     ASSERT_EQ(previews, 1);
     const QString text = pdfRows(pdf);
@@ -625,7 +614,7 @@ TEST_F(MaterialUseTest, PrintShowsTheFocusedDocketsSummary) {
 
 TEST_F(MaterialUseTest, PrintWithoutRowsDoesNothing) {
     countPreviews();
-    form->docketSummaryAction->trigger();
+    window->docketSummaryAction->trigger();
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(dialogs->shown().isEmpty());
 }

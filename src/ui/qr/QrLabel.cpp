@@ -3,6 +3,7 @@
 #include "QrCode.h"
 
 #include <QPainter>
+#include <QPrinter>
 
 namespace zm::qr {
 
@@ -87,7 +88,15 @@ bool printLabels(const QList<LabelData>& labels, const QString& printerName, int
         return false;
     if (labels.isEmpty())
         return true; // no lines, no labels: not a blank one
-    return labelReport(labels).printTo(printerName, copies, error);
+    const report::Report report = labelReport(labels);
+    if (!printerName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return report.printTo(printerName, copies, error);
+    // An installation can keep its labels as files (and the tests read them
+    // back): the "printer" is then the path of a PDF file.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printerName);
+    return report.print(printer, copies, error);
 }
 
 } // namespace zm::qr

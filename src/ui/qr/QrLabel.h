@@ -40,7 +40,8 @@ bool renderLabel(QPainter& painter, const LabelData& label, QString* error = nul
 bool checkLabels(const QList<LabelData>& labels, QString* error = nullptr);
 
 // Checks the labels and prints them without a dialog on the named printer,
-// the whole set copies times. No labels print nothing.
+// the whole set copies times; a name ending in ".pdf" is a PDF file to print
+// into. No labels print nothing.
 bool printLabels(const QList<LabelData>& labels, const QString& printerName, int copies,
                  QString* error = nullptr);
 
