@@ -135,6 +135,10 @@ TEST_P(FailingSave, LeavesBothDatabasesAsTheyWereAndTheScreenReadyForAnotherTry)
     const QString prefix = plantNumber() == 2 ? step().plant2Text : step().plant1Text;
     pressSave(form, prefix + refusal);
     EXPECT_EQ(dialogs->shown().last().text, prefix + refusal);
+    EXPECT_EQ(dbs().tablesHeldOpen(Db::Erp, {"BCStkIssue2", "BCStkIssueSub2"}), QStringList())
+        << "the refused save left its ERP transaction open";
+    EXPECT_EQ(dbs().tablesHeldOpen(Db::Report, {"icitems", "icitems_detail"}), QStringList())
+        << "the refused save left its working transaction open";
 
     EXPECT_EQ(workingTables(), before) << "the stored working set is kept, nothing new stored";
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2"), 0);

@@ -97,12 +97,20 @@ TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
     ASSERT_EQ(form->workingLines().rowCount(), 6);
     EXPECT_EQ(form->lineGrid->footerValue("qty"), money("1823.5"));
 
+    // A requisition stored earlier with a product of its own keeps it.
+    dbs().exec(Db::Report,
+               "insert into icitems (docno, docdate, departcode, mydescription, arcode, "
+               "creatorcode, createdatetime, personcode, doc_refno, product_id) values "
+               "('IK-EARLIER', '2026-12-01', '311', 'earlier', '', 'ROBOT', now(), 'ZM-0001', "
+               "'IK-EARLIER', '2220000000240')");
     chooseProduct(form.get(), "2220000000180");
     saveExpectingSuccess(form.get());
 
     EXPECT_EQ(
-        textRows(Db::Report, "select docno, departcode, mydescription, product_id from icitems"),
-        (QList<QStringList>{{docno, "311", kPrefix + "DP044788", "2220000000180"}}));
+        textRows(Db::Report,
+                 "select docno, departcode, mydescription, product_id from icitems order by id"),
+        (QList<QStringList>{{"IK-EARLIER", "311", "earlier", "2220000000240"},
+                            {docno, "311", kPrefix + "DP044788", "2220000000180"}}));
     const QString customer = QString::fromUtf8("บริษัท ก่อสร้างไทยเจริญ จำกัด");
     EXPECT_EQ(textRows(Db::Report,
                        "select itemcode, cast(cast(qty as decimal(19,4)) as char), "

@@ -121,7 +121,8 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
     setStock("5550000003000", "3", "1000");     // sand: A 1000, S 3
     setStock("5550000003001", "3", "1000");     // stone 3/4: the same numbers
     setStock("5550000001001", "0", "100.0000"); // hybrid cement: S 0 -> last price
-    // stone 3/8 and the accelerator have no stock at all (A 0).
+    setStock("5550000003003", "4", "0");        // stone 3/8: S 4 but A 0 -> last price
+    // The accelerator has no stock at all.
     addBatch(Plant2Batch{.docketId = "DV0004947",
                          .docketNum = "SN0009130",
                          .date = QDate(2021, 8, 15),

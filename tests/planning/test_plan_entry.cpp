@@ -433,6 +433,35 @@ TEST_F(PlanEntryTest, LinesAreAddedChangedInPlaceAndRemovedInOneSave) {
     EXPECT_EQ(stored[1][3].toDouble(), 40);
 }
 
+// Every header field of a stored plan that the user changes is stored.
+TEST_F(PlanEntryTest, AStoredPlansChangedHeaderIsStored) {
+    setSerialLastNo(3);
+    const QDate planDate = QDate::currentDate();
+    storePlan(planNumber(3), planDate, {StoredLine{}}, /*type*/ 1, /*urgency*/ 1, /*status*/ 1);
+    auto entry = existingEntry(planNumber(3));
+    ASSERT_EQ(entry->dueDateEdit->date(), planDate.addDays(10));
+
+    const QDate due = planDate.addDays(21);
+    entry->dueDateEdit->setDate(due);
+    entry->urgencyBox->setCurrentIndex(entry->urgencyBox->findData(2));
+    entry->planTypeBox->setCurrentIndex(entry->planTypeBox->findData(2));
+    entry->statusBox->setCurrentIndex(entry->statusBox->findData(3));
+    expectSaved();
+    entry->saveButton->click();
+    dialogs->expectDone();
+
+    const auto header = dbs().rows(Db::Report,
+                                   "select plan_due_date, piority, plan_type, plan_status, "
+                                   "plan_date from zm_plan where doc_no = ?",
+                                   {planNumber(3)});
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_EQ(header[0][0].toDate(), due);
+    EXPECT_EQ(header[0][1].toInt(), 2) << "urgency";
+    EXPECT_EQ(header[0][2].toInt(), 2) << "type";
+    EXPECT_EQ(header[0][3].toInt(), 3) << "status";
+    EXPECT_EQ(header[0][4].toDate(), planDate) << "the plan date was not changed";
+}
+
 TEST_F(PlanEntryTest, AFailedSaveStoresNothingAndKeepsTheScreen) {
     refuse("zm_plan_detail", "INSERT", "no lines today");
     auto entry = newEntry();

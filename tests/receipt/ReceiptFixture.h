@@ -288,6 +288,18 @@ protected:
             EXPECT_EQ(count(Db::Erp, t), 0) << t;
     }
 
+    // No transaction of a failed save is left open: another connection can
+    // take its tables at once.
+    static void expectNothingHeldOpen(const QString& workingTable, Db workingDb) {
+        EXPECT_EQ(
+            dbs().tablesHeldOpen(Db::Erp, {"BCAPINVOICE", "BCAPINVOICESUB", "bctrans", "bctranssub",
+                                           "processstock", "BCPurchaseOrderSub"}),
+            QStringList())
+            << "the failed save left its ERP transaction open";
+        EXPECT_EQ(dbs().tablesHeldOpen(workingDb, {workingTable}), QStringList())
+            << "the failed save left its working transaction open";
+    }
+
     QList<QPointer<QWidget>> screens_;
 };
 

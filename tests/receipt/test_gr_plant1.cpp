@@ -132,10 +132,25 @@ TEST_F(Plant1Receipt, CompleteSaveBuildsNewestFirstWithPlant1QuantitiesAndConsta
     // Plant 1's fixed debit account.
     EXPECT_EQ(count(Db::Erp, "bctrans", "DocNo = ?", {sandDoc}), 2);
     EXPECT_EQ(count(Db::Erp, "bctranssub", "DocNo = ?", {sandDoc}), 4);
-    expectRow(Db::Erp, "bctranssub", "DocNo = ? and LineNumber = 0 and AccountCode <> 'X'",
-              {sandDoc}, {{"AccountCode", "510110"}, {"Debit", "1096712.3598"}});
-    expectRow(Db::Erp, "bctranssub", "DocNo = ? and LineNumber = 1 and AccountCode <> 'Y'",
-              {sandDoc}, {{"AccountCode", "212002"}, {"Credit", "1096712.3598"}});
+    // Each tab's journal: line 0 debits the amount before VAT, line 1 credits it.
+    struct Journal {
+        QString doc, beforeVat;
+    } journals[] = {
+        {sandDoc, "1096712.3598"}, {stoneDoc, "317775.6308"}, {stone2Doc, "275872.8972"}};
+    for (const Journal& j : journals)
+        for (int line = 0; line < 2; ++line) {
+            SCOPED_TRACE((j.doc + " line " + QString::number(line)).toStdString());
+            const QString debit = line == 0 ? j.beforeVat : "0.0000";
+            const QString credit = line == 1 ? j.beforeVat : "0.0000";
+            expectRow(Db::Erp, "bctranssub",
+                      "DocNo = ? and LineNumber = ? and AccountCode not in ('X', 'Y')",
+                      {j.doc, line},
+                      {{"AccountCode", line == 0 ? "510110" : "212002"},
+                       {"Debit", debit},
+                       {"Credit", credit},
+                       {"FDebit", debit},
+                       {"FCredit", credit}});
+        }
 
     // Marks in the report database; order lines reduced in whole numbers.
     EXPECT_EQ(count(Db::Report, "plant1_report", "recordsave = 1"), 3);
@@ -187,6 +202,7 @@ TEST_F(Plant1Receipt, AFailedOrRefusedSaveWritesNothingAndShowsPlant1Texts) {
         const QString message = failure(c.db, c.probe);
         ASSERT_FALSE(message.isEmpty());
         save(form, c.kind, c.before + message);
+        expectNothingHeldOpen("gritems", Db::Report);
         dbs().exec(c.db, c.repair);
         expectNothingPosted("gritems", Db::Report);
         EXPECT_EQ(count(Db::Report, "plant1_report", "recordsave is not null"), 0);

@@ -508,6 +508,7 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
             save(form, zm::MsgKind::Error, c.before + message);
         else
             save(form, zm::MsgKind::Error, c.before + message + c.after, true);
+        expectNothingHeldOpen("GRItems", Db::Plant);
         dbs().exec(c.db, c.repair);
 
         expectNothingPosted("GRItems", Db::Plant);

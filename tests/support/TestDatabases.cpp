@@ -124,8 +124,37 @@ QSqlDatabase TestDatabases::connection(Db which) {
         db.setConnectOptions("MYSQL_OPT_CONNECT_TIMEOUT=5");
         if (!db.open()) qFatal("test connection failed: %s", qPrintable(db.lastError().text()));
         QSqlQuery(db).exec("SET NAMES utf8mb4");
+        // A transaction the program left open makes a fixture statement fail
+        // after a few seconds rather than wait for CTest's time-out.
+        QSqlQuery(db).exec("set session lock_wait_timeout = 5");
     }
     return db;
+}
+
+QStringList TestDatabases::tablesHeldOpen(Db which, const QStringList& tables) {
+    const QString connName = QString("zmtest_probe_") + kindOf(which);
+    QSqlDatabase probe = QSqlDatabase::contains(connName)
+                             ? QSqlDatabase::database(connName, false)
+                             : QSqlDatabase::cloneDatabase(connection(which), connName);
+    if (!probe.isOpen()) {
+        if (!probe.open())
+            qFatal("probe connection failed: %s", qPrintable(probe.lastError().text()));
+        QSqlQuery(probe).exec("SET NAMES utf8mb4");
+        QSqlQuery(probe).exec("set session lock_wait_timeout = 1, innodb_lock_wait_timeout = 1");
+    }
+    QStringList held;
+    for (const QString& table : tables) {
+        // A write lock on the table waits for every transaction that touched
+        // it; a table a test has renamed away is not held by anyone.
+        QSqlQuery q(probe);
+        if (q.exec("lock tables " + table + " write"))
+            q.exec("unlock tables");
+        else if (q.lastError().nativeErrorCode() == QLatin1String("1205"))
+            held << table;
+        else if (q.lastError().nativeErrorCode() != QLatin1String("1146"))
+            ADD_FAILURE() << "lock probe: " << q.lastError().text().toStdString();
+    }
+    return held;
 }
 
 static QSqlQuery runQuery(QSqlDatabase db, const QString& sql, const QVariantList& values) {

@@ -49,6 +49,13 @@ public:
     // All rows of a query, each as its column values.
     QList<QVariantList> rows(Db which, const QString& sql, const QVariantList& values = {});
 
+    // The tables among these that a transaction of another connection still
+    // holds (it wrote or read them and neither committed nor rolled back).
+    // Asked from a connection of its own that waits one second at most, so a
+    // save that leaves its transaction open fails a test in seconds instead
+    // of stalling the next statement that needs the table.
+    QStringList tablesHeldOpen(Db which, const QStringList& tables);
+
     void dropAll();
 
 private:
