@@ -9,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -73,6 +75,107 @@ inline long vmHwmKb() {
     return -1;
 }
 
+// What a connection's session on the server has done so far, from the
+// server's own counters (SHOW SESSION STATUS). A round trip is a command the
+// client waits on: every query or prepared execute (Questions), every prepare
+// and every statement reset (the Qt MySQL driver resets a prepared statement
+// before each execute); closing a prepared statement is not answered.
+struct ServerCounters {
+    long long questions = 0, prepares = 0, resets = 0, executes = 0;
+    long long inserts = 0, updates = 0, deletes = 0, selects = 0;
+
+    long long roundTrips() const { return questions + prepares + resets; }
+    // The data statements run (prepared or not).
+    long long statements() const { return inserts + updates + deletes + selects; }
+    ServerCounters operator-(const ServerCounters& o) const {
+        return {questions - o.questions, prepares - o.prepares, resets - o.resets,
+                executes - o.executes,   inserts - o.inserts,   updates - o.updates,
+                deletes - o.deletes,     selects - o.selects};
+    }
+};
+
+inline ServerCounters serverCounters(QSqlDatabase db) {
+    ServerCounters c;
+    QSqlQuery q(db);
+    if (!q.exec("show session status where Variable_name in ('Questions', 'Com_stmt_prepare', "
+                "'Com_stmt_reset', 'Com_stmt_execute', 'Com_insert', 'Com_update', "
+                "'Com_delete', 'Com_select')"))
+        fail("show session status: " + q.lastError().text());
+    while (q.next()) {
+        const QString name = q.value(0).toString().toLower();
+        const long long v = q.value(1).toLongLong();
+        if (name == "questions")
+            c.questions = v;
+        else if (name == "com_stmt_prepare")
+            c.prepares = v;
+        else if (name == "com_stmt_reset")
+            c.resets = v;
+        else if (name == "com_stmt_execute")
+            c.executes = v;
+        else if (name == "com_insert")
+            c.inserts = v;
+        else if (name == "com_update")
+            c.updates = v;
+        else if (name == "com_delete")
+            c.deletes = v;
+        else if (name == "com_select")
+            c.selects = v;
+    }
+    return c;
+}
+
+// The counters of a few connections around a piece of work, less what the
+// counters' own reading adds (measured on the spot: two readings with
+// nothing between).
+class CounterWindow {
+public:
+    explicit CounterWindow(QList<QSqlDatabase> dbs) : dbs_(std::move(dbs)) {
+        for (const QSqlDatabase& db : dbs_) {
+            const ServerCounters a = serverCounters(db);
+            const ServerCounters b = serverCounters(db);
+            overhead_ << (b - a);
+            before_ << b;
+        }
+    }
+    // What connection i did since the window opened.
+    void close() {
+        for (int i = 0; i < dbs_.size(); ++i) {
+            ServerCounters d = serverCounters(dbs_[i]) - before_[i];
+            const ServerCounters& o = overhead_[i];
+            d = d - o;
+            done_ << d;
+        }
+    }
+    const ServerCounters& of(int i) const { return done_[i]; }
+    ServerCounters total() const {
+        ServerCounters t;
+        for (const ServerCounters& c : done_) {
+            t.questions += c.questions;
+            t.prepares += c.prepares;
+            t.resets += c.resets;
+            t.executes += c.executes;
+            t.inserts += c.inserts;
+            t.updates += c.updates;
+            t.deletes += c.deletes;
+            t.selects += c.selects;
+        }
+        return t;
+    }
+
+private:
+    QList<QSqlDatabase> dbs_;
+    QList<ServerCounters> overhead_, before_, done_;
+};
+
+// One goal and its figure, in the form tools/zm bench collects:
+//   GOAL <name>: <figure> (goal <goal>) MET|NOT MET
+inline bool goal(const QString& name, const QString& figure, const QString& target, bool met) {
+    std::printf("GOAL %s: %s (goal %s) %s\n", qPrintable(name), qPrintable(figure),
+                qPrintable(target), met ? "MET" : "NOT MET");
+    std::fflush(stdout);
+    return met;
+}
+
 inline double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
@@ -127,12 +230,7 @@ public:
         }
         qputenv("ZM_CONFIG_DIR", config_.path().toLocal8Bit());
         qputenv("ZM_KEY_FILE", (config_.path() + "/zm.key").toLocal8Bit());
-        const char* files[] = {"Zelmoran.ini", "Vaskel.ini", "ZMReport.ini"};
-        for (int i = 0; i < 3; ++i)
-            writeSetting(files[i], QString("[SECURITY]\nDB_PROVIDER=MySQL\nDB_SERVER=127.0.0.1\n"
-                                           "DB_NAME=%1\nUSERNAME=%2\nPASSWORD=%3\nDB_PORT=%4\n")
-                                       .arg(names_[i], user_, password_)
-                                       .arg(port_));
+        pointAt(port_);
     }
 
     ~BenchDatabases() {
@@ -150,6 +248,19 @@ public:
             fail("cannot write " + file);
         f.write(text.toUtf8());
     }
+
+    // Points the settings of the plant, ERP and report databases (bit 0, 1,
+    // 2 of which) at another port, such as a latency relay's; a data module
+    // made afterwards connects there.
+    void pointAt(int port, int which = 7) {
+        const char* files[] = {"Zelmoran.ini", "Vaskel.ini", "ZMReport.ini"};
+        for (int i = 0; i < 3; ++i)
+            writeSetting(files[i], QString("[SECURITY]\nDB_PROVIDER=MySQL\nDB_SERVER=127.0.0.1\n"
+                                           "DB_NAME=%1\nUSERNAME=%2\nPASSWORD=%3\nDB_PORT=%4\n")
+                                       .arg(names_[i], user_, password_)
+                                       .arg((which >> i) & 1 ? port : port_));
+    }
+    int port() const { return port_; }
 
     const QString& dbDir() const { return dbDir_; }
     // 0 plant, 1 ERP, 2 report.

@@ -1,9 +1,15 @@
-// Pulling and posting a Plant 2 requisition of many dockets (1,000 by
+// Pulling and posting Plant 2 requisitions of many dockets (1,000 by
 // default, three batches each) on the private MariaDB: the pull of the real
-// Plant 2 issue screen and its all-or-nothing save. Prints the plant-item
-// lookups, the statements and the times, beside what one lookup per line and
-// one statement per row need, measured in the same run on the same data
-// (the per-row inserts are rolled back).
+// Plant 2 issue screen and its all-or-nothing save. In one run:
+//
+//  * the pull of 1,000 and of five times as many dockets (it must grow
+//    linearly), with the ERP lookups it sends as the server counts them;
+//  * the save, with the statements and round trips of each database's
+//    session from the server's own counters (SHOW SESSION STATUS);
+//  * the same save with the row inserter in its one-row-per-statement mode,
+//    run for real on dockets of its own: the baseline;
+//  * the save through a latency relay (bench/LatencyRelay.h) in front of all
+//    three databases at 0, 10 and 30 ms round trip.
 //
 //   bench_issue_posting [dockets] [zmdb-dir]
 //
@@ -11,9 +17,11 @@
 // stopped at the end (tools/zmdb).
 
 #include "BenchSupport.h"
+#include "LatencyRelay.h"
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/PickerChoices.h"
+#include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "issue/IssuePlant.h"
 #include "issue/IssueSave.h"
@@ -34,10 +42,125 @@
 
 using namespace zm::bench;
 
+namespace {
+
+// The dockets of one part of the run, numbered apart from the others'.
+QStringList makeDockets(QSqlDatabase plant, int set, int dockets) {
+    QStringList keys;
+    QSqlQuery q(plant);
+    QStringList rows;
+    for (int d = 0; d < dockets; ++d) {
+        const QString num = QString("SN%1%2").arg(set).arg(d, 6, 10, QChar('0'));
+        keys << num;
+        for (int b = 0; b < 3; ++b)
+            rows << QString("('DV%1%2','%3','2026-12-10 00:00:00','0%4:00','2220000000240',"
+                            "%5,%6,%7,%8,%9,%10,1200)")
+                        .arg(set)
+                        .arg(d, 6, 10, QChar('0'))
+                        .arg(num)
+                        .arg(b + 7)
+                        .arg(200 + b)
+                        .arg(460 + d % 7)
+                        .arg(310)
+                        .arg(910 + d % 5)
+                        .arg(300)
+                        .arg(30);
+        if (rows.size() >= 600 || d == dockets - 1) {
+            if (!q.exec("insert into BatchRecords (DocketID, DocketNum, Batch_Date, Batch_Time, "
+                        "MixDesign, Agg1, Agg2, Agg3, Agg4, Cemt1, Cemt2, Addmix2) values " +
+                        rows.join(',')))
+                fail(q.lastError().text());
+            rows.clear();
+        }
+    }
+    return keys;
+}
+
+struct Run {
+    double pullMs = 0, saveMs = 0;
+    int lines = 0, erpLines = 0;
+    long long pullErpSelects = 0;
+    ServerCounters db[3]; // plant, ERP, report
+    ServerCounters all;
+    long long relayRoundTrips = -1;
+};
+
+// One requisition through a fresh data module (connected wherever the
+// settings point) and a fresh screen: the pull of the keys and, unless
+// pullOnly, the save.
+Run requisition(const QStringList& keys, bool pullOnly, bool perRow, const LatencyRelay* relay) {
+    Run run;
+    zm::DataModule module;
+    zm::dataModule = &module;
+    module.openReportDatabase();
+    module.readPlantSettings();
+    module.readErpSettings();
+    const QList<QSqlDatabase> dbs{module.plantConnection.database(),
+                                  module.erpConnection.database(),
+                                  module.reportConnection.database()};
+    {
+        zm::Plant2IssueWindow form;
+        form.setAttribute(Qt::WA_DeleteOnClose, false);
+        form.show();
+        zm::pickedBatchKeys = zm::quoteKeys(keys);
+
+        CounterWindow pullCounts(dbs);
+        QElapsedTimer t;
+        t.start();
+        form.buildWorkingSet();
+        run.pullMs = milliseconds(t);
+        pullCounts.close();
+        run.pullErpSelects = pullCounts.of(1).selects;
+        run.lines = form.workingLines().rowCount();
+
+        if (!pullOnly) {
+            zm::GridModel summary;
+            zm::issue::IssueSave save(zm::issue::plant2Issue(), form.workingHeader(),
+                                      form.workingLines(), summary);
+            zm::issue::IssueSaveRequest request;
+            request.requisitionNumber = form.requisitionNumberEdit->text();
+            request.docDate = QDate(2026, 12, 10);
+            request.remark = form.remarkEdit->text();
+            request.productCode = "2220000000240";
+            request.now = QDateTime::currentDateTime();
+            CounterWindow counts(dbs);
+            const long long relayBefore = relay ? relay->roundTrips() : 0;
+            zm::posting::RowInserter::setOneRowPerStatement(perRow);
+            t.restart();
+            try {
+                save.run(request);
+            } catch (const std::exception& e) {
+                fail(QString("save failed: ") + e.what());
+            }
+            run.saveMs = milliseconds(t);
+            zm::posting::RowInserter::setOneRowPerStatement(false);
+            if (relay)
+                run.relayRoundTrips = relay->roundTrips() - relayBefore;
+            counts.close();
+            for (int i = 0; i < 3; ++i)
+                run.db[i] = counts.of(i);
+            run.all = counts.total();
+            run.erpLines = summary.rowCount();
+        }
+    }
+    zm::dataModule = nullptr;
+    return run;
+}
+
+void printCounts(const char* what, const Run& r) {
+    std::printf("%-44s %10lld %10lld %10lld\n", what, r.db[1].statements(), r.db[2].statements(),
+                r.all.statements());
+    std::printf("%-44s %10lld %10lld %10lld\n", "  round trips (server counters)",
+                r.db[1].roundTrips(), r.db[2].roundTrips(), r.all.roundTrips());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int many = 5 * dockets;
     // The application first: the databases are dropped while it still runs.
     zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
@@ -45,145 +168,81 @@ int main(int argc, char** argv) {
 
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
-    int rc = 0;
+    enum { Many = 1, Loopback, PerRow, Relay0, Relay10, Relay30, Sets };
+    QStringList keys[Sets];
     {
         zm::DataModule module;
         zm::dataModule = &module;
-        module.openReportDatabase();
         module.readPlantSettings();
-        module.readErpSettings();
-
-        // The dockets: three batches each, every Plant 2 material used.
-        QStringList keys;
-        {
-            QSqlQuery q(module.plantConnection.database());
-            QStringList rows;
-            for (int d = 0; d < dockets; ++d) {
-                const QString num = QString("SN%1").arg(d, 7, 10, QChar('0'));
-                keys << num;
-                for (int b = 0; b < 3; ++b)
-                    rows << QString("('DV%1','%2','2026-12-10 00:00:00','0%3:00','2220000000240',"
-                                    "%4,%5,%6,%7,%8,%9,1200)")
-                                .arg(d, 7, 10, QChar('0'))
-                                .arg(num)
-                                .arg(b + 7)
-                                .arg(200 + b)
-                                .arg(460 + d % 7)
-                                .arg(310)
-                                .arg(910 + d % 5)
-                                .arg(300)
-                                .arg(30);
-                if (rows.size() >= 600 || d == dockets - 1) {
-                    if (!q.exec("insert into BatchRecords (DocketID, DocketNum, Batch_Date, "
-                                "Batch_Time, MixDesign, Agg1, Agg2, Agg3, Agg4, Cemt1, Cemt2, "
-                                "Addmix2) values " +
-                                rows.join(',')))
-                        fail(q.lastError().text());
-                    rows.clear();
-                }
-            }
-        }
-
-        zm::Plant2IssueWindow form;
-        form.setAttribute(Qt::WA_DeleteOnClose, false);
-        form.show();
-        zm::pickedBatchKeys = zm::quoteKeys(keys);
-
-        QElapsedTimer t;
-        t.start();
-        form.buildWorkingSet();
-        const double pullMs = milliseconds(t);
-        const int lines = form.workingLines().rowCount();
-        const int materials = int(zm::issue::plant2Issue().materials.size());
-
-        zm::GridModel summary;
-        zm::issue::IssueSave save(zm::issue::plant2Issue(), form.workingHeader(),
-                                  form.workingLines(), summary);
-        zm::issue::IssueSaveRequest request;
-        request.requisitionNumber = form.requisitionNumberEdit->text();
-        request.docDate = QDate(2026, 12, 10);
-        request.remark = form.remarkEdit->text();
-        request.productCode = "2220000000240";
-        request.now = QDateTime::currentDateTime();
-        t.restart();
-        zm::issue::IssueSaveResult result;
-        try {
-            result = save.run(request);
-        } catch (const std::exception& e) {
-            fail(QString("save failed: ") + e.what());
-        }
-        const double saveMs = milliseconds(t);
-
-        // The once-per-pull read on its own.
-        t.restart();
-        zm::issue::readPlantItems(module.erpConnection, zm::issue::plant2Issue());
-        const double lookupMs = milliseconds(t);
-
-        // One lookup per line, as a pull without the once-per-pull read does.
-        t.restart();
-        QSqlQuery lookup(module.erpConnection.database());
-        lookup.prepare("select Code, Amount, StockQty, LastBuyPrice, DefStkUnitCode, CategoryCode, "
-                       "GroupCode, TypeCode, FormatCode from vwPlantItems where Code = ?");
-        for (int r = 0; r < lines; ++r) {
-            lookup.addBindValue(form.workingLines().value(r, "itemcode"));
-            if (!lookup.exec())
-                fail(lookup.lastError().text());
-            while (lookup.next()) {
-            }
-        }
-        const double naiveLookupMs = milliseconds(t);
-
-        // One statement per row for the same rows, rolled back.
-        const QStringList columns = [] {
-            QStringList c;
-            for (const QString& f : zm::issue::lineFields())
-                if (f != "id" && f != "gr_id")
-                    c << f;
-            return c;
-        }();
-        QSqlDatabase report = module.reportConnection.database();
-        report.transaction();
-        t.restart();
-        QSqlQuery row(report);
-        QStringList marks;
-        marks.fill("?", columns.size());
-        row.prepare("insert into icitems_detail (" + columns.join(',') + ") values (" +
-                    marks.join(',') + ")");
-        for (int r = 0; r < lines; ++r) {
-            for (const QString& c : columns) {
-                const QVariant v =
-                    c == "item_id" ? QVariant(result.headerId) : form.workingLines().value(r, c);
-                row.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull()
-                                     ? QVariant(QStringLiteral(""))
-                                     : v);
-            }
-            if (!row.exec())
-                fail(row.lastError().text());
-        }
-        const double naiveInsertMs = milliseconds(t);
-        report.rollback();
-
-        const int naiveStatements = 2 + 1 + lines + 1 + 1 + 1 + summary.rowCount();
-        const int ours = result.reportStatements + result.erpStatements;
-        std::printf("Plant 2 requisition of %d dockets: %d source rows, %d working lines, "
-                    "%d ERP lines\n",
-                    dockets, form.sourceRows().rowCount(), lines, summary.rowCount());
-        std::printf("%-34s %14s %18s\n", "", "this program", "one per line/row");
-        std::printf("%-34s %14d %18d\n", "plant-item lookups (ERP)", 1, lines);
-        std::printf("%-34s %14s %18s\n", "  (one per docket and material)", "",
-                    qPrintable(QString::number(dockets * materials)));
-        std::printf("%-34s %14d %18d\n", "save statements (report + ERP)", ours, naiveStatements);
-        std::printf("%-34s %14d %18d\n", "  of which report database", result.reportStatements,
-                    naiveStatements - 1 - summary.rowCount());
-        std::printf("%-34s %14.1f %18s\n", "pull (ms)", pullMs, "");
-        std::printf("%-34s %14.1f %18.1f\n", "  plant-item lookups alone (ms)", lookupMs,
-                    naiveLookupMs);
-        std::printf("%-34s %14.1f %18s\n", "save, both commits (ms)", saveMs, "");
-        std::printf("%-34s %14s %18.1f\n", "  working lines one per row (ms)", "", naiveInsertMs);
-        if (lines != dockets * (materials - 1))
-            rc = 1;
+        for (int set = Many; set < Sets; ++set)
+            keys[set] =
+                makeDockets(module.plantConnection.database(), set, set == Many ? many : dockets);
         zm::dataModule = nullptr;
     }
+    const int materials = int(zm::issue::plant2Issue().materials.size());
+
+    const Run loop = requisition(keys[Loopback], false, false, nullptr);
+    const Run big = requisition(keys[Many], true, false, nullptr);
+    const Run perRow = requisition(keys[PerRow], false, true, nullptr);
+    Run relayed[3];
+    const int delays[3] = {0, 10, 30};
+    for (int i = 0; i < 3; ++i) {
+        LatencyRelay relay(databases.port(), delays[i]);
+        databases.pointAt(relay.port());
+        relayed[i] = requisition(keys[Relay0 + i], false, false, &relay);
+        databases.pointAt(databases.port());
+    }
+
+    std::printf("Plant 2 requisition of %d dockets: %d working lines, %d ERP lines, "
+                "loopback MariaDB\n",
+                dockets, loop.lines, loop.erpLines);
+    std::printf("%-44s %10lld (%d lines of %d materials)\n",
+                "ERP selects of the pull (server counters)", loop.pullErpSelects, loop.lines,
+                materials);
+    std::printf("%-44s %10s %10s %10s\n", "statements of the save", "ERP", "report", "all");
+    printCounts("multi-row inserts", loop);
+    printCounts("one row per statement (run for real)", perRow);
+    std::printf("%-44s %10.1f\n", "save, multi-row inserts (ms)", loop.saveMs);
+    std::printf("%-44s %10.1f\n", "save, one row per statement (ms)", perRow.saveMs);
+    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(dockets).toUtf8().data(),
+                loop.pullMs);
+    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(many).toUtf8().data(),
+                big.pullMs);
+    std::printf("through the latency relay (all three databases):\n");
+    std::printf("%-44s %10s %10s %10s\n", "round trip", "save (ms)", "relay RT", "server RT");
+    for (int i = 0; i < 3; ++i)
+        std::printf("%-44s %10.1f %10lld %10lld\n", QString("%1 ms").arg(delays[i]).toUtf8().data(),
+                    relayed[i].saveMs, relayed[i].relayRoundTrips, relayed[i].all.roundTrips());
+
+    bool allMet = loop.lines == dockets * (materials - 1);
+    const double ratio = big.pullMs / std::max(loop.pullMs, 0.001);
+    allMet &= goal(QString("issue pull %1 vs %2 dockets").arg(many).arg(dockets),
+                   QString("%1x (%2 ms / %3 ms)")
+                       .arg(ratio, 0, 'f', 2)
+                       .arg(big.pullMs, 0, 'f', 0)
+                       .arg(loop.pullMs, 0, 'f', 0),
+                   "at most 6x", ratio <= 6.0);
+    allMet &= goal("issue pull plant-item lookups (ERP selects)",
+                   QString("%1 at %2 dockets, %3 at %4")
+                       .arg(loop.pullErpSelects)
+                       .arg(dockets)
+                       .arg(big.pullErpSelects)
+                       .arg(many),
+                   "1 per pull", loop.pullErpSelects == 1 && big.pullErpSelects == 1);
+    const double budget = loop.saveMs + 100 * 30;
+    allMet &= goal(QString("issue save of %1 dockets at 30 ms").arg(dockets),
+                   QString("%1 ms").arg(relayed[2].saveMs, 0, 'f', 0),
+                   QString("at most loopback %1 ms + 100 round trips = %2 ms")
+                       .arg(loop.saveMs, 0, 'f', 0)
+                       .arg(budget, 0, 'f', 0),
+                   relayed[2].saveMs <= budget);
+    goal(QString("issue save round trips at %1 dockets").arg(dockets),
+         QString("%1 (ERP %2, report %3; one row per statement: %4)")
+             .arg(loop.all.roundTrips())
+             .arg(loop.db[1].roundTrips())
+             .arg(loop.db[2].roundTrips())
+             .arg(perRow.all.roundTrips()),
+         "at most 100", loop.all.roundTrips() <= 100);
     zm::Dialogs::install(nullptr);
-    return rc;
+    return allMet ? 0 : 3;
 }

@@ -15,6 +15,7 @@
 // ZM_BENCH_KEEP=1 keeps the two spreadsheets.
 
 #include "BenchSupport.h"
+#include "LatencyRelay.h"
 #include "data/DataModule.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
@@ -374,6 +375,32 @@ int main(int argc, char** argv) {
             std::printf("ratio      npm xlsx / ours = %.1fx in export time\n",
                         writeSeconds / exportSeconds);
         }
+    }
+    // The same search of the year over a slow link: the plant database
+    // behind the latency relay, a data module and a screen of its own.
+    for (const int delay : {0, 10, 30}) {
+        LatencyRelay relay(port, delay);
+        writeIni(config.path(), "Zelmoran.ini", kPlantDb, relay.port(), user, password);
+        {
+            zm::DataModule slow;
+            zm::dataModule = &slow;
+            slow.readPlantSettings();
+            slow.readErpSettings();
+            zm::Plant2DataWindow w;
+            w.show();
+            QCoreApplication::processEvents();
+            w.searchBar->firstEdit()->setDate(from);
+            w.searchBar->secondEdit()->setDate(to);
+            const long long before = relay.roundTrips();
+            timer.restart();
+            w.loadDockets();
+            std::printf("relay      %7.3f s search of the year at %d ms round trip (%lld round "
+                        "trips, %d rows)\n",
+                        seconds(timer), delay, relay.roundTrips() - before,
+                        w.docketGrid->rowCount());
+        }
+        zm::dataModule = &module;
+        writeIni(config.path(), "Zelmoran.ini", kPlantDb, port, user, password);
     }
     std::printf("peak       %.1f MB for the whole run of this process\n", mb(vmHwmKb()));
     if (keep)

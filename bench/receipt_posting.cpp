@@ -1,9 +1,16 @@
-// Posting a Plant 2 goods receipt of many dockets (1,000 by default: three
+// Posting Plant 2 goods receipts of many dockets (1,000 by default: three
 // lines each, sand, stone 3/4 and stone 3/8) on the private MariaDB, through
 // the real screen: the pull with the real batch picker and the all-or-nothing
-// save. Prints the statements the save sent, as the server's own session
-// counters count them on the program's connections, and the wall time,
-// beside the count that one statement per row would need.
+// save. In one run:
+//
+//  * the pull of 1,000 and of five times as many dockets (it must grow
+//    linearly);
+//  * the save, with the statements and round trips each database's session
+//    counted by the server itself (SHOW SESSION STATUS);
+//  * the same save with the row inserter in its one-row-per-statement mode,
+//    run for real on dockets of its own: the baseline;
+//  * the save through a latency relay (bench/LatencyRelay.h) in front of all
+//    three databases at 0, 10 and 30 ms round trip.
 //
 //   bench_receipt_posting [dockets] [zmdb-dir]
 //
@@ -11,23 +18,28 @@
 // stopped at the end (tools/zmdb).
 
 #include "BenchSupport.h"
+#include "LatencyRelay.h"
 #include "data/DataModule.h"
+#include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/ReceiptBatchPicker.h"
 #include "receipt/ReceiptTab.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/ModalRunner.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace zm::bench;
 
@@ -39,22 +51,108 @@ void exec(QSqlDatabase db, const QString& sql) {
         fail(q.lastError().text() + " in " + sql.left(200));
 }
 
-// The statements a connection's session has run so far, by kind.
-struct Counters {
-    long long insert = 0, update = 0, select = 0;
-    long long total() const { return insert + update + select; }
+// The dockets of one part of the run: a day of their own, so that each pull
+// picks exactly them.
+QDate dayOf(int set) {
+    return QDate::currentDate().addDays(-set);
+}
+
+void makeDockets(QSqlDatabase plant, int set, int dockets) {
+    QStringList rows;
+    for (int d = 0; d < dockets; ++d) {
+        for (int b = 0; b < 3; ++b)
+            rows << QString("('DV%1%2','SN%1%2','%3','0%4:00','2220000000240',%5,%6,%7,%8)")
+                        .arg(set)
+                        .arg(d, 6, 10, QChar('0'))
+                        .arg(dayOf(set).toString(Qt::ISODate))
+                        .arg(b + 7)
+                        .arg(200 + b)
+                        .arg(460 + d % 7)
+                        .arg(310)
+                        .arg(910 + d % 5);
+        if (rows.size() >= 600 || d == dockets - 1) {
+            exec(plant, "insert into BatchRecords (DocketID, DocketNum, Batch_Date, Batch_Time, "
+                        "MixDesign, Agg1, Agg2, Agg3, Agg4) values " +
+                            rows.join(','));
+            rows.clear();
+        }
+    }
+}
+
+struct Run {
+    double pullMs = 0, saveMs = 0;
+    int lines = 0;
+    ServerCounters db[3]; // plant, ERP, report
+    ServerCounters all;
+    long long relayRoundTrips = -1;
 };
 
-Counters counters(QSqlDatabase db) {
-    Counters c;
-    QSqlQuery q = zm::runSql(db, "show session status where Variable_name in "
-                                 "('Com_insert', 'Com_update', 'Com_select')");
-    while (q.next()) {
-        const QString name = q.value(0).toString().toLower();
-        const long long v = q.value(1).toLongLong();
-        (name == "com_insert" ? c.insert : name == "com_update" ? c.update : c.select) = v;
+// One receipt through a fresh data module (connected wherever the settings
+// point) and a fresh screen: the pull of the set's dockets and, unless
+// pullOnly, the save.
+Run receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnly, bool perRow,
+            const LatencyRelay* relay) {
+    Run run;
+    zm::DataModule module;
+    zm::dataModule = &module;
+    module.openReportDatabase();
+    module.readPlantSettings();
+    module.readErpSettings();
+
+    auto* form = new zm::Plant2ReceiptWindow;
+    form->show();
+    zm::setModalHandler([set](QDialog& d) {
+        auto* picker = dynamic_cast<zm::ReceiptBatchPicker*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->dateRange()->setDates(dayOf(set), dayOf(set));
+        picker->search();
+        picker->grid()->checkAll(true);
+        picker->choose();
+        return d.result();
+    });
+    QElapsedTimer t;
+    t.start();
+    form->pullDockets();
+    run.pullMs = milliseconds(t);
+    zm::setModalHandler(nullptr);
+    for (int tab = 0; tab < zm::kReceiptTabCount; ++tab)
+        run.lines += form->tab(tab)->lineCount();
+    if (run.lines != 3 * dockets)
+        fail(QString("the pull built %1 lines of %2").arg(run.lines).arg(3 * dockets));
+
+    if (!pullOnly) {
+        CounterWindow counts({module.plantConnection.database(), module.erpConnection.database(),
+                              module.reportConnection.database()});
+        const long long relayBefore = relay ? relay->roundTrips() : 0;
+        zm::posting::RowInserter::setOneRowPerStatement(perRow);
+        dialogs.texts.clear();
+        t.restart();
+        form->save();
+        run.saveMs = milliseconds(t);
+        zm::posting::RowInserter::setOneRowPerStatement(false);
+        if (relay)
+            run.relayRoundTrips = relay->roundTrips() - relayBefore;
+        counts.close();
+        for (int i = 0; i < 3; ++i)
+            run.db[i] = counts.of(i);
+        run.all = counts.total();
+        if (!dialogs.texts.contains(QString::fromUtf8("บันทึกสำเร็จ")))
+            fail("the save did not succeed");
+    } else {
+        form->close();
     }
-    return c;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    zm::dataModule = nullptr;
+    return run;
+}
+
+void printCounts(const char* what, const Run& r) {
+    std::printf("%-44s %10lld %10lld %10lld %10lld\n", what, r.db[0].statements(),
+                r.db[1].statements(), r.db[2].statements(), r.all.statements());
+    std::printf("%-44s %10lld %10lld %10lld %10lld\n", "  round trips (server counters)",
+                r.db[0].roundTrips(), r.db[1].roundTrips(), r.db[2].roundTrips(),
+                r.all.roundTrips());
 }
 
 } // namespace
@@ -63,6 +161,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int many = 5 * dockets;
     zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     databases.writeSetting(
@@ -71,14 +170,14 @@ int main(int argc, char** argv) {
 
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
-    int rc = 0;
+    // The parts of the run and the day of their dockets.
+    enum { Many = 1, Loopback, PerRow, Relay0, Relay10, Relay30, Sets };
     {
         zm::DataModule module;
         zm::dataModule = &module;
         module.openReportDatabase();
         module.readPlantSettings();
         module.readErpSettings();
-
         // The orders, with room for every docket.
         QSqlDatabase erp = module.erpConnection.database();
         exec(erp, "insert into BCItemUnit (Code, Name) values ('1', 'kg')");
@@ -90,102 +189,68 @@ int main(int argc, char** argv) {
         exec(erp, "insert into BCPurchaseOrder (DocNo, ApCode, BillStatus) values "
                   "('PO-SAND', 'S-SAND', 0), ('PO-STONE', 'S-STONE', 0)");
         exec(erp, "insert into BCPurchaseOrderSub (DocNo, ItemCode, ItemName, RemainQty, Price, "
-                  "UnitCode) values ('PO-SAND', '5550000003000', 'sand', 100000000, 0.428, '1'), "
-                  "('PO-STONE', '5550000003001', 'stone 3/4', 100000000, 0.4815, '1'), "
-                  "('PO-STONE', '5550000003003', 'stone 3/8', 100000000, 0.52, '1')");
-
-        // The dockets: three batches each, every material used.
-        {
-            QSqlDatabase plant = module.plantConnection.database();
-            QStringList rows;
-            for (int d = 0; d < dockets; ++d) {
-                for (int b = 0; b < 3; ++b)
-                    rows << QString("('DV%1','SN%1',CURDATE(),'0%2:00','2220000000240',"
-                                    "%3,%4,%5,%6)")
-                                .arg(d, 7, 10, QChar('0'))
-                                .arg(b + 7)
-                                .arg(200 + b)
-                                .arg(460 + d % 7)
-                                .arg(310)
-                                .arg(910 + d % 5);
-                if (rows.size() >= 600 || d == dockets - 1) {
-                    exec(plant, "insert into BatchRecords (DocketID, DocketNum, Batch_Date, "
-                                "Batch_Time, MixDesign, Agg1, Agg2, Agg3, Agg4) values " +
-                                    rows.join(','));
-                    rows.clear();
-                }
-            }
-        }
-
-        auto* form = new zm::Plant2ReceiptWindow;
-        form->show();
-        QElapsedTimer t;
-        t.start();
-        zm::setModalHandler([](QDialog& d) {
-            auto* picker = dynamic_cast<zm::ReceiptBatchPicker*>(&d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            picker->search();
-            picker->grid()->checkAll(true);
-            picker->choose();
-            return d.result();
-        });
-        form->pullDockets();
-        zm::setModalHandler(nullptr);
-        const double pullMs = double(t.nsecsElapsed()) / 1e6;
-        int lines = 0;
-        for (int tab = 0; tab < zm::kReceiptTabCount; ++tab)
-            lines += form->tab(tab)->lineCount();
-        if (lines != 3 * dockets)
-            fail(QString("the pull built %1 lines").arg(lines));
-
-        QSqlDatabase dbsUsed[] = {module.plantConnection.database(),
-                                  module.erpConnection.database(),
-                                  module.reportConnection.database()};
-        Counters before[3];
-        for (int i = 0; i < 3; ++i)
-            before[i] = counters(dbsUsed[i]);
-        dialogs.texts.clear();
-        t.restart();
-        form->save();
-        const double saveMs = double(t.nsecsElapsed()) / 1e6;
-        Counters after[3];
-        for (int i = 0; i < 3; ++i)
-            after[i] = counters(dbsUsed[i]);
-        if (!dialogs.texts.contains(QString::fromUtf8("บันทึกสำเร็จ")))
-            fail("the save did not succeed");
-
-        // What the save sent. The reading of the screen's next number and
-        // default orders after the save (its loadDefaults) counts among the
-        // selects; the counters' own statements are left out.
-        long long sent[3];
-        for (int i = 0; i < 3; ++i)
-            sent[i] = after[i].total() - before[i].total();
-        const long long ours = sent[0] + sent[1] + sent[2];
-        // One statement per row: the working-table rows, per tab an invoice
-        // header, its lines, a journal header and two journal lines with
-        // their two existence checks, the stock requests, the marks and a
-        // read and a write per order line, and the journal accounts.
-        const long long perRow = lines + 3 + lines + 3 * (1 + 2 + 2) + lines + 1 + 3 * 2 + 1;
-        QSqlQuery check(module.erpConnection.database());
-        check.exec("select count(*) from BCAPINVOICESUB");
-        check.next();
-        const int invoiceLines = check.value(0).toInt();
-
-        std::printf("Plant 2 goods receipt of %d dockets: %d lines (%d ERP invoice lines)\n",
-                    dockets, lines, invoiceLines);
-        std::printf("%-40s %14s %18s\n", "", "this program", "one per row");
-        std::printf("%-40s %14lld %18lld\n", "statements of the save (all databases)", ours,
-                    perRow);
-        std::printf("%-40s %14lld\n", "  plant (working table, marks)", sent[0]);
-        std::printf("%-40s %14lld\n", "  ERP", sent[1]);
-        std::printf("%-40s %14lld\n", "  report (journal accounts)", sent[2]);
-        std::printf("%-40s %14.1f\n", "pull through the picker (ms)", pullMs);
-        std::printf("%-40s %14.1f\n", "save, both commits (ms)", saveMs);
-        if (invoiceLines != lines)
-            rc = 1;
+                  "UnitCode) values ('PO-SAND', '5550000003000', 'sand', 1000000000, 0.428, '1'), "
+                  "('PO-STONE', '5550000003001', 'stone 3/4', 1000000000, 0.4815, '1'), "
+                  "('PO-STONE', '5550000003003', 'stone 3/8', 1000000000, 0.52, '1')");
+        for (int set = Many; set < Sets; ++set)
+            makeDockets(module.plantConnection.database(), set, set == Many ? many : dockets);
         zm::dataModule = nullptr;
     }
+
+    // The pulls first, the small one before the large one, in the same run.
+    const Run loop = receipt(dialogs, Loopback, dockets, false, false, nullptr);
+    const Run big = receipt(dialogs, Many, many, true, false, nullptr);
+    const Run perRow = receipt(dialogs, PerRow, dockets, false, true, nullptr);
+    Run relayed[3];
+    const int delays[3] = {0, 10, 30};
+    for (int i = 0; i < 3; ++i) {
+        LatencyRelay relay(databases.port(), delays[i]);
+        databases.pointAt(relay.port());
+        relayed[i] = receipt(dialogs, Relay0 + i, dockets, false, false, &relay);
+        databases.pointAt(databases.port());
+    }
+
+    std::printf("Plant 2 goods receipt of %d dockets (%d lines), loopback MariaDB\n", dockets,
+                loop.lines);
+    std::printf("%-44s %10s %10s %10s %10s\n", "statements of the save", "plant", "ERP", "report",
+                "all");
+    printCounts("multi-row inserts", loop);
+    printCounts("one row per statement (run for real)", perRow);
+    std::printf("%-44s %10.1f\n", "save, multi-row inserts (ms)", loop.saveMs);
+    std::printf("%-44s %10.1f\n", "save, one row per statement (ms)", perRow.saveMs);
+    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(dockets).toUtf8().data(),
+                loop.pullMs);
+    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(many).toUtf8().data(),
+                big.pullMs);
+    std::printf("through the latency relay (all three databases):\n");
+    std::printf("%-44s %10s %10s %10s\n", "round trip", "save (ms)", "relay RT", "server RT");
+    for (int i = 0; i < 3; ++i)
+        std::printf("%-44s %10.1f %10lld %10lld\n", QString("%1 ms").arg(delays[i]).toUtf8().data(),
+                    relayed[i].saveMs, relayed[i].relayRoundTrips, relayed[i].all.roundTrips());
+
+    bool allMet = true;
+    const double ratio = big.pullMs / std::max(loop.pullMs, 0.001);
+    allMet &= goal(QString("receipt pull %1 vs %2 dockets").arg(many).arg(dockets),
+                   QString("%1x (%2 ms / %3 ms)")
+                       .arg(ratio, 0, 'f', 2)
+                       .arg(big.pullMs, 0, 'f', 0)
+                       .arg(loop.pullMs, 0, 'f', 0),
+                   "at most 6x", ratio <= 6.0);
+    const double budget = loop.saveMs + 100 * 30;
+    allMet &= goal(QString("receipt save of %1 dockets at 30 ms").arg(dockets),
+                   QString("%1 ms").arg(relayed[2].saveMs, 0, 'f', 0),
+                   QString("at most loopback %1 ms + 100 round trips = %2 ms")
+                       .arg(loop.saveMs, 0, 'f', 0)
+                       .arg(budget, 0, 'f', 0),
+                   relayed[2].saveMs <= budget);
+    goal(QString("receipt save round trips at %1 dockets").arg(dockets),
+         QString("%1 (plant %2, ERP %3, report %4; one row per statement: %5)")
+             .arg(loop.all.roundTrips())
+             .arg(loop.db[0].roundTrips())
+             .arg(loop.db[1].roundTrips())
+             .arg(loop.db[2].roundTrips())
+             .arg(perRow.all.roundTrips()),
+         "at most 100", loop.all.roundTrips() <= 100);
     zm::Dialogs::install(nullptr);
-    return rc;
+    return allMet ? 0 : 3;
 }

@@ -36,6 +36,23 @@ RowInserter::RowInserter(QSqlDatabase db, QString table, QList<InsertColumn> col
             bound_ << i;
     const int perRow = qMax(1, int(bound_.size()));
     chunk_ = qBound(1, kMaxParameters / perRow, qMax(1, rowsPerStatement));
+    if (oneRowPerStatement())
+        chunk_ = 1;
+}
+
+namespace {
+bool& oneRowPerStatementFlag() {
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+void RowInserter::setOneRowPerStatement(bool on) {
+    oneRowPerStatementFlag() = on;
+}
+
+bool RowInserter::oneRowPerStatement() {
+    return oneRowPerStatementFlag();
 }
 
 RowInserter::RowInserter(QSqlDatabase db, QString table, const QStringList& columns,

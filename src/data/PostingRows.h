@@ -66,6 +66,12 @@ public:
     // Sends the pending rows; callers flush after their last row.
     void flush();
 
+    // One row a statement for every inserter made while it is on (the
+    // statement prepared once and run per row): the baseline the benchmarks
+    // time the multi-row inserts against. Off unless a benchmark turns it on.
+    static void setOneRowPerStatement(bool on);
+    static bool oneRowPerStatement();
+
     int boundColumnCount() const { return int(bound_.size()); }
     int rowsPerStatement() const { return chunk_; }
     int statementsSent() const { return statements_; }

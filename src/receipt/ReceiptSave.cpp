@@ -13,6 +13,7 @@
 #include "ui/Dialogs.h"
 #include "ui/GridModel.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace zm {
@@ -45,6 +46,14 @@ QVariant decimal(const GridModel* lines, int row, const char* field) {
     return Money::fromVariant(lines->value(row, field)).toVariant();
 }
 
+// A document number as the ERP compares it: ignoring case and trailing blanks.
+QString comparableDocNo(const QString& number) {
+    QString n = number;
+    while (n.endsWith(' '))
+        n.chop(1);
+    return n.toCaseFolded();
+}
+
 Money tabTax(const GridModel* lines) {
     Money sum;
     for (int r = 0; r < lines->rowCount(); ++r)
@@ -73,6 +82,42 @@ void ReceiptWindow::runStep(Posting& posting, ReceiptStep step, int tab, const Q
             return config_.stepError(step, tab, message, sql ? *sql : QString());
         },
         body);
+}
+
+bool ReceiptWindow::stepTextNamesTab(ReceiptStep step) const {
+    const QString first =
+        config_.stepError(step, SandTab, QStringLiteral("m"), QStringLiteral("s"));
+    for (int t = 1; t < kReceiptTabCount; ++t)
+        if (config_.stepError(step, t, QStringLiteral("m"), QStringLiteral("s")) != first)
+            return true;
+    return false;
+}
+
+void ReceiptWindow::insertTabRows(
+    Posting& posting, QSqlDatabase db, ReceiptStep step, const QString& table,
+    const QList<posting::InsertColumn>& columns,
+    const std::function<void(int tab, posting::RowInserter&)>& addRows) {
+    // One inserter for every tab: its full-chunk statement is prepared once.
+    // Where the step's error text names the tab, each tab's rows end with
+    // their own statement, so a failure is told with the tab it belongs to;
+    // otherwise the tabs' rows share statements.
+    const bool byTab = stepTextNamesTab(step);
+    QString sql;
+    posting::RowInserter insert(db, table, columns);
+    insert.setStatementSink(&sql);
+    int last = -1;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        if (tabs_[t]->lineCount() == 0)
+            continue;
+        last = t;
+        runStep(posting, step, t, &sql, [&] {
+            addRows(t, insert);
+            if (byTab)
+                insert.flush();
+        });
+    }
+    if (last >= 0)
+        runStep(posting, step, last, &sql, [&] { insert.flush(); });
 }
 
 void ReceiptWindow::save() {
@@ -143,92 +188,80 @@ void ReceiptWindow::writeWorkingSets(Posting& posting) {
         columns << posting::InsertColumn(config_.lowerCaseColumns ? f.toLower() : f);
     }
     const QStringList decimals = ReceiptTab::decimalFields();
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        const GridModel* lines = tabs_[t]->lines();
-        if (lines->rowCount() == 0)
-            continue;
-        QString sql;
-        runStep(posting, ReceiptStep::WorkingSet, t, &sql, [&] {
-            posting::RowInserter insert(posting.workingDatabase(), config_.workingTable, columns);
-            insert.setStatementSink(&sql);
-            for (int r = 0; r < lines->rowCount(); ++r) {
-                QVariantList values;
-                for (const QString& f : fields) {
-                    const QVariant v = lines->value(r, f);
-                    if (decimals.contains(f))
-                        values << Money::fromVariant(v).toVariant();
-                    else if (f == "LoadTime" || f == "DocDate")
-                        values << v;
-                    else
-                        values << text(v);
-                }
-                insert.addRow(values);
-            }
-            insert.flush();
-        });
-    }
+    insertTabRows(posting, posting.workingDatabase(), ReceiptStep::WorkingSet, config_.workingTable,
+                  columns, [&](int t, posting::RowInserter& insert) {
+                      const GridModel* lines = tabs_[t]->lines();
+                      for (int r = 0; r < lines->rowCount(); ++r) {
+                          QVariantList values;
+                          for (const QString& f : fields) {
+                              const QVariant v = lines->value(r, f);
+                              if (decimals.contains(f))
+                                  values << Money::fromVariant(v).toVariant();
+                              else if (f == "LoadTime" || f == "DocDate")
+                                  values << v;
+                              else
+                                  values << text(v);
+                          }
+                          insert.addRow(values);
+                      }
+                  });
 }
 
 void ReceiptWindow::writeInvoiceHeaders(Posting& posting) {
-    const QList<posting::InsertColumn> columns = {
-        "DocNo",         "DocDate",         "TaxType",
-        "ApCode",        "DepartCode",      "DueDate",
-        "MyDescription", "BillType",        "SumOfItemAmount",
-        "AfterDiscount", "BeforeTaxAmount", "TaxAmount",
-        "TotalAmount",   "NetDebtAmount",   "HomeAmount",
-        "BillBalance",   "GLFormat",        {"CreateDateTime", kCurrentTimestamp},
-        "CreatorCode",   "IsCompleteSave",  "GRIRBillStatus",
-        "GLStartPosting"};
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        ReceiptTab* tab = tabs_[t];
-        const GridModel* lines = tab->lines();
-        if (lines->rowCount() == 0)
-            continue;
-        const Money total = tab->grid()->footerValue("Amount");
-        const Money beforeVat = tab->grid()->footerValue("Amount_before_vat");
-        if (t == Stone2Tab && config_.secondStoneHeaderNeedsAmount && total <= Money())
-            continue;
-        int cur = tab->currentLine();
-        if (cur < 0)
-            cur = lines->rowCount() - 1;
-        const QString docNumber =
-            t == SandTab ? lines->value(cur, "GRDocNo").toString() : tab->docNumber();
-        const QString docDate = dateTimeText(lines->value(cur, "DocDate"));
-        QString sql;
-        runStep(posting, ReceiptStep::InvoiceHeader, t, &sql, [&] {
-            posting::RowInserter insert(posting.erpDatabase(), "BCAPINVOICE", columns);
-            insert.setStatementSink(&sql);
-            insert.addRow({docNumber,
-                           docDate,
-                           1,
-                           lines->value(cur, "Apcode").toString(),
-                           QVariant() /* DepartCode stays null */,
-                           docDate,
-                           config_.linePrefix + lastDocketNumber_,
-                           1,
-                           total.toVariant(),
-                           beforeVat.toVariant(),
-                           beforeVat.toVariant(),
-                           tabTax(lines).toVariant(),
-                           total.toVariant(),
-                           total.toVariant(),
-                           total.toVariant(),
-                           total.toVariant(),
-                           QStringLiteral("GR"),
-                           kRobot,
-                           1,
-                           1,
-                           1});
-            insert.flush();
+    // The values every header has are written as they are (program constants,
+    // not data), so that a statement binds only what differs.
+    const QList<posting::InsertColumn> columns = {"DocNo",
+                                                  "DocDate",
+                                                  {"TaxType", "1"},
+                                                  "ApCode",
+                                                  {"DepartCode", "NULL"},
+                                                  "DueDate",
+                                                  "MyDescription",
+                                                  {"BillType", "1"},
+                                                  "SumOfItemAmount",
+                                                  "AfterDiscount",
+                                                  "BeforeTaxAmount",
+                                                  "TaxAmount",
+                                                  "TotalAmount",
+                                                  "NetDebtAmount",
+                                                  "HomeAmount",
+                                                  "BillBalance",
+                                                  "GLFormat",
+                                                  {"CreateDateTime", kCurrentTimestamp},
+                                                  "CreatorCode",
+                                                  {"IsCompleteSave", "1"},
+                                                  {"GRIRBillStatus", "1"},
+                                                  {"GLStartPosting", "1"}};
+    insertTabRows(
+        posting, posting.erpDatabase(), ReceiptStep::InvoiceHeader, "BCAPINVOICE", columns,
+        [&](int t, posting::RowInserter& insert) {
+            ReceiptTab* tab = tabs_[t];
+            const GridModel* lines = tab->lines();
+            const Money total = tab->grid()->footerValue("Amount");
+            const Money beforeVat = tab->grid()->footerValue("Amount_before_vat");
+            if (t == Stone2Tab && config_.secondStoneHeaderNeedsAmount && total <= Money())
+                return;
+            int cur = tab->currentLine();
+            if (cur < 0)
+                cur = lines->rowCount() - 1;
+            const QString docNumber =
+                t == SandTab ? lines->value(cur, "GRDocNo").toString() : tab->docNumber();
+            const QString docDate = dateTimeText(lines->value(cur, "DocDate"));
+            insert.addRow({docNumber, docDate, lines->value(cur, "Apcode").toString(), docDate,
+                           config_.linePrefix + lastDocketNumber_, total.toVariant(),
+                           beforeVat.toVariant(), beforeVat.toVariant(), tabTax(lines).toVariant(),
+                           total.toVariant(), total.toVariant(), total.toVariant(),
+                           total.toVariant(), QStringLiteral("GR"), kRobot});
         });
-    }
 }
 
 void ReceiptWindow::writeInvoiceLines(Posting& posting) {
-    const QList<posting::InsertColumn> columns = {"BehindIndex",
-                                                  "MyType",
+    // Program constants are written as they are, so that a statement binds
+    // only what differs from line to line and holds more lines.
+    const QList<posting::InsertColumn> columns = {{"BehindIndex", "1"},
+                                                  {"MyType", "2"},
                                                   "DocNo",
-                                                  "TaxType",
+                                                  {"TaxType", "1"},
                                                   "ItemCode",
                                                   "DocDate",
                                                   "ApCode",
@@ -251,10 +284,10 @@ void ReceiptWindow::writeInvoiceLines(Posting& posting) {
                                                   "FormatCode",
                                                   "AVERAGECOST",
                                                   "SumOfCost",
-                                                  "TaxRate",
-                                                  "PackingRate1",
-                                                  "PackingRate2",
-                                                  "IsProcess",
+                                                  {"TaxRate", "7"},
+                                                  {"PackingRate1", "1"},
+                                                  {"PackingRate2", "1"},
+                                                  {"IsProcess", "1"},
                                                   "MyDescription",
                                                   "LotNumber",
                                                   "DiscountWord",
@@ -265,59 +298,72 @@ void ReceiptWindow::writeInvoiceLines(Posting& posting) {
     const QString todayText = dmyText(today);
     // The lot is today's date in the Buddhist era: 543 years, 6516 months on.
     const QString lotText = dmyText(today.addMonths(6516));
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        ReceiptTab* tab = tabs_[t];
-        const GridModel* lines = tab->lines();
-        if (lines->rowCount() == 0)
-            continue;
-        const TabOrder& o = tab->order();
-        QString sql;
-        runStep(posting, ReceiptStep::InvoiceLines, t, &sql, [&] {
-            posting::RowInserter insert(posting.erpDatabase(), "BCAPINVOICESUB", columns);
-            insert.setStatementSink(&sql);
-            for (int r = 0; r < lines->rowCount(); ++r) {
-                const QVariant qty = decimal(lines, r, "Qty");
-                const QVariant price = decimal(lines, r, "Price");
-                const QVariant beforeVat = decimal(lines, r, "Amount_before_vat");
-                insert.addRow({1,
-                               2,
-                               lines->value(r, "GRDocNo").toString(),
-                               1,
-                               lines->value(r, "ItemCode").toString(),
-                               dateTimeText(lines->value(r, "DocDate")),
-                               lines->value(r, "Apcode").toString(),
-                               lines->value(r, "ItemName").toString(),
-                               config_.invoiceWarehouse,
-                               config_.invoiceWarehouse,
-                               qty,
-                               qty,
-                               qty,
-                               decimal(lines, r, "UnitPrice"),
-                               price,
-                               beforeVat,
-                               beforeVat,
-                               price,
-                               o.unitCode,
-                               tab->poNumber(),
-                               o.categoryCode,
-                               o.groupCode,
-                               o.typeCode,
-                               o.formatCode,
-                               o.lastBuyPrice.toVariant(),
-                               beforeVat,
-                               7,
-                               1,
-                               1,
-                               1,
-                               todayText,
-                               lotText,
-                               text(lines->value(r, "DiscountWord")),
-                               decimal(lines, r, "DiscountAmount"),
-                               kRobot});
-            }
-            insert.flush();
-        });
-    }
+    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::InvoiceLines, "BCAPINVOICESUB",
+                  columns, [&](int t, posting::RowInserter& insert) {
+                      ReceiptTab* tab = tabs_[t];
+                      const GridModel* lines = tab->lines();
+                      const TabOrder& o = tab->order();
+                      const QString poNumber = tab->poNumber();
+                      for (int r = 0; r < lines->rowCount(); ++r) {
+                          const QVariant qty = decimal(lines, r, "Qty");
+                          const QVariant price = decimal(lines, r, "Price");
+                          const QVariant beforeVat = decimal(lines, r, "Amount_before_vat");
+                          insert.addRow({lines->value(r, "GRDocNo").toString(),
+                                         lines->value(r, "ItemCode").toString(),
+                                         dateTimeText(lines->value(r, "DocDate")),
+                                         lines->value(r, "Apcode").toString(),
+                                         lines->value(r, "ItemName").toString(),
+                                         config_.invoiceWarehouse,
+                                         config_.invoiceWarehouse,
+                                         qty,
+                                         qty,
+                                         qty,
+                                         decimal(lines, r, "UnitPrice"),
+                                         price,
+                                         beforeVat,
+                                         beforeVat,
+                                         price,
+                                         o.unitCode,
+                                         poNumber,
+                                         o.categoryCode,
+                                         o.groupCode,
+                                         o.typeCode,
+                                         o.formatCode,
+                                         o.lastBuyPrice.toVariant(),
+                                         beforeVat,
+                                         todayText,
+                                         lotText,
+                                         text(lines->value(r, "DiscountWord")),
+                                         decimal(lines, r, "DiscountAmount"),
+                                         kRobot});
+                      }
+                  });
+}
+
+QSet<QString> ReceiptWindow::journalDocsHeld(Posting& posting, ReceiptStep step,
+                                             const QString& table) {
+    // One question for every tab's document number.
+    QSet<QString> held;
+    QStringList numbers;
+    int first = -1;
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        if (tabs_[t]->lineCount() > 0) {
+            numbers << tabs_[t]->docNumber();
+            if (first < 0)
+                first = t;
+        }
+    if (numbers.isEmpty())
+        return held;
+    SqlParams params{{":BookCode", kBookCode}, {":Source", 2}};
+    QString sql = "select DocNo from " + table +
+                  " where BookCode = :BookCode and Source = :Source and " +
+                  keyListCondition("DocNo", "d", numbers, params);
+    runStep(posting, step, first, &sql, [&] {
+        QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
+        while (q.next())
+            held.insert(comparableDocNo(q.value(0).toString()));
+    });
+    return held;
 }
 
 void ReceiptWindow::writeJournalHeaders(Posting& posting) {
@@ -328,24 +374,27 @@ void ReceiptWindow::writeJournalHeaders(Posting& posting) {
         "MyDescription", "IsConfirm",   "IsCancel",
         "IsPassError",   "TaxCount",    "CheqCount",
         "IsExport",      "CreatorCode", {"CreateDateTime", kCurrentTimestamp}};
+    // The journals the ERP holds already, and those this save writes: a tab
+    // whose number either holds is passed over.
+    QSet<QString> held;
+    if (config_.skipExistingJournal)
+        held = journalDocsHeld(posting, ReceiptStep::JournalHeader, "bctrans");
+    QString sql;
+    // One row a statement, prepared once for every tab.
+    posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns, 1);
+    insert.setStatementSink(&sql);
     for (int t = 0; t < kReceiptTabCount; ++t) {
         ReceiptTab* tab = tabs_[t];
         if (tab->lineCount() == 0)
             continue;
+        if (config_.skipExistingJournal) {
+            const QString doc = comparableDocNo(tab->docNumber());
+            if (held.contains(doc))
+                continue;
+            held.insert(doc);
+        }
         const Money v = tab->grid()->footerValue("Amount_before_vat");
-        QString sql;
         runStep(posting, ReceiptStep::JournalHeader, t, &sql, [&] {
-            if (config_.skipExistingJournal) {
-                sql = "select count(*) from bctrans where BookCode = :BookCode and DocNo = :DocNo "
-                      "and Source = :Source";
-                QSqlQuery q = runSql(
-                    posting.erpDatabase(), sql,
-                    {{":BookCode", kBookCode}, {":DocNo", tab->docNumber()}, {":Source", 2}});
-                if (q.next() && q.value(0).toInt() > 0)
-                    return;
-            }
-            posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns);
-            insert.setStatementSink(&sql);
             insert.addRow({kBookCode, tab->docNumber(), formatSqlDate(tab->docDate()),
                            v.toVariant(), v.toVariant(), 1, 2, 1, 0,
                            QStringLiteral("รับสินค้าจากการซื้อ  ") + tab->supplierName(), 0, 0, 0, 0, 0,
@@ -373,62 +422,67 @@ void ReceiptWindow::writeJournalLines(Posting& posting) {
         "LineNumber", "BookCode", "DocDate",     "DocNo",          "AccountCode", "Debit",
         "Credit",     "FDebit",   "FCredit",     "Source",         "IsManualKey", "IsCancel",
         "IsConfirm",  "IsExport", "Participant", "Participantname"};
+    QSet<QString> held;
+    if (config_.skipExistingJournal)
+        held = journalDocsHeld(posting, ReceiptStep::JournalDebit, "bctranssub");
+    // Where the error texts do not tell the rows apart, every tab's two rows
+    // go in one statement; else each row has its own, for its text.
+    const bool rowByRow = stepTextNamesTab(ReceiptStep::JournalDebit) ||
+                          stepTextNamesTab(ReceiptStep::JournalCredit) ||
+                          config_.stepError(ReceiptStep::JournalDebit, SandTab, "m", "s") !=
+                              config_.stepError(ReceiptStep::JournalCredit, SandTab, "m", "s");
+    QString sql;
+    posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns,
+                                rowByRow ? 1 : posting::RowInserter::kRowsPerStatement);
+    insert.setStatementSink(&sql);
+    int last = -1;
     for (int t = 0; t < kReceiptTabCount; ++t) {
         ReceiptTab* tab = tabs_[t];
         if (tab->lineCount() == 0)
             continue;
+        if (config_.skipExistingJournal) {
+            const QString doc = comparableDocNo(tab->docNumber());
+            if (held.contains(doc))
+                continue;
+            held.insert(doc);
+        }
         const Money v = tab->grid()->footerValue("Amount_before_vat");
         const QString docDate = formatSqlDate(tab->docDate());
-        bool exists = false;
-        if (config_.skipExistingJournal) {
-            QString sql = "select count(*) from bctranssub where BookCode = :BookCode and "
-                          "DocNo = :DocNo and Source = :Source";
-            runStep(posting, ReceiptStep::JournalDebit, t, &sql, [&] {
-                QSqlQuery q = runSql(
-                    posting.erpDatabase(), sql,
-                    {{":BookCode", kBookCode}, {":DocNo", tab->docNumber()}, {":Source", 2}});
-                exists = q.next() && q.value(0).toInt() > 0;
-            });
-        }
-        if (exists)
-            continue;
         auto row = [&](ReceiptStep step, const char* line, const QString& account, Money debit,
                        Money credit) {
-            QString sql;
             runStep(posting, step, t, &sql, [&] {
-                posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns);
-                insert.setStatementSink(&sql);
                 insert.addRow({QString::fromLatin1(line), kBookCode, docDate, tab->docNumber(),
                                account, debit.toVariant(), credit.toVariant(), debit.toVariant(),
                                credit.toVariant(), 2, 0, 0, 0, 0, tab->supplierCode(),
                                tab->supplierName()});
-                insert.flush();
+                if (rowByRow)
+                    insert.flush();
             });
         };
         row(ReceiptStep::JournalDebit, "0", debitAccount, v, Money());
         row(ReceiptStep::JournalCredit, "1", creditAccount, Money(), v);
+        last = t;
     }
+    if (last >= 0)
+        runStep(posting, ReceiptStep::JournalDebit, last, &sql, [&] { insert.flush(); });
 }
 
 void ReceiptWindow::writeStockRequests(Posting& posting) {
-    const QList<posting::InsertColumn> columns = {
-        "ItemCode",    "DocDate",     "ProcessFlag",   "FlowStatus",
-        "processtype", "processcase", "StockRetroact", {"CreateDateTime", kCurrentTimestamp}};
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        const GridModel* lines = tabs_[t]->lines();
-        if (lines->rowCount() == 0)
-            continue;
-        QString sql;
-        runStep(posting, ReceiptStep::StockRequests, t, &sql, [&] {
-            posting::RowInserter insert(posting.erpDatabase(), "processstock", columns);
-            insert.setStatementSink(&sql);
-            for (int r = 0; r < lines->rowCount(); ++r) {
-                insert.addRow({lines->value(r, "ItemCode").toString(),
-                               dateTimeText(lines->value(r, "DocDate")), 1, 1, 0, 0, 0});
-            }
-            insert.flush();
-        });
-    }
+    const QList<posting::InsertColumn> columns = {"ItemCode",
+                                                  "DocDate",
+                                                  {"ProcessFlag", "1"},
+                                                  {"FlowStatus", "1"},
+                                                  {"processtype", "0"},
+                                                  {"processcase", "0"},
+                                                  {"StockRetroact", "0"},
+                                                  {"CreateDateTime", kCurrentTimestamp}};
+    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::StockRequests, "processstock",
+                  columns, [&](int t, posting::RowInserter& insert) {
+                      const GridModel* lines = tabs_[t]->lines();
+                      for (int r = 0; r < lines->rowCount(); ++r)
+                          insert.addRow({lines->value(r, "ItemCode").toString(),
+                                         dateTimeText(lines->value(r, "DocDate"))});
+                  });
 }
 
 void ReceiptWindow::markDocketsAndReduceOrders(Posting& posting) {

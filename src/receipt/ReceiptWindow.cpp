@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -213,11 +214,23 @@ void ReceiptWindow::pickOrder(int t) {
 
 namespace {
 
-bool containsKey(const QStringList& keys, const QString& key) {
-    return keys.contains(key, Qt::CaseInsensitive);
+// How the databases compare docket keys: without regard to case.
+QString keyOf(const QString& key) {
+    return key.toCaseFolded();
 }
 
 } // namespace
+
+bool ReceiptWindow::holdsDocket(const QString& key) const {
+    return receiptDocketSet_.contains(keyOf(key));
+}
+
+void ReceiptWindow::addReceiptDocket(const QString& key) {
+    if (!receiptDocketSet_.contains(keyOf(key))) {
+        receiptDocketSet_.insert(keyOf(key));
+        receiptDockets_ << key;
+    }
+}
 
 void ReceiptWindow::pullDockets() {
     if (tabs_[SandTab]->poNumber().isEmpty()) {
@@ -228,9 +241,14 @@ void ReceiptWindow::pullDockets() {
     // all pulls, so that no docket enters one receipt twice.
     QStringList except =
         parseKeys(removeAllIgnoreCase(tabs_[SandTab]->remark(), config_.pickerPrefix));
-    for (const QString& key : receiptDockets_)
-        if (!containsKey(except, key))
+    QSet<QString> excepted;
+    for (const QString& key : std::as_const(except))
+        excepted.insert(keyOf(key));
+    for (const QString& key : std::as_const(receiptDockets_))
+        if (!excepted.contains(keyOf(key))) {
+            excepted.insert(keyOf(key));
             except << key;
+        }
 
     std::unique_ptr<ReceiptBatchPicker> picker = config_.createPicker(this);
     picker->excludedKeys = quoteKeys(except);
@@ -239,9 +257,12 @@ void ReceiptWindow::pullDockets() {
     picker.reset();
 
     QStringList keys;
+    QSet<QString> picked;
     for (const QString& key : parseKeys(pickedBatchKeys))
-        if (!containsKey(receiptDockets_, key) && !containsKey(keys, key))
+        if (!holdsDocket(key) && !picked.contains(keyOf(key))) {
+            picked.insert(keyOf(key));
             keys << key;
+        }
     batchRows_.clear();
     try {
         BusyScope busy;
@@ -276,8 +297,26 @@ bool ReceiptWindow::buildLines(int t) {
     auto field = [](const QVariantHash& row, const QString& name) {
         return row.value(name.toLower());
     };
+    // What a line takes from the tab is the same for every line of the pull:
+    // read once, and the tab's fields are written once after the last line
+    // (a remark of every docket, laid out once per line, made long pulls
+    // quadratic).
+    const Money p = tab->price();
+    qint64 r = tab->remainQty();
+    const QString itemName = tc.stone ? order.itemName : tab->itemName();
+    const QString itemCode = tc.stone ? order.itemCode : tab->itemCode();
+    const QString docNumber = tab->docNumber();
+    const QString unitCode = tab->unitCode();
+    const QString unitName = tab->unitName();
+    const QString poNumber = tab->poNumber();
+    const QDate docDate = tab->docDate();
+    const QString supplierCode = tab->supplierCode();
+    const QVariant loadTime = tc.stone ? QVariant(QDateTime(QDate::currentDate(), QTime(0, 0)))
+                                       : QVariant(QMetaType::fromType<QDateTime>());
+    const QStringList& fields = lines->fields();
     bool complete = true;
-    bool added = false;
+    QVector<QVariantList> built;
+    built.reserve(batchRows_.size());
     for (const QVariantHash& row : std::as_const(batchRows_)) {
         const QString docketNum = field(row, config_.docketNumberField).toString();
         lastDocketNumber_ = docketNum;
@@ -286,11 +325,8 @@ bool ReceiptWindow::buildLines(int t) {
             q += Money::fromVariant(field(row, f));
         if (tc.positiveOnly && q <= Money())
             continue;
-        const Money p = tab->price();
-        const qint64 r = tab->remainQty();
         const Money after = Money::fromInt(r) - q;
         if (after.isNegative()) {
-            showWarning(tc.overPoWarning);
             complete = false;
             break;
         }
@@ -301,21 +337,21 @@ bool ReceiptWindow::buildLines(int t) {
         if (!config_.plantIdField.isEmpty())
             line.insert("plant_id", field(row, config_.plantIdField).toString());
         line.insert("DocketNum", docketNum);
-        line.insert("ItemName", tc.stone ? order.itemName : tab->itemName());
-        line.insert("ItemCode", tc.stone ? order.itemCode : tab->itemCode());
-        line.insert("GRDocNo", tab->docNumber());
+        line.insert("ItemName", itemName);
+        line.insert("ItemCode", itemCode);
+        line.insert("GRDocNo", docNumber);
         line.insert("Qty", q.toString());
-        line.insert("UnitCode", tab->unitCode());
+        line.insert("UnitCode", unitCode);
         line.insert("Price", a.total.toString());
         line.insert("Amount", a.total.toString());
         line.insert("MyDescription", config_.linePrefix + docketNum);
         line.insert("FinisGoodRef", product);
-        line.insert("PODocNo", tab->poNumber());
-        line.insert("DocDate", tab->docDate());
-        line.insert("UnitName", tab->unitName());
+        line.insert("PODocNo", poNumber);
+        line.insert("DocDate", docDate);
+        line.insert("UnitName", unitName);
         line.insert("Price_before_vat", a.priceBeforeVat.toString());
         line.insert("Price_after_vat", a.priceAfterVat.toString());
-        line.insert("Apcode", tab->supplierCode());
+        line.insert("Apcode", supplierCode);
         line.insert("TaxAmount", a.tax.toString());
         line.insert("WHCode", order.warehouseCode);
         line.insert("SHCode", order.shelfCode);
@@ -327,19 +363,33 @@ bool ReceiptWindow::buildLines(int t) {
         line.insert("MixDesign", product);
         line.insert("DiscountWord", tc.discountWord);
         line.insert("DiscountAmount", a.discount.toString());
-        line.insert("LoadTime", tc.stone ? QVariant(QDateTime(QDate::currentDate(), QTime(0, 0)))
-                                         : QVariant(QMetaType::fromType<QDateTime>()));
+        line.insert("LoadTime", loadTime);
         line.insert("DocketKey", key);
-        lines->appendRecord(line);
-        tab->setRemainQty(after);
-        if (!containsKey(receiptDockets_, key))
-            receiptDockets_ << key;
+        QVariantList values;
+        values.reserve(fields.size());
+        for (const QString& f : fields)
+            values << line.value(f);
+        built << values;
+        // The field keeps whole numbers: the next line starts from the rounded value.
+        r = after.roundToWhole();
+        addReceiptDocket(key);
+    }
+    if (!built.isEmpty()) {
+        // The lines go into the list in one step: a list that grows row by
+        // row under its view costs more than building the lines.
+        QVector<QVariantList> all;
+        all.reserve(lines->rowCount() + built.size());
+        for (int i = 0; i < lines->rowCount(); ++i)
+            all << lines->row(i);
+        all += built;
+        lines->setRows(std::move(all));
+        tab->setRemainQty(Money::fromInt(r));
         // The remark shows the receipt's dockets; the next pull leaves them out.
         tab->setRemark(quoteKeys(receiptDockets_));
-        added = true;
-    }
-    if (added)
         tab->grid()->setCurrentRow(lines->rowCount() - 1);
+    }
+    if (!complete)
+        showWarning(tc.overPoWarning);
     return complete;
 }
 

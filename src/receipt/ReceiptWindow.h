@@ -13,7 +13,10 @@
 
 #include "receipt/ReceiptPlantConfig.h"
 
+#include <QSqlDatabase>
+
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -76,6 +79,10 @@ private:
     // line was refused (over the PO) before the last docket.
     bool buildLines(int tab);
     void loadUnits();
+    // Whether the receipt holds a docket (keys compared ignoring case), and
+    // adding one it does not hold yet.
+    bool holdsDocket(const QString& key) const;
+    void addReceiptDocket(const QString& key);
 
     // The save's steps, each inside the posting's transactions (ReceiptSave.cpp).
     // Refuses dockets another workstation posted since the pull.
@@ -95,6 +102,16 @@ private:
     void markDocketsAndReduceOrders(Posting& posting);
     void runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
                  const std::function<void()>& body);
+    // Whether a step's error text differs from tab to tab.
+    bool stepTextNamesTab(ReceiptStep step) const;
+    // Every tab's rows of one table through one inserter (addRows adds a
+    // tab's rows); see ReceiptSave.cpp.
+    void insertTabRows(Posting& posting, QSqlDatabase db, ReceiptStep step, const QString& table,
+                       const QList<posting::InsertColumn>& columns,
+                       const std::function<void(int tab, posting::RowInserter&)>& addRows);
+    // The tabs' document numbers that table already holds as journals
+    // (compared as the ERP compares them), with one statement.
+    QSet<QString> journalDocsHeld(Posting& posting, ReceiptStep step, const QString& table);
 
     ReceiptPlantConfig config_;
     HeaderStrip* header_;
@@ -110,6 +127,8 @@ private:
     // The docket number of the batch row read last by the latest pull.
     QString lastDocketNumber_;
     QStringList receiptDockets_;
+    // The same keys case-folded, for lookups.
+    QSet<QString> receiptDocketSet_;
 };
 
 } // namespace zm

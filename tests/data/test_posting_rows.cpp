@@ -63,6 +63,35 @@ TEST_F(PostingRows, RepeatedRowsTravelFiftyToAStatementWithEveryValueBound) {
     EXPECT_TRUE(dbs().scalar(Db::Erp, "select count(*) from bcitem").isValid());
 }
 
+TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
+    // The benchmarks' baseline: the same rows as the multi-row inserts, one
+    // statement each, as the server counts them.
+    auto write = [&](bool perRow, const QString& prefix) {
+        posting::RowInserter::setOneRowPerStatement(perRow);
+        const int before = insertsSent(erp());
+        posting::RowInserter insert(
+            erp(), "processstock",
+            {"ItemCode", "DocDate", "ProcessFlag", {"CreateDateTime", "CURRENT_TIMESTAMP"}});
+        posting::RowInserter::setOneRowPerStatement(false);
+        for (int i = 0; i < 60; ++i)
+            insert.addRow({prefix + QString::number(i), "2026-12-20 00:00:00", i});
+        insert.flush();
+        EXPECT_EQ(insert.rowsSent(), 60);
+        return std::pair{insert.statementsSent(), insertsSent(erp()) - before};
+    };
+    EXPECT_EQ(write(false, "M"), (std::pair{2, 2}));
+    EXPECT_EQ(write(true, "R"), (std::pair{60, 60}));
+    EXPECT_FALSE(posting::RowInserter::oneRowPerStatement());
+    const QString rows =
+        "select group_concat(concat(substr(ItemCode, 2), '/', ProcessFlag, '/', "
+        "DocDate) order by ProcessFlag) from processstock where ItemCode like :pattern";
+    QSqlQuery m = zm::runSql(erp(), rows, {{":pattern", "M%"}});
+    QSqlQuery r = zm::runSql(erp(), rows, {{":pattern", "R%"}});
+    ASSERT_TRUE(m.next() && r.next());
+    EXPECT_FALSE(m.value(0).toString().isEmpty());
+    EXPECT_EQ(m.value(0).toString(), r.value(0).toString());
+}
+
 TEST_F(PostingRows, MarkedKeysAreFoundUnderALockInTheOrderGivenAndMarksAreSetForEveryKey) {
     // 2,100 dockets: more than one statement's worth of keys.
     QStringList keys;
