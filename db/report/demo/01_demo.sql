@@ -1,7 +1,9 @@
 -- Demo data of the report database: three weeks of Plant 1 batches (30 Nov -
 -- 20 Dec 2026) with their customers, journal accounts, plan code tables and
 -- one plan, the retail partner's purchase and sale orders with the copies
--- made for it. The chat token tables stay empty: no credentials in the demo.
+-- made for it. The chat token tables stay empty here: tools/zm demo points them
+-- at its local chat sink each time it starts. tools/zm moves every date so
+-- that the last day (20 Dec 2026) is the day the data is loaded.
 
 INSERT INTO plant1_customer (code, name1) VALUES
   ('C001', 'บริษัท รุ่งเรืองก่อสร้าง จำกัด'),
@@ -385,7 +387,7 @@ INSERT INTO zm_plan_item_status (plan_item_status_id, plan_item_status_name) VAL
   (4, 'ส่งแล้ว');
 
 INSERT INTO zm_plan (doc_no, plan_date, plan_due_date, plan_complete_date, plan_status, plan_type, piority, created_user, created_datetime, last_updated_user, last_updated_datetime) VALUES
-  ('MP6912-0001', '2026-12-14', '2026-12-24', '2026-12-24', 2, 1, 2, 'demo', '2026-12-14 09:12:00', 'demo', '2026-12-14 09:30:00');
+  ('MP6912-0001', '2026-12-20', '2026-12-24', '2026-12-24', 2, 1, 2, 'demo', '2026-12-20 09:12:00', 'demo', '2026-12-20 09:30:00');
 
 INSERT INTO zm_plan_detail (doc_no, item_code, item_name, item_unit, arcode, arcode_name, item_order_qty, item_stock_qty, item_deliver_qty, item_remain_qty, item_duedate, item_status) VALUES
   ('MP6912-0001', '1110000000001', 'กิ๊ฟล๊อกลวดหนาม', 'ชิ้น', '09-พว0001', 'บริษัท เพลวันโต จำกัด', 5000.0, 1200.0, 0.0, 3800.0, '2026-12-22', 2),
@@ -410,8 +412,9 @@ INSERT INTO plv_purchaseordersub (docno, docdate, mydescription, itemcode, itemn
   ('PO6912-0564', '2026-12-20', 'สั่งผ่านระบบ Pelvanto', '1110000000002', 'เสารั้วคอนกรีต 4 นิ้ว x 2.00 ม.', 1000.0, 165.0, 0.0, 165000.0, 'PSO6912-0033', '01-พว0001', 8808);
 
 -- Copies made by the program: sale order SO6912-0011 confirmed for partner
--- order PO6912-0561, and production order PO6912-0201 answered by the
--- partner's sale order PSO6912-0031.
+-- order PO6912-0561, production order PO6912-0201 answered by the partner's
+-- sale order PSO6912-0031, and production order PO6912-0208 of the last day,
+-- not answered yet.
 
 INSERT INTO zm_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, netamount) VALUES
   ('SO6912-0011', '2026-12-02', '09-พว0001', '2027-01-01', 'S01', 'ขายตาม PO6912-0561', 0, 24930.0000, 24930.0000, 23299.0654, 1630.9346, 24930.0000, 24930.0000);
@@ -421,11 +424,15 @@ INSERT INTO zm_saleordersub (roworder, docno, docdate, arcode, mydescription, it
   (2, 'SO6912-0011', '2026-12-02', '09-พว0001', 'ขายตาม PO6912-0561', '1110000000001', 'กิ๊ฟล๊อกลวดหนาม', 500, 4.5000, 0, 2250.0000, 2250.0000, 5, 0);
 
 INSERT INTO zm_purchaseorder (roworder, docno, docdate, ordertoarcode, mydescription, postatus, totalamount, discountamount, netamount, sorefno, status, zm_saleorder, zm_user, zm_update) VALUES
-  (5, 'PO6912-0201', '2026-12-03', '09-พว0001', 'สั่งวัสดุเพื่อผลิตเสารั้ว', 0, 57400.0000, 0.0000, 57400.0000, '', 0, 'PSO6912-0031', 'demo', '2026-12-03 11:20:00');
+  (5, 'PO6912-0201', '2026-12-03', '09-พว0001', 'สั่งวัสดุเพื่อผลิตเสารั้ว', 0, 57400.0000, 0.0000, 57400.0000, '', 0, 'PSO6912-0031', 'demo', '2026-12-03 11:20:00'),
+  (8, 'PO6912-0208', '2026-12-20', '09-พว0001', 'สั่งวัสดุเพื่อผลิตประจำสัปดาห์', 0, 60340.0000, 0.0000, 60340.0000, '', 0, NULL, 'demo', '2026-12-20 09:40:00');
 
 INSERT INTO zm_purchaseordersub (docno, docdate, mydescription, itemcode, itemname, qty, price, discountamount, amount, sorefno, apcode, roworder) VALUES
   ('PO6912-0201', '2026-12-03', 'สั่งวัสดุเพื่อผลิตเสารั้ว', '4440000000001', 'ลวดหนาม เบอร์ 14 ยาว 1 กม.', 20, 1450.0000, 0.0000, 29000.0000, '', '01-พว0001', 7),
-  ('PO6912-0201', '2026-12-03', 'สั่งวัสดุเพื่อผลิตเสารั้ว', '4440000000003', 'ปูนซีเมนต์ถุง 50 กก.', 200, 142.0000, 0.0000, 28400.0000, '', '01-พว0001', 8);
+  ('PO6912-0201', '2026-12-03', 'สั่งวัสดุเพื่อผลิตเสารั้ว', '4440000000003', 'ปูนซีเมนต์ถุง 50 กก.', 200, 142.0000, 0.0000, 28400.0000, '', '01-พว0001', 8),
+  ('PO6912-0208', '2026-12-20', 'สั่งวัสดุเพื่อผลิตประจำสัปดาห์', '4440000000001', 'ลวดหนาม เบอร์ 14 ยาว 1 กม.', 10, 1450.0000, 0.0000, 14500.0000, '', '01-พว0001', 11),
+  ('PO6912-0208', '2026-12-20', 'สั่งวัสดุเพื่อผลิตประจำสัปดาห์', '4440000000002', 'เหล็กเส้นกลม RB9 ยาว 10 ม.', 300, 96.0000, 0.0000, 28800.0000, '', '01-พว0001', 12),
+  ('PO6912-0208', '2026-12-20', 'สั่งวัสดุเพื่อผลิตประจำสัปดาห์', '4440000000003', 'ปูนซีเมนต์ถุง 50 กก.', 120, 142.0000, 0.0000, 17040.0000, '', '01-พว0001', 13);
 
 INSERT INTO plv_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, netamount) VALUES
   ('PSO6912-0031', '2026-12-04', 'ZM001', '2026-12-11', 'PLV01', 'ขายตาม PO6912-0201', 1, 57400.0000, 57400.0000, 53644.8598, 3755.1402, 57400.0000, 57400.0000);
