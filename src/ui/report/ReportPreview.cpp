@@ -49,10 +49,15 @@ void restoreZoom(QPrintPreviewWidget& preview) {
     }
 }
 
-void saveZoom(const QPrintPreviewWidget& preview) {
+// Kept when the user changed it from what the preview opened with.
+void saveZoom(const QPrintPreviewWidget& preview, QPrintPreviewWidget::ZoomMode openedMode,
+              double openedFactor) {
+    const bool custom = preview.zoomMode() == QPrintPreviewWidget::CustomZoom;
+    if (preview.zoomMode() == openedMode && (!custom || preview.zoomFactor() == openedFactor))
+        return;
     const auto settings = userSettings();
     settings->setValue(kZoomModeKey, int(preview.zoomMode()));
-    if (preview.zoomMode() == QPrintPreviewWidget::CustomZoom)
+    if (custom)
         settings->setValue(kZoomFactorKey, preview.zoomFactor());
 }
 
@@ -350,9 +355,12 @@ int Report::showPreview(QWidget* parent) const {
             w->installEventFilter(keys);
         restoreZoom(*preview);
     }
+    const QPrintPreviewWidget::ZoomMode openedMode =
+        preview ? preview->zoomMode() : QPrintPreviewWidget::FitToWidth;
+    const double openedFactor = preview ? preview->zoomFactor() : 1;
     const int result = runModal(dialog);
     if (preview)
-        saveZoom(*preview);
+        saveZoom(*preview, openedMode, openedFactor);
     return result;
 }
 
