@@ -160,6 +160,28 @@ std::unique_ptr<report::Report> buildPlanReport(const PlanReportData& source,
     row.text({kColumns[8].x, 0, kColumns[8].width, 7}, field(&PlanReportLine::customerName),
              normal);
 
+    // The lines as a table, for "ส่งออก Excel" in the preview: the quantities
+    // as numbers, not their printed texts.
+    auto cellOf = [data](QString PlanReportLine::*member) {
+        return [data, member](int row) { return QVariant(data->lines.at(row).*member); };
+    };
+    auto numberOf = [data](QString PlanReportLine::*member) {
+        return [data, member](int row) {
+            return QVariant(Money::parse(data->lines.at(row).*member).toDouble());
+        };
+    };
+    const QString qtyFormat = QStringLiteral("#,##0.00");
+    r->setTable({
+        {QString::fromUtf8(kColumns[1].caption), {}, cellOf(&PlanReportLine::itemCode)},
+        {QString::fromUtf8(kColumns[2].caption), {}, cellOf(&PlanReportLine::itemName)},
+        {QString::fromUtf8(kColumns[3].caption), {}, cellOf(&PlanReportLine::itemUnit)},
+        {QString::fromUtf8(kColumns[4].caption), qtyFormat, numberOf(&PlanReportLine::orderQty)},
+        {QString::fromUtf8(kColumns[5].caption), qtyFormat, numberOf(&PlanReportLine::stockQty)},
+        {QString::fromUtf8(kColumns[6].caption), qtyFormat, numberOf(&PlanReportLine::deliverQty)},
+        {QString::fromUtf8(kColumns[7].caption), qtyFormat, numberOf(&PlanReportLine::remainQty)},
+        {QString::fromUtf8(kColumns[8].caption), {}, cellOf(&PlanReportLine::customerName)},
+    });
+
     // Page footer: a rule, the print time and "หน้า n/m".
     report::Band& foot = r->pageFooter(10);
     foot.line({0, 1}, {width, 1}, 0.3);

@@ -41,7 +41,8 @@ PlanReportData loadPlanReport(Connection& connection, const QVariant& planId);
 
 // The laid-out report over data (which it copies). companyName and logo are
 // the installation's (ZM.ini CompanyName and CompanyLogo); an empty logo
-// leaves its place blank.
+// leaves its place blank. The lines are also its table, which the preview
+// exports to Excel.
 std::unique_ptr<report::Report> buildPlanReport(const PlanReportData& data,
                                                 const QString& companyName, const QImage& logo);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -204,6 +206,140 @@ TEST_F(QrTest, PrintingToAMissingLabelPrinterIsAnError) {
     EXPECT_EQ(error, QStringLiteral("ไม่พบเครื่องพิมพ์ TSC TTP-244 Pro"));
     EXPECT_TRUE(printLabels({}, QStringLiteral("TSC TTP-244 Pro"), 1, &error))
         << "nothing to print";
+}
+
+// --- long texts, the label's font and its Thai marks --------------------------
+
+// The label's boxes in pixels of a 300 dpi page: the band lies on the 5 mm margins.
+QRect labelBox(double x, double y, double w, double h) {
+    const double px = 300 / 25.4;
+    return QRectF((5 + x) * px, (5 + y) * px, w * px, h * px).toAlignedRect();
+}
+const QRect kProductBox = labelBox(0, 2.3, 76, 8);
+// The bottom line's box below the symbol's lowest rows (62.82 mm).
+const QRect kBelowSymbol = labelBox(1, 63.1, 75, 5.5);
+
+zm::report::PageText textOn(const zm::report::Report& r, const QString& start) {
+    for (const zm::report::PageText& t : r.pageTexts().value(0))
+        if (t.text.startsWith(start))
+            return t;
+    ADD_FAILURE() << "no text " << start.toStdString();
+    return {};
+}
+
+// The fonts a PDF embeds, as pdffonts names them.
+QStringList pdfFonts(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    QStringList fonts;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines.mid(2))
+        if (!line.trimmed().isEmpty())
+            fonts << line.section(' ', 0, 0);
+    return fonts;
+}
+
+TEST_F(QrTest, TheBottomLineShrinksToFitItsBoxInTheLabelsThaiFont) {
+    struct Case {
+        QString lot, qty, unit;
+        bool smaller, elided;
+    };
+    const QList<Case> cases = {
+        {"691212-1", "150.00", "ต้น", false, false},
+        {"691212-0003/2569", "1,250.50", "แผ่นพื้น", true, false},
+        {"LOT-2026-12-31-PLANT-2-0003-A", "1,234,567.50", "แผ่นพื้นสำเร็จรูป 35 x 300 ซม.", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lot.toStdString());
+        LabelData l = label("https://erp.example.co.th/fg/1");
+        l.lotNumber = c.lot;
+        l.quantity = c.qty;
+        l.unitName = c.unit;
+        const zm::report::Report r = labelReport({l});
+        const zm::report::PageText bottom = textOn(r, "Lot NO : ");
+        EXPECT_EQ(bottom.text, bottomLine(l));
+        EXPECT_EQ(bottom.font.pointSize < 20, c.smaller) << bottom.font.pointSize;
+        EXPECT_GE(bottom.font.pointSize, 14);
+        EXPECT_EQ(bottom.shown.endsWith(QChar(0x2026)), c.elided) << bottom.shown.toStdString();
+        EXPECT_EQ(bottom.font.family, QStringLiteral("AngsanaUPC"));
+        EXPECT_TRUE(bottom.font.bold);
+
+        // Drawn inside its box (below the symbol only its ink is there),
+        // and not a thin line: it fills most of the width.
+        const QImage page = r.renderToImages(300).value(0);
+        const QRect ink = zmtest::inkBounds(page, kBelowSymbol.adjusted(-60, 0, 60, 0));
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_GE(ink.left(), kBelowSymbol.left() - 1);
+        EXPECT_LE(ink.right(), kBelowSymbol.right() + 1);
+        if (c.smaller)
+            EXPECT_GT(ink.width(), kBelowSymbol.width() * 0.8);
+
+        // In the PDF every text of the label is in the one Thai font that
+        // stands in for AngsanaUPC: nothing falls back to another font.
+        ASSERT_TRUE(r.renderToPdf(path("label.pdf")));
+        const QStringList fonts = pdfFonts(path("label.pdf"));
+        ASSERT_EQ(fonts.size(), 1) << fonts.join(", ").toStdString();
+        QFont angsana(QStringLiteral("AngsanaUPC"));
+        angsana.setBold(true);
+        const QString family = QFontInfo(angsana).family();
+        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Thai));
+        EXPECT_TRUE(fonts[0].contains(family + "-Bold")) << fonts[0].toStdString();
+        const QString text = zmtest::pdfText(path("label.pdf"));
+        EXPECT_EQ(zmtest::countThai(text, bottom.shown), 1) << text.toStdString();
+    }
+}
+
+TEST_F(QrTest, ALongProductNameEndsInAnEllipsisWithWholeCharacters) {
+    LabelData l = label("https://erp.example.co.th/fg/1");
+    l.productName = QStringLiteral("แผ่นพื้นสำเร็จรูปอัดแรงท้องเรียบ ผู้ผลิตคอนกรีตผสมเสร็จ 35 x 300 ซม.");
+    const zm::report::Report r = labelReport({l});
+    const zm::report::PageText name = textOn(r, l.productName.left(5));
+    ASSERT_TRUE(name.shown.endsWith(QChar(0x2026))) << name.shown.toStdString();
+    const QString start = name.shown.chopped(1);
+    ASSERT_GT(start.size(), 10);
+    EXPECT_TRUE(l.productName.startsWith(start));
+    EXPECT_NE(zmtest::thaiBaseLetters(l.productName.mid(start.size(), 1)), QString())
+        << "not cut before a mark";
+    // The box shows that start whole: the same pixels as a label named so.
+    LabelData cut = l;
+    cut.productName = name.shown;
+    const QImage page = r.renderToImages(300).value(0);
+    const QImage same = labelReport({cut}).renderToImages(300).value(0);
+    const QRect around = kProductBox.adjusted(-20, -20, 20, 0);
+    EXPECT_EQ(page.copy(around), same.copy(around));
+    EXPECT_TRUE(kProductBox.adjusted(-1, -1, 1, 1).contains(zmtest::inkBounds(page, around)));
+}
+
+TEST_F(QrTest, TheLabelsThaiMarksArePrinted) {
+    // The product name and the unit with marks above and below, against
+    // the same label without them.
+    LabelData marked = label("https://erp.example.co.th/fg/1");
+    marked.productName = QStringLiteral("ท่อระบายน้ำคอนกรีต ปู่ 60 ซม.");
+    marked.unitName = QStringLiteral("ท่อน้ำ");
+    LabelData bare = marked;
+    bare.productName = zmtest::thaiBaseLetters(marked.productName);
+    bare.unitName = zmtest::thaiBaseLetters(marked.unitName);
+    const QImage withMarks = labelReport({marked}).renderToImages(300).value(0);
+    const QImage without = labelReport({bare}).renderToImages(300).value(0);
+    struct Box {
+        const char* what;
+        QRect rect;
+        bool below;
+    };
+    for (const Box& b : {Box{"product", kProductBox.adjusted(0, -10, 0, 10), true},
+                         // the unit, right of the symbol
+                         Box{"bottom", labelBox(64, 60.6, 12.5, 8.5), false}}) {
+        SCOPED_TRACE(b.what);
+        const zmtest::MarkInk ink = zmtest::markInk(withMarks.copy(b.rect), without.copy(b.rect));
+        ASSERT_FALSE(ink.base.isNull());
+        EXPECT_GT(ink.markPixels, 40);
+        EXPECT_LT(ink.marks.top(), ink.base.top()) << "marks above the letters";
+        if (b.below)
+            EXPECT_GT(ink.marks.bottom(), ink.base.center().y()) << "and below them";
+        EXPECT_GE(ink.marks.left(), ink.base.left() - 2);
+        EXPECT_LE(ink.marks.right(), ink.base.right() + 2);
+    }
 }
 
 } // namespace

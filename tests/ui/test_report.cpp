@@ -11,13 +11,19 @@
 #include <QAction>
 #include <QFile>
 #include <QFontInfo>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBoundaryFinder>
 
 using namespace zm::report;
 using zmtest::comparableThai;
@@ -28,7 +34,13 @@ namespace {
 
 class ReportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { installThaiFontFallbacks(); }
+    static void SetUpTestSuite() {
+        installThaiFontFallbacks();
+        // The preview keeps its zoom in the user's settings: here in a
+        // folder of the test's own.
+        static QTemporaryDir settingsDir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    }
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 };
@@ -357,6 +369,371 @@ TEST_F(ReportTest, PreviewShowsThePagesAndExportsPdf) {
     EXPECT_EQ(dialogs.lastSaveFilter, QStringLiteral("PDF file|*.pdf"));
     EXPECT_EQ(zmtest::pdfPageCount(path("exported.pdf")), report.pageCount());
     EXPECT_EQ(countThai(zmtest::pdfText(path("exported.pdf"), 1), "เพล้นท์ 2"), 1);
+}
+
+// --- texts too long for their boxes ------------------------------------------
+
+const QChar kEllipsis(0x2026);
+
+bool isThaiMark(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x0E31 || (u >= 0x0E34 && u <= 0x0E3A) || (u >= 0x0E47 && u <= 0x0E4E);
+}
+
+// Long names of the demo's kind, with marks above and below their letters
+// all along, so that most cuts would fall inside a cluster.
+const QStringList kLongThai = {
+    QStringLiteral("บริษัท เพลวันโต คอนกรีตผสมเสร็จ จำกัด"),
+    QStringLiteral("กิ๊ฟล๊อกลวดหนามชุบสังกะสีพิเศษ"),
+    QStringLiteral("ค่าน้ำหนักจริงในการผลิตปูนผงเอสซีจี"),
+    QStringLiteral("ผู้ที่ปฏิบัติหน้าที่ผู้ตรวจสอบคุณภาพ"),
+};
+
+TEST_F(ReportTest, ElidingCutsOnlyBetweenWholeCharacters) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(300 / 0.0254));
+    device.setDotsPerMeterY(qRound(300 / 0.0254));
+    QFont font(QStringLiteral("AngsanaUPC"));
+    font.setPointSizeF(14);
+    const QFontMetricsF metrics(font, &device);
+    for (const QString& text : kLongThai) {
+        SCOPED_TRACE(text.toStdString());
+        const double full = metrics.horizontalAdvance(text);
+        EXPECT_EQ(elideText(text, metrics, full + 1), text) << "what fits stays whole";
+        int cutsInsideAWord = 0;
+        for (double width = 5; width < full; width += full / 60) {
+            const QString shown = elideText(text, metrics, width);
+            if (width < metrics.horizontalAdvance(kEllipsis)) {
+                EXPECT_EQ(shown, QString()) << "no room even for the ellipsis";
+                continue;
+            }
+            ASSERT_TRUE(shown.endsWith(kEllipsis)) << width;
+            EXPECT_LE(metrics.horizontalAdvance(shown), width + 0.01);
+            const QString start = shown.chopped(1);
+            ASSERT_TRUE(text.startsWith(start));
+            if (start.isEmpty())
+                continue;
+            // The next character of the text is never a mark of the last
+            // letter shown: the letter keeps its vowels and tone marks.
+            const qsizetype next = start.size();
+            EXPECT_FALSE(isThaiMark(text.at(next)))
+                << "cut before a mark at " << next << ": " << shown.toStdString();
+            EXPECT_FALSE(start.back().isSpace()) << "no blank before the ellipsis";
+            cutsInsideAWord += !text.at(next).isSpace();
+        }
+        EXPECT_GT(cutsInsideAWord, 10);
+    }
+}
+
+// The image of one text item, alone on a page of 100 x 20 mm at 300 dpi.
+QImage renderBox(const QString& text, const QRectF& box, TextStyle style) {
+    Report r(PageSetup::custom({100, 20}, {0, 0, 0, 0}));
+    r.title(20).text(box, text, style);
+    return r.renderToImages(300).value(0);
+}
+
+TEST_F(ReportTest, ALongTextEndsInAnEllipsisWithItsLastClusterWhole) {
+    // Drawn, the box shows exactly its start and "…", as the same start
+    // and "…" drawn freely (unclipped) at the same place: no glyph is cut.
+    const QRectF box(5, 5, 38, 8);
+    const TextStyle clipped{{"AngsanaUPC", 16}};
+    TextStyle free = clipped;
+    free.clip = false;
+    for (const QString& text : kLongThai) {
+        SCOPED_TRACE(text.toStdString());
+        Report r(PageSetup::custom({100, 20}, {0, 0, 0, 0}));
+        r.title(20).text(box, text, clipped);
+        const QList<PageText> drawn = r.pageTexts().value(0);
+        ASSERT_EQ(drawn.size(), 1);
+        const QString shown = drawn[0].shown;
+        EXPECT_EQ(drawn[0].text, text);
+        ASSERT_TRUE(shown.endsWith(kEllipsis)) << shown.toStdString();
+        ASSERT_GT(shown.size(), 4);
+        const QString start = shown.chopped(1);
+        EXPECT_TRUE(text.startsWith(start));
+        EXPECT_FALSE(isThaiMark(text.at(start.size())));
+
+        const QImage image = r.renderToImages(300).value(0);
+        const QImage expected = renderBox(shown, box, free);
+        EXPECT_EQ(image, expected) << "the start drawn whole, then the ellipsis";
+        EXPECT_NE(image, renderBox(text, box, free));
+        const double px = 300 / 25.4;
+        const QRect boxPx =
+            QRectF(box.left() * px, box.top() * px, box.width() * px, box.height() * px)
+                .toAlignedRect();
+        EXPECT_TRUE(boxPx.adjusted(-1, -1, 1, 1).contains(inkBounds(image)));
+        // The ellipsis: three dots at the text's right end, on its baseline.
+        const QRect dots = inkBounds(renderBox(QString(kEllipsis), box, free));
+        const int dotsWidth = dots.width();
+        const QRect ink = inkBounds(image);
+        const QRect tail(ink.right() - dotsWidth + 1, ink.top(), dotsWidth, ink.height());
+        EXPECT_EQ(inkBounds(image, tail).height(), inkBounds(expected, tail).height());
+    }
+}
+
+TEST_F(ReportTest, WrappedTextEndsItsLastLineInAnEllipsis) {
+    TextStyle wrapped{{"AngsanaUPC", 14}};
+    wrapped.wordWrap = true;
+    const QString text = QStringLiteral("ปริมาณ คอนกรีต ที่ผลิต ทั้งหมด ของ วันนี้ ที่ส่ง ให้ ลูกค้า แล้ว");
+    Report r(PageSetup::custom({100, 30}, {0, 0, 0, 0}));
+    r.title(30).text({5, 5, 30, 12}, text, wrapped).text({50, 5, 45, 24}, "สั้น ๆ", wrapped);
+    const QList<PageText> drawn = r.pageTexts().value(0);
+    ASSERT_EQ(drawn.size(), 2);
+    const QStringList lines = drawn[0].shown.split('\n');
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(kEllipsis)) << drawn[0].shown.toStdString();
+    EXPECT_EQ(drawn[1].shown, "สั้น ๆ") << "what fits is drawn as it is";
+    const double px = 200 / 25.4;
+    const QImage image = r.renderToImages(200).value(0);
+    const QRect box = QRectF(5 * px, 5 * px, 30 * px, 12 * px).toAlignedRect();
+    const QRect ink = inkBounds(image, QRect(0, 0, qRound(45 * px), image.height()));
+    EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink));
+    // No line is cut at the box's bottom: the last drawn line's lowest ink
+    // is above it, with room for the marks below the letters.
+    EXPECT_LT(ink.bottom(), box.bottom());
+}
+
+TEST_F(ReportTest, AShrinkingTextGetsSmallerBeforeItIsCut) {
+    struct Case {
+        QString text;
+        bool elided;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Lot NO : 691212-1 (150.00 ต้น)"), false},
+        {QStringLiteral("Lot NO : 691212-0003 (1,250.50 แผ่น)"), false},
+        {QStringLiteral("Lot NO : LOT-2026-12-31-PLANT-2-0003 (1,234,567.50 แผ่นพื้นสำเร็จรูป)"), true},
+    };
+    TextStyle style{{"AngsanaUPC", 20, true}, Qt::AlignCenter};
+    style.minPointSize = 14;
+    double lastSize = 21;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Report r(PageSetup::custom({100, 20}, {0, 0, 0, 0}));
+        r.title(20).text({1, 5, 75, 8}, c.text, style);
+        const PageText t = r.pageTexts().value(0).value(0);
+        EXPECT_EQ(t.shown.endsWith(kEllipsis), c.elided) << t.shown.toStdString();
+        EXPECT_LE(t.font.pointSize, 20);
+        EXPECT_GE(t.font.pointSize, 14);
+        EXPECT_LT(t.font.pointSize, lastSize) << "longer texts are drawn smaller";
+        lastSize = t.font.pointSize;
+        const double px = 300 / 25.4;
+        const QImage image = r.renderToImages(300).value(0);
+        const QRect ink = inkBounds(image);
+        EXPECT_GE(ink.left(), qRound(1 * px) - 1);
+        EXPECT_LE(ink.right(), qRound(76 * px) + 1);
+        if (!c.elided)
+            EXPECT_GT(ink.width(), 60 * px) << "fills its box as far as it can";
+    }
+}
+
+// --- the preview: find, pages, zoom, Excel -----------------------------------
+
+// The number of pixels of image of about the colour c.
+int pixelsOf(const QImage& image, QColor c) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            n += std::abs(p.red() - c.red()) < 20 && std::abs(p.green() - c.green()) < 20 &&
+                 std::abs(p.blue() - c.blue()) < 20;
+        }
+    return n;
+}
+
+struct PreviewParts {
+    QPrintPreviewWidget* preview = nullptr;
+    QLineEdit* find = nullptr;
+    QAction* next = nullptr;
+    QAction* previous = nullptr;
+    QLabel* matches = nullptr;
+    bool complete() const { return preview && find && next && previous && matches; }
+};
+
+PreviewParts partsOf(QDialog& d) {
+    PreviewParts p;
+    p.preview = d.findChild<QPrintPreviewWidget*>();
+    p.find = d.findChild<QLineEdit*>("EdtFind");
+    p.next = d.findChild<QAction*>("ActFindNext");
+    p.previous = d.findChild<QAction*>("ActFindPrevious");
+    p.matches = d.findChild<QLabel*>("LblFindMatches");
+    return p;
+}
+
+TEST_F(ReportTest, FindInThePreviewTurnsToThePageOfEachMatchAndMarksIt) {
+    zmtest::ScriptedDialogs dialogs;
+    const Report report = productionReport(60); // four pages, rows 34-51 on the third
+    const QColor current(255, 150, 0);
+    bool ran = false;
+    zm::setModalHandler([&](QDialog& d) {
+        ran = true;
+        const PreviewParts p = partsOf(d);
+        EXPECT_TRUE(p.complete());
+        if (!p.complete())
+            return 0;
+        d.resize(1000, 800);
+        d.show();
+        p.preview->updatePreview();
+        p.preview->setZoomMode(QPrintPreviewWidget::FitInView);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.preview->currentPage(), 1);
+        EXPECT_EQ(pixelsOf(p.preview->grab().toImage(), current), 0) << "nothing marked yet";
+
+        // One docket of the third page: Return in the box finds it.
+        p.find->setText(docket(40));
+        QTest::keyClick(p.find, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.preview->currentPage(), 3);
+        EXPECT_EQ(p.matches->text(), "1/1");
+        EXPECT_GT(pixelsOf(p.preview->grab().toImage(), current), 50) << "the match is marked";
+
+        // The plant on every page: next goes page by page and round again,
+        // previous back.
+        p.find->setText(QStringLiteral("เพล้นท์ 2"));
+        QList<int> pages;
+        for (int i = 0; i < 5; ++i) {
+            p.next->trigger();
+            pages << p.preview->currentPage();
+        }
+        EXPECT_EQ(pages, QList<int>({3, 4, 1, 2, 3})) << "from the page shown on";
+        EXPECT_EQ(p.matches->text(), "3/4");
+        p.previous->trigger();
+        EXPECT_EQ(p.preview->currentPage(), 2);
+        EXPECT_EQ(p.matches->text(), "2/4");
+
+        // A text that is nowhere.
+        p.find->setText(QStringLiteral("DK99-9999"));
+        p.next->trigger();
+        EXPECT_EQ(p.matches->text(), QStringLiteral("ไม่พบ"));
+        EXPECT_EQ(p.preview->currentPage(), 2) << "the page stays";
+
+        // The marks are the preview's: printing the pages leaves them out.
+        p.find->setText(docket(40));
+        p.next->trigger();
+        EXPECT_EQ(p.preview->currentPage(), 3);
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(path("printed.pdf"));
+            p.preview->print();
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    report.showPreview();
+    zm::setModalHandler(nullptr);
+    EXPECT_TRUE(ran);
+    dialogs.expectDone();
+    ASSERT_EQ(zmtest::pdfPageCount(path("printed.pdf")), 4);
+    QProcess p;
+    p.start("pdftoppm", {"-r", "40", "-f", "3", "-l", "3", "-singlefile", "-png",
+                         path("printed.pdf"), path("printed")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage printed(path("printed.png"));
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_EQ(pixelsOf(printed, current), 0);
+    EXPECT_EQ(pixelsOf(printed, QColor(255, 235, 60)), 0);
+    EXPECT_EQ(zmtest::pdfText(path("printed.pdf"), 3).count(docket(40)), 1);
+}
+
+TEST_F(ReportTest, PageKeysTurnThePreviewsPages) {
+    const Report report = productionReport(60);
+    zm::setModalHandler([&](QDialog& d) {
+        const PreviewParts p = partsOf(d);
+        EXPECT_TRUE(p.complete());
+        if (!p.complete())
+            return 0;
+        p.preview->updatePreview();
+        auto* view = p.preview->findChild<QGraphicsView*>();
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return 0;
+        struct Step {
+            Qt::Key key;
+            int page;
+        };
+        const QList<Step> steps = {
+            {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 2}, {Qt::Key_End, 4},
+            {Qt::Key_PageDown, 4}, {Qt::Key_Home, 1},     {Qt::Key_PageUp, 1}};
+        for (const Step& s : steps) {
+            QTest::keyClick(view, s.key);
+            EXPECT_EQ(p.preview->currentPage(), s.page) << s.key;
+        }
+        // In the find box Home and End move in its text; PgDn still turns.
+        p.find->setText("DK64");
+        p.find->setCursorPosition(2);
+        QTest::keyClick(p.find, Qt::Key_End);
+        EXPECT_EQ(p.find->cursorPosition(), 4);
+        EXPECT_EQ(p.preview->currentPage(), 1);
+        QTest::keyClick(p.find, Qt::Key_PageDown);
+        EXPECT_EQ(p.preview->currentPage(), 2);
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    report.showPreview();
+    zm::setModalHandler(nullptr);
+}
+
+TEST_F(ReportTest, ThePreviewRemembersItsZoom) {
+    const Report report = productionReport(5);
+    auto open = [&](const std::function<void(QPrintPreviewWidget&)>& act) {
+        zm::setModalHandler([&](QDialog& d) {
+            auto* preview = d.findChild<QPrintPreviewWidget*>();
+            EXPECT_NE(preview, nullptr);
+            if (preview) {
+                d.show(); // the preview's own first show must not undo it
+                QCoreApplication::processEvents();
+                act(*preview);
+            }
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        report.showPreview();
+        zm::setModalHandler(nullptr);
+    };
+    open([](QPrintPreviewWidget& p) { p.setZoomFactor(1.7); });
+    open([](QPrintPreviewWidget& p) {
+        EXPECT_EQ(p.zoomMode(), QPrintPreviewWidget::CustomZoom);
+        EXPECT_NEAR(p.zoomFactor(), 1.7, 1e-9);
+        p.setZoomMode(QPrintPreviewWidget::FitToWidth);
+    });
+    open([](QPrintPreviewWidget& p) { EXPECT_EQ(p.zoomMode(), QPrintPreviewWidget::FitToWidth); });
+    // In the user's settings of the program.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "ZM", "ZM");
+    EXPECT_TRUE(QFile::exists(settings.fileName())) << settings.fileName().toStdString();
+    EXPECT_EQ(settings.value("ReportPreview/ZoomMode").toInt(),
+              int(QPrintPreviewWidget::FitToWidth));
+}
+
+TEST_F(ReportTest, OnlyATableReportOffersExcel) {
+    Report table = productionReport(3);
+    table.setTable({{"เลขที่", {}, [](int row) { return QVariant(docket(row)); }}});
+    Report plain = productionReport(3);
+    zmtest::ScriptedDialogs dialogs;
+    for (const Report* r : {&table, &plain}) {
+        zm::setModalHandler([&](QDialog& d) {
+            auto* excel = d.findChild<QAction*>("ActExportExcel");
+            EXPECT_EQ(excel != nullptr, r == &table);
+            if (excel) {
+                dialogs.expectSaveFile(path("rows.xls"));
+                excel->trigger();
+            }
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        r->showPreview();
+    }
+    zm::setModalHandler(nullptr);
+    dialogs.expectDone();
+    EXPECT_EQ(dialogs.lastSaveFilter, QStringLiteral("Excel 2003 file|*.xls"));
+    QFile xls(path("rows.xls"));
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    // An OLE2 compound file holding the three dockets (BIFF8 keeps plain
+    // Latin texts as one byte a character).
+    const QByteArray bytes = xls.readAll();
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(bytes.contains(docket(row).toLatin1())) << row;
 }
 
 } // namespace

@@ -26,6 +26,7 @@ const QRectF kProductBox(0, 2.3, 76, 8);
 const QRectF kCompanyBox(5, 11.2, 9, 50);
 const QRectF kQrBox(13.56, 12.62, 50.2, 50.2);
 const QRectF kBottomBox(1, 60.6, 75, 8);
+constexpr double kBottomMinPoints = 14;
 
 } // namespace
 
@@ -47,6 +48,8 @@ report::Report labelReport(const QList<LabelData>& labels) {
     TextStyle company{Font{kFont, 12, true, true}, Qt::AlignHCenter | Qt::AlignVCenter,
                       Rotation::Up};
     TextStyle bottom{Font{kFont, 20, true}, Qt::AlignHCenter | Qt::AlignVCenter};
+    // A long lot, quantity or unit makes the line smaller, then ends it in "…".
+    bottom.minPointSize = kBottomMinPoints;
 
     band.text(
             kProductBox, [labels](const Context& c) { return labels.at(c.row).productName; },

@@ -4,6 +4,8 @@
 // the line's text with the company's name beside it reading upwards, and the
 // line "Lot NO : <lot> (<quantity> <unit>)". AngsanaUPC bold throughout (a
 // TLWG Thai font where it is not installed; see installThaiFontFallbacks()).
+// A line too long for its box ends in "…"; the bottom line is first made
+// smaller (20 points down to 14) to fit.
 
 #include "ui/report/Report.h"
 

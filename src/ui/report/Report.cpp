@@ -1,7 +1,10 @@
 #include "Report.h"
 
+#include "ui/xls/XlsWriter.h"
+
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +12,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 namespace zm::report {
 
@@ -272,7 +277,8 @@ void Report::paintPage(QPainter& painter, int pageIndex) const {
 }
 
 void Report::paintLaidOut(QPainter& painter, const QList<QList<Placed>>& pages, int pageIndex,
-                          const QSizeF& pageMm, const QDateTime& printedAt) const {
+                          const QSizeF& pageMm, const QDateTime& printedAt,
+                          QList<PageText>* drawn) const {
     Context c;
     c.page = pageIndex + 1;
     c.pageCount = int(pages.size());
@@ -285,13 +291,14 @@ void Report::paintLaidOut(QPainter& painter, const QList<QList<Placed>>& pages, 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const Placed& p : pages.at(pageIndex)) {
         c.row = p.row;
-        paintBand(painter, *p.band, QPointF(left, p.yMm), c);
+        paintBand(painter, *p.band, QPointF(left, p.yMm), c, drawn);
     }
     c.row = -1;
     if (!pageFooter_.items_.isEmpty())
         paintBand(
             painter, pageFooter_,
-            QPointF(left, pageMm.height() - page_.marginsMm.bottom() - pageFooter_.heightMm()), c);
+            QPointF(left, pageMm.height() - page_.marginsMm.bottom() - pageFooter_.heightMm()), c,
+            drawn);
     painter.restore();
 }
 
@@ -307,10 +314,119 @@ QFont fontOf(const Font& f) {
     return font;
 }
 
+const QChar kEllipsis(0x2026);
+
+// A paint device of one pixel at the PDF's resolution. Texts are fitted to
+// their boxes on it, so that screen, image, paper and the preview's find all
+// show the same start of a long text; and what is painted on it costs next
+// to nothing.
+QImage& measuringDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(1200 / 0.0254));
+        image.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return image;
+    }();
+    return device;
+}
+
+// The lines of text wrapped at word boundaries into a box of width and
+// height (device units); the last line that fits ends in "…" when more of
+// the text follows.
+QString wrappedToFit(const QString& text, const QFont& font, const QPaintDevice* device,
+                     const QSizeF& box) {
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font, device);
+    QList<QTextLine> lines;
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        lines.append(line);
+    }
+    layout.endLayout();
+    QStringList shown;
+    for (int i = 0; i < lines.size(); ++i) {
+        height += lines[i].height();
+        const bool last = i + 1 == lines.size();
+        const bool nextFits = !last && height + lines[i + 1].height() <= box.height() + 0.5;
+        if (last || nextFits) {
+            shown << text.mid(lines[i].textStart(), lines[i].textLength()).trimmed();
+            continue;
+        }
+        // The last line that fits takes the rest of the text, cut to its width.
+        const QString rest = text.mid(lines[i].textStart()).simplified();
+        QString cut = elideText(rest, metrics, box.width());
+        if (cut == rest)
+            cut = elideText(rest + kEllipsis, metrics, box.width());
+        shown << cut;
+        break;
+    }
+    if (shown.size() == lines.size())
+        return text;
+    return shown.join(QLatin1Char('\n'));
+}
+
+double widestLine(const QString& text, const QFontMetricsF& metrics) {
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// What a clipped text item draws in a box of size (device units): the text
+// as it fits, and in *font the font it fits in.
+QString fitText(const QString& text, const TextStyle& style, const QSizeF& box,
+                const QPaintDevice& device, Font* font) {
+    if (style.wordWrap)
+        return wrappedToFit(text, fontOf(*font), &device, box);
+    if (style.minPointSize > 0)
+        while (font->pointSize > style.minPointSize &&
+               widestLine(text, QFontMetricsF(fontOf(*font), &device)) > box.width())
+            font->pointSize = std::max(style.minPointSize, font->pointSize - 0.5);
+    const QFontMetricsF metrics(fontOf(*font), &device);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = elideText(line, metrics, box.width());
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
+QString elideText(const QString& text, const QFontMetricsF& metrics, double width) {
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The ends of the whole characters, shortest start first.
+    QList<qsizetype> ends;
+    QTextBoundaryFinder bounds(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = bounds.toNextBoundary(); at > 0; at = bounds.toNextBoundary())
+        if (at < text.size())
+            ends.append(at);
+    auto withEllipsis = [&](qsizetype end) {
+        QString start = text.left(end);
+        while (!start.isEmpty() && start.back().isSpace())
+            start.chop(1);
+        return start + kEllipsis;
+    };
+    // The longest start that fits with its "…" (starts grow wider).
+    qsizetype lo = 0, hi = ends.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi) / 2;
+        if (metrics.horizontalAdvance(withEllipsis(ends[mid])) <= width)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo > 0)
+        return withEllipsis(ends[lo - 1]);
+    return metrics.horizontalAdvance(kEllipsis) <= width ? QString(kEllipsis) : QString();
+}
+
 void Report::paintBand(QPainter& painter, const Band& band, const QPointF& originMm,
-                       const Context& context) const {
+                       const Context& context, QList<PageText>* drawn) const {
     const QPaintDevice* device = painter.device();
     const double kx = device->logicalDpiX() / 25.4;
     const double ky = device->logicalDpiY() / 25.4;
@@ -334,22 +450,52 @@ void Report::paintBand(QPainter& painter, const Band& band, const QPointF& origi
             if (text.isEmpty())
                 break;
             const TextStyle& s = item->style;
-            painter.setFont(fontOf(s.font));
-            painter.setPen(Qt::black);
             const QRectF r = rect(item->mm);
             QRectF box(QPointF(0, 0), r.size());
+            if (s.rotation == Rotation::Up)
+                box = QRectF(0, 0, r.height(), r.width());
+            Font font = s.font;
+            QString shown = text;
+            bool wrap = s.wordWrap;
+            if (s.clip) {
+                const QPaintDevice& measure = measuringDevice();
+                const double mx = measure.logicalDpiX() / 25.4, my = measure.logicalDpiY() / 25.4;
+                const QSizeF boxOnMeasure(box.width() / kx * mx, box.height() / ky * my);
+                shown = fitText(text, s, boxOnMeasure, measure, &font);
+                // A wrapped text cut to fit keeps the lines it was cut in.
+                wrap = wrap && shown == text;
+            }
+            painter.setFont(fontOf(font));
+            painter.setPen(Qt::black);
             if (s.rotation == Rotation::Up) {
                 painter.translate(r.left(), r.bottom());
                 painter.rotate(-90);
-                box = QRectF(0, 0, r.height(), r.width());
             } else {
                 painter.translate(r.topLeft());
             }
             if (s.clip)
                 painter.setClipRect(box, Qt::IntersectClip);
-            const int flags = int(s.alignment) | (s.wordWrap ? Qt::TextWordWrap : 0) |
-                              (s.clip ? 0 : Qt::TextDontClip);
-            painter.drawText(box, flags, text);
+            const int flags =
+                int(s.alignment) | (wrap ? Qt::TextWordWrap : 0) | (s.clip ? 0 : Qt::TextDontClip);
+            painter.drawText(box, flags, shown);
+            if (drawn) {
+                PageText t;
+                t.text = text;
+                t.shown = shown;
+                t.boxMm = QRectF(originMm + item->mm.topLeft(), item->mm.size());
+                t.textMm = t.boxMm;
+                if (s.rotation == Rotation::None && !s.wordWrap) {
+                    const QRectF ink = painter.boundingRect(box, flags, shown);
+                    t.textMm =
+                        QRectF(t.boxMm.left() + ink.left() / kx, t.boxMm.top() + ink.top() / ky,
+                               ink.width() / kx, ink.height() / ky)
+                            .intersected(t.boxMm);
+                }
+                t.font = font;
+                t.rotation = s.rotation;
+                t.wrapped = s.wordWrap;
+                drawn->append(t);
+            }
             break;
         }
         case Band::Item::Line:
@@ -380,6 +526,48 @@ void Report::paintBand(QPainter& painter, const Band& band, const QPointF& origi
         }
         painter.restore();
     }
+}
+
+QList<QList<PageText>> Report::pageTexts() const {
+    const QSizeF pageMm = page_.pageSizeMm();
+    const auto pages = layout(pageMm);
+    const QDateTime at = printTime();
+    QList<QList<PageText>> texts;
+    QPainter painter(&measuringDevice());
+    for (int i = 0; i < pages.size(); ++i) {
+        texts.append(QList<PageText>());
+        paintLaidOut(painter, pages, i, pageMm, at, &texts.back());
+    }
+    return texts;
+}
+
+QRectF PageText::rangeMm(qsizetype from, qsizetype length) const {
+    const qsizetype shownLength = shown == text ? text.size() : shown.size() - 1;
+    if (rotation != Rotation::None || wrapped || from < 0 || from + length > shownLength)
+        return textMm;
+    const QFontMetricsF metrics(fontOf(font), &measuringDevice());
+    const double mmPerUnit = 25.4 / measuringDevice().logicalDpiX();
+    const double left = textMm.left() + metrics.horizontalAdvance(shown.left(from)) * mmPerUnit;
+    const double right =
+        textMm.left() + metrics.horizontalAdvance(shown.left(from + length)) * mmPerUnit;
+    return QRectF(QPointF(left, textMm.top()), QPointF(right, textMm.bottom())).intersected(boxMm);
+}
+
+bool Report::exportTable(const QString& xlsPath, QString* error) const {
+    xls::XlsWriter writer;
+    if (!writer.open(xlsPath, error))
+        return false;
+    QList<xls::XlsColumn> columns;
+    for (const TableColumn& c : table_)
+        columns.append({c.caption, c.numberFormat});
+    writer.setColumns(columns);
+    for (int row = 0; row < rowCount_; ++row) {
+        QVariantList values;
+        for (const TableColumn& c : table_)
+            values.append(c.value ? c.value(row) : QVariant());
+        writer.addRow(values);
+    }
+    return writer.close(error);
 }
 
 bool Report::renderToPdf(const QString& path, QString* error) const {

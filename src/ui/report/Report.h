@@ -25,11 +25,13 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 
 #include <deque>
 #include <functional>
 #include <memory>
 
+class QFontMetricsF;
 class QPageLayout;
 class QPainter;
 class QPrinter;
@@ -77,9 +79,43 @@ struct TextStyle {
     Font font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Rotation rotation = Rotation::None;
-    bool clip = true; // nothing outside the box
+    // Nothing outside the box: a text too long for it ends in "…" after its
+    // last whole character (a Thai letter keeps its vowels and tone marks);
+    // a wrapped text ends so on its last line that fits.
+    bool clip = true;
     bool wordWrap = false;
+    // Above 0 (and below the font's size): a text too wide for its box is
+    // drawn smaller, down to this size, before it is cut with "…".
+    double minPointSize = 0;
 };
+
+// A text as one page of a report draws it, for finding it in the preview.
+struct PageText {
+    QString text;  // the whole text of the item
+    QString shown; // what is drawn: the text, or its start and "…"
+    QRectF boxMm;  // the item's box, from the paper's top-left corner
+    QRectF textMm; // where the shown text lies in it
+    Font font;     // as drawn (after any shrinking)
+    Rotation rotation = Rotation::None;
+    bool wrapped = false;
+    // Where characters [from, from + length) of text lie on the page: their
+    // part of the line where they are shown, else the whole shown text.
+    QRectF rangeMm(qsizetype from, qsizetype length) const;
+};
+
+// One column of a report's table, for the export of its detail rows.
+struct TableColumn {
+    QString caption;
+    QString numberFormat; // an Excel number format such as "#,##0.00"; empty: General
+    std::function<QVariant(int row)> value;
+};
+
+// The text of a box that is width wide (in the units of metrics) as drawn:
+// the text itself when it fits, else its longest start that ends on a
+// character boundary (QTextBoundaryFinder's grapheme clusters, so a Thai
+// consonant keeps its marks) followed by "…"; "…" alone, or nothing, when
+// not even one character fits.
+QString elideText(const QString& text, const QFontMetricsF& metrics, double width);
 
 // What an item's function learns about where it is printed.
 struct Context {
@@ -143,6 +179,17 @@ public:
     int rowCount() const { return rowCount_; }
     int pageCount() const;
 
+    // A report whose detail rows form a table declares its columns; its
+    // preview then offers "ส่งออก Excel", which writes one row per detail row
+    // with these values (not their printed texts).
+    void setTable(const QList<TableColumn>& columns) { table_ = columns; }
+    bool hasTable() const { return !table_.isEmpty(); }
+    bool exportTable(const QString& xlsPath, QString* error = nullptr) const;
+
+    // The texts every page draws (in page order, each page's in the order
+    // drawn), as they come out on the report's own paper.
+    QList<QList<PageText>> pageTexts() const;
+
     // Paints page pageIndex (from 0) with the painter's origin at the paper's
     // top-left corner and the device's resolution telling millimetres.
     void paintPage(QPainter& painter, int pageIndex) const;
@@ -155,9 +202,12 @@ public:
     // Prints without a dialog on the named printer. False with a text in
     // *error when there is no such printer or copies is below 1.
     bool printTo(const QString& printerName, int copies, QString* error = nullptr) const;
-    // The on-screen preview (print, zoom, page setup, page navigation, and
-    // "ส่งออก PDF" asking for the file through the Dialogs seam), opened
-    // through the modal runner.
+    // The on-screen preview, opened through the modal runner: print, zoom
+    // (remembered for the user), page setup, page navigation (also PgUp,
+    // PgDn, Home and End), find ("ค้นหา" with next and previous: the matches
+    // are marked and the page of the current one is shown), "ส่งออก PDF" and,
+    // for a report with a table, "ส่งออก Excel" (files asked for through the
+    // Dialogs seam).
     int showPreview(QWidget* parent = nullptr) const;
 
 private:
@@ -167,10 +217,11 @@ private:
         double yMm;
     };
     QList<QList<Placed>> layout(const QSizeF& pageMm) const;
-    void paintLaidOut(QPainter& painter, const QList<QList<Placed>>& pages, int pageIndex,
-                      const QSizeF& pageMm, const QDateTime& printedAt) const;
     void paintBand(QPainter& painter, const Band& band, const QPointF& originMm,
-                   const Context& context) const;
+                   const Context& context, QList<PageText>* drawn) const;
+    void paintLaidOut(QPainter& painter, const QList<QList<Placed>>& pages, int pageIndex,
+                      const QSizeF& pageMm, const QDateTime& printedAt,
+                      QList<PageText>* drawn = nullptr) const;
     bool printOn(QPrinter& printer, int copies, const QSizeF& pageMm, QString* error) const;
     QDateTime printTime() const;
 
@@ -181,6 +232,7 @@ private:
     int rowCount_ = 0;
     Band pageHeader_, title_, detail_, pageFooter_;
     std::deque<Band> summaries_; // keeps the bands in place as more are added
+    QList<TableColumn> table_;
 };
 
 } // namespace zm::report
