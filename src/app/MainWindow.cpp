@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "app/ChatOutboxDialog.h"
 #include "app/Ribbon.h"
 #include "app/Version.h"
+#include "data/ChatOutbox.h"
 #include "data/DataModule.h"
 #include "session/LoginDialog.h"
 #include "ui/ModalRunner.h"
@@ -9,7 +11,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace zm {
 
@@ -34,6 +38,22 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("MainArea"));
     setCentralWidget(centre);
+
+    auto* status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar"));
+    chatNoticeButton = new QToolButton(status);
+    chatNoticeButton->setObjectName(QStringLiteral("BtnChatNotice"));
+    chatNoticeButton->setAutoRaise(true);
+    chatNoticeButton->hide();
+    status->addWidget(chatNoticeButton, 1);
+    chatOutboxButton = new QToolButton(status);
+    chatOutboxButton->setObjectName(QStringLiteral("BtnChatOutbox"));
+    chatOutboxButton->setAutoRaise(true);
+    chatOutboxButton->hide();
+    status->addPermanentWidget(chatOutboxButton);
+    connect(chatNoticeButton, &QToolButton::clicked, this, &MainWindow::openChatOutbox);
+    connect(chatOutboxButton, &QToolButton::clicked, this, &MainWindow::openChatOutbox);
+    attachChatOutbox(chatOutbox);
 
     loginTimer = new QTimer(this);
     loginTimer->setObjectName(QStringLiteral("StartTimer"));
@@ -104,6 +124,40 @@ void MainWindow::buildRibbon() {
 
 void MainWindow::openCommand(MainCommandId id) {
     openScreen(mainCommand(id), this);
+}
+
+void MainWindow::attachChatOutbox(ChatOutbox* outbox) {
+    if (chatOutbox_)
+        disconnect(chatOutbox_, nullptr, this, nullptr);
+    chatOutbox_ = outbox;
+    if (!outbox) {
+        showChatWaiting(0);
+        return;
+    }
+    connect(outbox, &ChatOutbox::changed, this, &MainWindow::showChatWaiting);
+    connect(outbox, &ChatOutbox::failed, this, &MainWindow::showChatFailure);
+    showChatWaiting(outbox->waitingCount());
+}
+
+void MainWindow::showChatWaiting(int count) {
+    chatOutboxButton->setText(QStringLiteral("ข้อความแชทรอส่ง %1").arg(count));
+    chatOutboxButton->setVisible(count > 0);
+    // Once nothing waits, the last failure is history.
+    if (count == 0)
+        chatNoticeButton->hide();
+}
+
+void MainWindow::showChatFailure(const QString& text) {
+    chatNoticeButton->setText(QStringLiteral("ส่งข้อความแชทไม่สำเร็จ: ") + text);
+    chatNoticeButton->setToolTip(chatNoticeButton->text());
+    chatNoticeButton->show();
+}
+
+void MainWindow::openChatOutbox() {
+    if (!chatOutbox_)
+        return;
+    ChatOutboxDialog dialog(*chatOutbox_, this);
+    runModal(dialog);
 }
 
 void MainWindow::runLogin() {

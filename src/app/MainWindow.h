@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QTimer;
@@ -13,6 +14,7 @@ class QToolButton;
 
 namespace zm {
 
+class ChatOutbox;
 class Ribbon;
 
 class MainWindow : public QMainWindow {
@@ -29,6 +31,15 @@ public:
     // Opens the command's screen (what pressing its button does).
     void openCommand(MainCommandId id);
 
+    // The status bar tells how many chat announcements wait and the last
+    // failure to deliver one, without a box; either opens the outbox's list.
+    // Made with the program's outbox (zm::chatOutbox) when there is one.
+    void attachChatOutbox(ChatOutbox* outbox);
+    // The list of waiting announcements (ChatOutboxDialog), modal.
+    void openChatOutbox();
+    QToolButton* chatOutboxButton;
+    QToolButton* chatNoticeButton;
+
     // Stops the timer for good, shows the version as caption and in the data
     // module's appVersion, and runs the login dialog modally.
     void runLogin();
@@ -44,7 +55,11 @@ private:
     void buildRibbon();
     QToolButton* commandButton(MainCommandId id);
 
+    void showChatWaiting(int count);
+    void showChatFailure(const QString& text);
+
     QHash<MainCommandId, QAction*> actions_;
+    QPointer<ChatOutbox> chatOutbox_;
 };
 
 } // namespace zm

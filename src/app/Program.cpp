@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/MainWindow.h"
+#include "data/ChatOutbox.h"
 #include "data/DataModule.h"
 #include "ui/Application.h"
 #include "ui/report/Report.h"
@@ -18,6 +19,11 @@ int runProgram(int argc, char** argv) {
     // Screens and reports ask for the Windows Thai fonts by name.
     report::installThaiFontFallbacks();
 
+    // Chat announcements wait in the user's outbox until delivered; the main
+    // window shows how many.
+    auto outbox = std::make_unique<ChatOutbox>(ChatOutbox::defaultStorePath());
+    chatOutbox = outbox.get();
+
     auto window = std::make_unique<MainWindow>();
     // Without a window manager (a bare X server) "maximised" is only a wish;
     // the screen's working area makes it so anyway.
@@ -30,11 +36,14 @@ int runProgram(int argc, char** argv) {
     auto module = std::make_unique<DataModule>();
     dataModule = module.get();
     dataModule->openReportDatabase();
+    // What an earlier run could not deliver goes out now.
+    startChatOutbox(dataModule->reportConnection);
 
     app.exec();
 
     // Screens go before the connections their queries run on.
     window.reset();
+    outbox.reset();
     dataModule = nullptr;
     module.reset();
     return 0;

@@ -2,22 +2,34 @@
 
 #include "data/Settings.h"
 #include "data/Sql.h"
-#include "ui/BusyPointer.h"
-#include "ui/Dialogs.h"
 
-#include <QEventLoop>
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
-namespace zm {
-namespace chat {
+#include <memory>
+
+namespace zm::chat {
+
+QString missingLineTokenText() {
+    return QStringLiteral("ไม่พบ Line Token");
+}
+
+QString channelKey(ChatChannel channel) {
+    return channel == ChatChannel::Line ? QStringLiteral("line") : QStringLiteral("slack");
+}
+
+QString channelName(ChatChannel channel) {
+    return channel == ChatChannel::Line ? QStringLiteral("LINE") : QStringLiteral("Slack");
+}
 
 QByteArray slackBody(const QString& message) {
     return QJsonDocument(QJsonObject{{QStringLiteral("text"), message}})
@@ -28,11 +40,35 @@ QByteArray lineBody(const QString& message) {
     return "message=" + QUrl::toPercentEncoding(message);
 }
 
-QString lineEndpoint(const QString& baseUrl) {
+namespace {
+
+QString underBase(const QString& baseUrl, const char* path) {
     QString base = baseUrl.trimmed();
     while (base.endsWith('/'))
         base.chop(1);
-    return base + QStringLiteral("/api/notify");
+    return base + QLatin1String(path);
+}
+
+} // namespace
+
+QString lineEndpoint(const QString& baseUrl) {
+    return underBase(baseUrl, "/api/notify");
+}
+
+QByteArray linePushBody(const QString& targetId, const QString& message) {
+    const QJsonObject text{{QStringLiteral("type"), QStringLiteral("text")},
+                           {QStringLiteral("text"), message}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("to"), targetId},
+                                     {QStringLiteral("messages"), QJsonArray{text}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QString linePushEndpoint(const QString& baseUrl) {
+    return underBase(baseUrl, "/v2/bot/message/push");
+}
+
+bool usesLinePush(const Installation& installation) {
+    return installation.lineProtocol != QStringLiteral("notify");
 }
 
 QString scrub(const QString& text, const QStringList& secrets) {
@@ -53,135 +89,191 @@ QString scrub(const QString& text, const QStringList& secrets) {
     return out;
 }
 
-} // namespace chat
+Credentials readLineCredentials(Connection& report) {
+    QSqlQuery q = runSql(report, "select * from line_token");
+    Credentials c;
+    if (q.next()) {
+        c.found = true;
+        c.secret = q.value("token_text").toString();
+    }
+    return c;
+}
+
+Credentials readSlackCredentials(Connection& report) {
+    QSqlQuery q = runSql(report, "select bot_name, bot_url from slack_token where bot_name = :bot",
+                         {{":bot", QString::fromLatin1(kSlackBotName)}});
+    Credentials c;
+    if (q.next()) {
+        c.found = true;
+        c.secret = q.value("bot_url").toString();
+    }
+    return c;
+}
+
+int retryAfterSeconds(const QByteArray& value, const QDateTime& now) {
+    const QByteArray v = value.trimmed();
+    if (v.isEmpty())
+        return -1;
+    bool ok = false;
+    const int seconds = v.toInt(&ok);
+    if (ok)
+        return seconds < 0 ? -1 : seconds;
+    const QDateTime at = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
+    if (!at.isValid())
+        return -1;
+    return int(qMax<qint64>(0, now.secsTo(at)));
+}
 
 namespace {
 
-// Keeps the busy pointer up while the screen waits for the chat service and
-// leaves it as it found it.
-class BusyWhileWaiting {
-public:
-    BusyWhileWaiting() : wasBusy_(BusyPointer::isBusy()) { BusyPointer::set(); }
-    ~BusyWhileWaiting() {
-        if (!wasBusy_)
-            BusyPointer::reset();
-    }
-
-private:
-    bool wasBusy_;
-};
-
-struct Answer {
-    bool answered = false; // the server sent a status line
-    int status = 0;
-    QString reason;
-    bool timedOut = false;
-    QString transportError; // unscrubbed
-};
-
-// Posts body and waits for the answer in a local event loop. User input is
-// held back meanwhile so nothing on the screen can start a second action
-// while this one is still waiting; windows keep repainting.
-Answer post(QNetworkRequest request, const QByteArray& body) {
-    constexpr int timeoutMs = chat::kTimeoutSeconds * 1000;
-    QNetworkAccessManager client;
-    client.setCookieJar(new QNetworkCookieJar(&client));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    // No progress for a minute, while connecting or while waiting for the
-    // answer, ends the request.
-    request.setTransferTimeout(timeoutMs);
-
-    QNetworkReply* reply = client.post(request, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    bool guardFired = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, reply, [&] {
-        guardFired = true;
-        reply->abort();
-    });
-    // Connecting and answering may each take their full minute.
-    guard.start(2 * timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    guard.stop();
-
-    Answer a;
-    (void)QString::fromUtf8(reply->readAll()); // the answer's text is not used
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        a.answered = true;
-        a.status = status.toInt();
-        a.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    } else {
-        a.timedOut = guardFired || reply->error() == QNetworkReply::TimeoutError ||
-                     reply->error() == QNetworkReply::OperationCanceledError;
-        a.transportError = reply->errorString();
-    }
-    delete reply;
-    return a;
+QString serviceName(ChatChannel channel, bool linePush) {
+    if (channel == ChatChannel::Slack)
+        return QStringLiteral("Slack");
+    return linePush ? QStringLiteral("LINE") : QStringLiteral("LINE Notify");
 }
 
-[[noreturn]] void throwTransport(const QString& service, const Answer& a,
-                                 const QStringList& secrets) {
-    if (a.timedOut)
-        throw ChatError(QStringLiteral("%1: no answer within %2 seconds")
-                            .arg(service)
-                            .arg(chat::kTimeoutSeconds));
-    throw ChatError(service + QStringLiteral(": ") + chat::scrub(a.transportError, secrets));
+QString statusText(const QString& service, const Answer& a, const QStringList& secrets) {
+    QString text = QStringLiteral("%1: HTTP %2").arg(service).arg(a.status);
+    if (!a.reason.isEmpty())
+        text += ' ' + scrub(a.reason, secrets);
+    return text;
 }
 
 } // namespace
 
-void sendSlackNotification(Connection& report, const QString& message) {
-    QSqlQuery q = runSql(report, "select bot_name, bot_url from slack_token where bot_name = :bot",
-                         {{":bot", QString::fromLatin1(chat::kSlackBotName)}});
-    if (!q.next())
-        return;
-    const QString botUrl = q.value("bot_url").toString();
-    q.finish();
-
-    BusyWhileWaiting busy;
-    // A well-formed address is taken as it is; characters an address may not
-    // hold are percent-encoded.
-    const QUrl url(botUrl, QUrl::TolerantMode);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const Answer a = post(request, chat::slackBody(message));
-    // Slack's status is not examined: the message is fire and forget once
-    // the webhook has answered.
-    if (!a.answered)
-        throwTransport(QStringLiteral("Slack"), a, {botUrl, url.path()});
+Verdict judge(ChatChannel channel, bool linePush, const Answer& a, int timeoutMs,
+              const QStringList& secrets) {
+    const QString service = serviceName(channel, linePush);
+    Verdict v;
+    if (!a.answered) {
+        v.kind = Verdict::Retry;
+        if (a.timedOut)
+            v.error = QStringLiteral("%1: no answer within %2 seconds")
+                          .arg(service, QString::number(timeoutMs / 1000.0));
+        else
+            v.error = service + QStringLiteral(": ") + scrub(a.transportError, secrets);
+        return v;
+    }
+    if (a.status == 429) {
+        v.kind = Verdict::WaitThenRetry;
+        v.waitSeconds = retryAfterSeconds(a.retryAfter, QDateTime::currentDateTimeUtc());
+        return v;
+    }
+    // The webhook has answered: Slack's other statuses are not examined.
+    if (channel == ChatChannel::Slack)
+        return v;
+    if (a.status < 400)
+        return v;
+    // A push whose retry key LINE has already accepted: it was delivered by
+    // an earlier attempt whose answer got lost.
+    if (linePush && a.status == 409)
+        return v;
+    v.error = statusText(service, a, secrets);
+    v.kind = a.status >= 500 ? Verdict::Retry : Verdict::Failed;
+    return v;
 }
 
-void sendLineNotification(Connection& report, const QString& message) {
-    QSqlQuery q = runSql(report, "select * from line_token");
-    if (!q.next()) {
-        showError(QStringLiteral("ไม่พบ Line Token"));
-        return;
-    }
-    const QString token = q.value("token_text").toString();
-    q.finish();
+namespace {
 
-    BusyWhileWaiting busy;
-    const QString endpoint = chat::lineEndpoint(Installation::load().lineNotifyBaseUrl);
-    QNetworkRequest request{QUrl(endpoint)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    const Answer a = post(request, chat::lineBody(message));
-    const QStringList secrets{token, endpoint};
-    if (!a.answered)
-        throwTransport(QStringLiteral("LINE Notify"), a, secrets);
-    if (a.status >= 400) {
-        QString text = QStringLiteral("LINE Notify: HTTP %1").arg(a.status);
-        if (!a.reason.isEmpty())
-            text += ' ' + chat::scrub(a.reason, secrets);
-        throw ChatError(text);
+struct Prepared {
+    QNetworkRequest request;
+    QByteArray body;
+    QStringList secrets;
+    bool linePush = false;
+    QString refusal; // set when the request cannot be made at all
+};
+
+Prepared prepare(const Delivery& d, const QString& secret) {
+    Prepared p;
+    if (d.channel == ChatChannel::Slack) {
+        // A well-formed address is taken as it is; characters an address
+        // may not hold are percent-encoded.
+        const QUrl url(secret, QUrl::TolerantMode);
+        p.request = QNetworkRequest(url);
+        p.request.setHeader(QNetworkRequest::ContentTypeHeader,
+                            QByteArrayLiteral("application/x-www-form-urlencoded"));
+        p.body = slackBody(d.text);
+        p.secrets = {secret, url.path()};
+        return p;
     }
+    const Installation installation = Installation::load();
+    p.linePush = usesLinePush(installation);
+    if (p.linePush) {
+        if (installation.lineTargetId.isEmpty()) {
+            p.refusal = QStringLiteral("LINE: ZM.ini ไม่ได้ระบุ LineTargetId");
+            return p;
+        }
+        const QString endpoint = linePushEndpoint(installation.lineMessagingBaseUrl);
+        p.request = QNetworkRequest(QUrl(endpoint));
+        p.request.setHeader(QNetworkRequest::ContentTypeHeader,
+                            QByteArrayLiteral("application/json"));
+        p.request.setRawHeader("X-Line-Retry-Key", d.retryKey.toLatin1());
+        p.body = linePushBody(installation.lineTargetId, d.text);
+        p.secrets = {secret, endpoint, installation.lineTargetId};
+    } else {
+        const QString endpoint = lineEndpoint(installation.lineNotifyBaseUrl);
+        p.request = QNetworkRequest(QUrl(endpoint));
+        p.request.setHeader(QNetworkRequest::ContentTypeHeader,
+                            QByteArrayLiteral("application/x-www-form-urlencoded"));
+        p.body = lineBody(d.text);
+        p.secrets = {secret, endpoint};
+    }
+    p.request.setRawHeader("Authorization", "Bearer " + secret.toUtf8());
+    return p;
 }
 
-} // namespace zm
+} // namespace
+
+QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, const QString& secret,
+                    int timeoutMs, std::function<void(const Verdict&)> done) {
+    Prepared p = prepare(delivery, secret);
+    if (!p.refusal.isEmpty()) {
+        Verdict v;
+        v.kind = Verdict::Failed;
+        v.error = p.refusal;
+        QTimer::singleShot(0, &client, [done, v] { done(v); });
+        return nullptr;
+    }
+    p.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                           QNetworkRequest::NoLessSafeRedirectPolicy);
+    p.request.setTransferTimeout(timeoutMs);
+
+    QNetworkReply* reply = client.post(p.request, p.body);
+    // Connecting and answering may each take their full time; past both the
+    // request is given up whatever the transfer timer thinks.
+    auto* guard = new QTimer(reply);
+    guard->setSingleShot(true);
+    auto guardFired = std::make_shared<bool>(false);
+    QObject::connect(guard, &QTimer::timeout, reply, [reply, guardFired] {
+        *guardFired = true;
+        reply->abort();
+    });
+    guard->start(2 * timeoutMs);
+
+    const ChatChannel channel = delivery.channel;
+    const bool linePush = p.linePush;
+    const QStringList secrets = p.secrets;
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply, guardFired, channel, linePush, secrets, timeoutMs, done] {
+            Answer a;
+            if (reply->isOpen())
+                reply->readAll(); // the answer's text is not used
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid()) {
+                a.answered = true;
+                a.status = status.toInt();
+                a.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+                a.retryAfter = reply->rawHeader("Retry-After");
+            } else {
+                a.timedOut = *guardFired || reply->error() == QNetworkReply::TimeoutError ||
+                             reply->error() == QNetworkReply::OperationCanceledError;
+                a.transportError = reply->errorString();
+            }
+            reply->deleteLater();
+            done(judge(channel, linePush, a, timeoutMs, secrets));
+        });
+    return reply;
+}
+
+} // namespace zm::chat

@@ -1,23 +1,32 @@
 #pragma once
 // The two chat channels the office is told in: a Slack channel through an
-// incoming webhook and a LINE group through LINE Notify (or a relay that
-// speaks its protocol). Each call reads its credentials afresh from the
-// report database, posts one request and waits for it on the calling (user
-// interface) thread; the answer's body is thrown away.
+// incoming webhook, and a LINE group through the Messaging API's push (or
+// LINE Notify, for relays that still speak its protocol). This file knows
+// what one request looks like and how its answer is taken; keeping, ordering
+// and retrying announcements is the outbox's work (data/ChatOutbox.h).
 //
 // Webhook addresses and tokens are credentials: no text that leaves these
-// functions (error, message box) contains them.
+// functions (error, notice) contains them.
 
 #include "data/Connection.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <stdexcept>
+
+class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace zm {
 
-// A failed notification: a transport error, a time-out or an error status
-// from LINE. Its text is safe to show.
+struct Installation;
+
+// A failed notification: a transport error, a time-out or an error status.
+// Its text is safe to show.
 class ChatError : public std::runtime_error {
 public:
     explicit ChatError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
@@ -27,35 +36,101 @@ private:
     QString text_;
 };
 
+enum class ChatChannel { Line, Slack };
+
 namespace chat {
 
 // The program's Slack bot in slack_token.
 inline constexpr char kSlackBotName[] = "VADuv";
-// Seconds to wait for the connection and again for the answer.
+// Seconds without progress, while connecting or while waiting for the
+// answer, after which a request is given up (and retried later).
 inline constexpr int kTimeoutSeconds = 60;
+// The text the office sees when line_token holds no row.
+QString missingLineTokenText();
+
+// "line" or "slack": how the outbox file names a channel.
+QString channelKey(ChatChannel channel);
+// "LINE" or "Slack": how the user is shown a channel.
+QString channelName(ChatChannel channel);
 
 // The Slack request body: {"text":"…"} written without blanks, UTF-8.
 QByteArray slackBody(const QString& message);
-// The LINE request body: "message=" and the message percent-encoded (UTF-8).
+// The LINE Notify request body: "message=" and the message percent-encoded.
 QByteArray lineBody(const QString& message);
-// The LINE endpoint under an installation's base address.
+// The LINE Notify endpoint under an installation's base address.
 QString lineEndpoint(const QString& baseUrl);
+// The Messaging API push body: {"to":…,"messages":[{"type":"text","text":…}]}.
+QByteArray linePushBody(const QString& targetId, const QString& message);
+// The push endpoint under an installation's base address.
+QString linePushEndpoint(const QString& baseUrl);
+// Whether LINE announcements go out as Messaging API pushes (LineProtocol
+// "messaging", the default) rather than through LINE Notify ("notify").
+bool usesLinePush(const Installation& installation);
 
 // Replaces every secret (and its percent-encoded form) and every web
 // address in text, so a transport error can be shown.
 QString scrub(const QString& text, const QStringList& secrets);
 
+// What the report database holds for one channel: the LINE token (first row
+// of line_token) or the webhook address of the program's Slack bot.
+struct Credentials {
+    bool found = false; // a row was there
+    QString secret;
+};
+// Short reads on the report connection, outside any transaction; throw DbError.
+Credentials readLineCredentials(Connection& report);
+Credentials readSlackCredentials(Connection& report);
+
+// How the answer to one request is taken.
+struct Verdict {
+    enum Kind {
+        Delivered,     // done: the announcement leaves the outbox
+        Retry,         // a time-out, a transport error or a server error: try again later
+        WaitThenRetry, // 429: the service asked to wait; not an error
+        Failed         // an answer that a retry cannot change (a 4xx): kept until resent or dropped
+    };
+    Kind kind = Delivered;
+    int waitSeconds = 0; // WaitThenRetry: how long; -1 when the service did not say
+    QString error;       // Retry and Failed: a text without credentials
+};
+
+// What came back from the wire.
+struct Answer {
+    bool answered = false; // the server sent a status line
+    int status = 0;
+    QString reason;
+    QByteArray retryAfter; // the Retry-After header, as sent
+    bool timedOut = false;
+    QString transportError; // unscrubbed
+};
+
+// The rules: LINE counts 2xx (and, for a push, 409: a request with this
+// retry key was already accepted) as delivered; 429 is waited out; 5xx, a
+// time-out and a transport error are retried; any other 4xx is final.
+// Slack's status is not examined beyond 429.
+Verdict judge(ChatChannel channel, bool linePush, const Answer& answer, int timeoutMs,
+              const QStringList& secrets);
+
+// Seconds the Retry-After value asks for (delta seconds or an HTTP date),
+// -1 when it says nothing usable.
+int retryAfterSeconds(const QByteArray& value, const QDateTime& now);
+
+// One announcement on the wire.
+struct Delivery {
+    ChatChannel channel = ChatChannel::Line;
+    QString text;
+    QString retryKey; // a UUID kept with the announcement; the same on every retry
+};
+
+// Posts delivery with secret (token or webhook address) through client and
+// calls done once with the verdict, from the event loop of the calling
+// thread; it never waits itself. No progress for timeoutMs ends the request.
+// Returns the reply in flight (null when the request could not be made; done
+// is then called from the event loop all the same); disconnect it before
+// ending what done refers to.
+QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, const QString& secret,
+                    int timeoutMs, std::function<void(const Verdict&)> done);
+
 } // namespace chat
-
-// Posts message to the webhook of the "VADuv" row of slack_token; without
-// such a row nothing is sent and nothing is said. The HTTP status of the
-// answer is not examined. Throws DbError (token table) or ChatError.
-void sendSlackNotification(Connection& report, const QString& message);
-
-// Posts message to LINE Notify ("/api/notify" under the installation's
-// LineNotifyBaseUrl) with the first token of line_token. Without a token row
-// it shows "ไม่พบ Line Token" and returns. Throws DbError (token table) or
-// ChatError, also for an HTTP error status.
-void sendLineNotification(Connection& report, const QString& message);
 
 } // namespace zm

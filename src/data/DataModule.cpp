@@ -1,6 +1,6 @@
 #include "data/DataModule.h"
 
-#include "data/ChatNotify.h"
+#include "data/ChatOutbox.h"
 #include "data/IniFile.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
@@ -212,11 +212,11 @@ void DataModule::logAccess(const QString& module) {
 }
 
 void DataModule::sendSlackNotification(const QString& message) {
-    zm::sendSlackNotification(reportConnection, message);
+    queueAnnouncement(reportConnection, ChatChannel::Slack, message);
 }
 
 void DataModule::sendLineNotification(const QString& message) {
-    zm::sendLineNotification(reportConnection, message);
+    queueAnnouncement(reportConnection, ChatChannel::Line, message);
 }
 
 Dialect DataModule::plantDialect() const {

@@ -67,9 +67,10 @@ public:
     // over) and one in the report database (a failure throws DbError).
     void logAccess(const QString& module);
 
-    // The chat notifications (data/ChatNotify.h), credentials from the report
-    // database. They throw DbError or ChatError; neither text names a token
-    // or a webhook address.
+    // The chat announcements, called after the change they tell of is
+    // committed: the channel's credentials are read from the report database
+    // at once, the message goes into the chat outbox (data/ChatOutbox.h) and
+    // is sent in the background; these return without waiting for it.
     void sendSlackNotification(const QString& message);
     void sendLineNotification(const QString& message);
 

@@ -25,6 +25,9 @@ Installation Installation::load() {
     Installation v;
     v.updatePageUrl = get("UpdatePageUrl", QString());
     v.lineNotifyBaseUrl = get("LineNotifyBaseUrl", "https://notify-api.line.me");
+    v.lineProtocol = get("LineProtocol", "messaging").trimmed().toLower();
+    v.lineTargetId = get("LineTargetId", QString()).trimmed();
+    v.lineMessagingBaseUrl = get("LineMessagingBaseUrl", "https://api.line.me");
     v.sandSupplierCode = get("SandSupplierCode", QString());
     v.sandSupplierName = get("SandSupplierName", QString());
     v.stoneSupplierCode = get("StoneSupplierCode", QString());

@@ -17,6 +17,9 @@ QString settingsPath(const QString& fileName);
 struct Installation {
     QString updatePageUrl;      // UpdatePageUrl
     QString lineNotifyBaseUrl;  // LineNotifyBaseUrl, "https://notify-api.line.me"
+    QString lineProtocol;       // LineProtocol, "messaging" (push API) or "notify"
+    QString lineTargetId;       // LineTargetId: the group or user the push goes to
+    QString lineMessagingBaseUrl; // LineMessagingBaseUrl, "https://api.line.me"
     QString sandSupplierCode;   // SandSupplierCode
     QString sandSupplierName;   // SandSupplierName
     QString stoneSupplierCode;  // StoneSupplierCode

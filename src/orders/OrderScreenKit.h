@@ -68,15 +68,16 @@ QString soCancelledSlackText(const QString& so, const QString& po);
 QString poAddedLineText(const QString& po);
 QString poAddedSlackText(const QString& po);
 
-// Runs send (one or more chat sends). A failure is shown as an error, with
-// the busy pointer normal again; a chat failure by its text that names no
-// credential. Returns false after a failure.
+// Runs send (one or more chat announcements). What cannot even be queued is
+// shown as an error, with the busy pointer normal again, by a text that names
+// no credential. Returns false after such a failure.
 bool sendShowingFailure(const std::function<void()>& send);
 
-// Sends the LINE text, then the Slack text. A failure is shown as an error
-// (a text that names no credential) and what was not sent yet is not sent;
-// the change the texts announce has been committed before and stays.
-// Returns false after a failure.
+// Queues the LINE text, then the Slack text, in the chat outbox and returns
+// at once: they are sent in the background, in that order, and a failure to
+// deliver is told on the main window without a box (the announcement waits
+// and is retried). The change the texts announce has been committed before
+// and stays. Returns false when they could not be queued.
 bool announce(const QString& lineText, const QString& slackText);
 
 } // namespace zm::orders

@@ -6,8 +6,10 @@
 // After a deliberate change of a name, write the file anew with
 //   ZM_WRITE_OBJECT_NAMES=1 build/tests/app_test_object_names
 // and review the difference.
+#include "support/ChatRecorder.h"
 #include "support/DataModuleFixture.h"
 
+#include "app/ChatOutboxDialog.h"
 #include "app/MainWindow.h"
 #include "issue/Plant1IssueBatchPicker.h"
 #include "issue/Plant1IssueWindow.h"
@@ -106,6 +108,7 @@ template <class Screen> std::function<QWidget*()> make() {
 }
 
 TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
+    TestOutbox outbox;
     const QList<std::function<QWidget*()>> screens = {
         [] {
             auto* w = new zm::MainWindow(nullptr);
@@ -147,6 +150,7 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::ProductDialog>(),
         make<zm::FormulaListWindow>(),
         make<zm::QrLabelWindow>(),
+        [&outbox] { return new zm::ChatOutboxDialog(*outbox.box, nullptr); },
     };
 
     QStringList actual;

@@ -1,15 +1,30 @@
-// The chat notifications against a recording HTTP server on the loopback
-// interface: what reaches Slack and LINE, which credentials are used, and
-// that no error text gives a token or a webhook address away.
+// The chat announcements against a recording HTTP server on the loopback
+// interface: what reaches Slack and LINE (push or LINE Notify), which
+// credentials are used, how each answer is taken (delivered, retried with the
+// same retry key, waited out, kept as failed), that nothing is lost while the
+// service is away, and that no text gives a token or a webhook address away.
 #include "support/ChatRecorder.h"
 #include "support/DataModuleFixture.h"
 
+#include "app/ChatOutboxDialog.h"
+#include "app/MainWindow.h"
 #include "data/ChatNotify.h"
+#include "data/ChatOutbox.h"
 #include "ui/BusyPointer.h"
+#include "ui/ModalRunner.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
+#include <QUuid>
 
 using namespace zmtest;
 
@@ -19,6 +34,7 @@ namespace {
 const QString kToken = QStringLiteral("tok-FIRST-9f8e7d6c5b4a");
 const QString kSecondToken = QStringLiteral("tok-SECOND-0a1b2c3d4e5f");
 const QString kWebhookPath = QStringLiteral("/services/T0SECRET/B0SECRET/XyZsEcReTkEy123");
+const QString kGroup = QStringLiteral("C0123456789abcdef0123456789abcdef");
 
 class ChatNotify : public DataModuleTest {
 protected:
@@ -26,10 +42,16 @@ protected:
         DataModuleTest::SetUp();
         connectAll();
         ASSERT_TRUE(server.listening());
-        server.becomeLineNotifyHost();
+        server.becomeLineMessagingHost(kGroup);
         dbs().exec(Db::Report, "delete from slack_token");
         dbs().exec(Db::Report, "delete from line_token");
+        QObject::connect(outbox.box.get(), &zm::ChatOutbox::failed,
+                         [this](const QString& t) { told << t; });
         dialogs->expectDone();
+    }
+    void TearDown() override {
+        zm::setModalHandler(nullptr);
+        DataModuleTest::TearDown();
     }
 
     void addSlackBot(const QString& name, const QString& url) {
@@ -48,7 +70,11 @@ protected:
         return !text.contains("T0SECRET") && !text.contains("XyZsEcReTkEy123");
     }
 
+    QList<zm::ChatOutboxEntry> stored() const { return outbox.box->waiting(); }
+
     ChatRecorder server;
+    TestOutbox outbox;
+    QStringList told; // failures the outbox told
 };
 
 const QString kAwkward = QString::fromUtf8(
@@ -58,9 +84,12 @@ TEST_F(ChatNotify, SlackWithoutTheProgramsBotSendsNothingAndSaysNothing) {
     module->sendSlackNotification("ข้อความ");
     addSlackBot("OtherBot", server.url(kWebhookPath));
     module->sendSlackNotification("ข้อความ");
+    ASSERT_TRUE(outbox.settle());
     EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(stored().isEmpty()); // nobody to tell: nothing waits either
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->shown().isEmpty());
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
@@ -72,6 +101,7 @@ TEST_F(ChatNotify, SlackPostsCompactJsonWithTheTextIntactWhateverTheStatus) {
         server.clear();
         server.answerWith(status);
         module->sendSlackNotification(kAwkward);
+        ASSERT_TRUE(outbox.settle());
         ASSERT_EQ(server.requests().size(), 1);
         const RecordedRequest& r = server.requests().first();
         EXPECT_EQ(r.method, "POST");
@@ -87,15 +117,50 @@ TEST_F(ChatNotify, SlackPostsCompactJsonWithTheTextIntactWhateverTheStatus) {
         EXPECT_TRUE(r.body.startsWith("{\"text\":\"ZM "));
         EXPECT_TRUE(r.body.endsWith("\"}"));
         EXPECT_TRUE(r.body.contains(QString::fromUtf8("บรรทัดสอง").toUtf8()));
+        EXPECT_TRUE(stored().isEmpty());
     }
     dialogs->expectDone();
+    EXPECT_TRUE(told.isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
-TEST_F(ChatNotify, LineUsesTheFirstTokenAndTheTextArrivesUnchanged) {
+TEST_F(ChatNotify, LinePushCarriesTokenTargetTextAndARetryKeyOfItsOwn) {
     addLineToken(kToken);
     addLineToken(kSecondToken);
     module->sendLineNotification(kAwkward);
+    module->sendLineNotification("ข้อความที่สอง");
+    ASSERT_TRUE(outbox.settle());
+    ASSERT_EQ(server.requests().size(), 2);
+    const RecordedRequest& r = server.requests().first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/v2/bot/message/push");
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    EXPECT_TRUE(r.header("Authorization") == "Bearer " + kToken.toUtf8())
+        << "the first row's token was not sent as the bearer";
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    const QJsonObject expected{
+        {"to", kGroup},
+        {"messages", QJsonArray{QJsonObject{{"type", "text"}, {"text", kAwkward}}}}};
+    EXPECT_EQ(doc.object(), expected) << r.body.toStdString();
+    // Written without blanks between the JSON tokens.
+    EXPECT_TRUE(r.body.startsWith("{\"messages\":[{\"text\":\"ZM ")) << r.body.toStdString();
+    EXPECT_TRUE(r.body.endsWith("\"type\":\"text\"}],\"to\":\"" + kGroup.toUtf8() + "\"}"));
+    // Every push has a UUID of its own as retry key.
+    const QByteArray key = r.header("X-Line-Retry-Key");
+    EXPECT_FALSE(QUuid::fromString(QString::fromLatin1(key)).isNull()) << key.toStdString();
+    EXPECT_NE(server.requests()[1].header("X-Line-Retry-Key"), key);
+    EXPECT_EQ(server.requests()[1].text(), "ข้อความที่สอง"); // in order
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(told.isEmpty());
+    dialogs->expectDone();
+}
+
+TEST_F(ChatNotify, LineNotifyModeSendsWhatItAlwaysSent) {
+    server.becomeLineNotifyHost();
+    addLineToken(kToken);
+    addLineToken(kSecondToken);
+    module->sendLineNotification(kAwkward);
+    ASSERT_TRUE(outbox.settle());
     ASSERT_EQ(server.requests().size(), 1);
     const RecordedRequest& r = server.requests().first();
     EXPECT_EQ(r.method, "POST");
@@ -103,6 +168,7 @@ TEST_F(ChatNotify, LineUsesTheFirstTokenAndTheTextArrivesUnchanged) {
     EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_TRUE(r.header("Authorization") == "Bearer " + kToken.toUtf8())
         << "the first row's token was not sent as the bearer";
+    EXPECT_TRUE(r.header("X-Line-Retry-Key").isEmpty());
     // Percent-encoded: plain ASCII on the wire, the same text once decoded.
     ASSERT_TRUE(r.body.startsWith("message="));
     for (char c : r.body)
@@ -110,47 +176,137 @@ TEST_F(ChatNotify, LineUsesTheFirstTokenAndTheTextArrivesUnchanged) {
     QByteArray value = r.body.mid(8);
     value.replace('+', ' ');
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(value)), kAwkward);
+    EXPECT_TRUE(stored().isEmpty());
     dialogs->expectDone();
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
-TEST_F(ChatNotify, LineWithoutATokenSaysSoAndSendsNothing) {
+TEST_F(ChatNotify, LineWithoutATokenSaysSoAndTheAnnouncementWaitsForOne) {
     dialogs->expect(zm::MsgKind::Error, "ไม่พบ Line Token");
     module->sendLineNotification("ข้อความ");
     dialogs->expectDone();
+    ASSERT_TRUE(outbox.settle());
     EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_TRUE(stored()[0].held);
+    EXPECT_EQ(stored()[0].lastError, "ไม่พบ Line Token");
+
+    // The token is put in; the next announcement takes the waiting one along,
+    // oldest first.
+    addLineToken(kToken);
+    module->sendLineNotification("ข้อความใหม่");
+    ASSERT_TRUE(outbox.settle());
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[0].text(), "ข้อความ");
+    EXPECT_EQ(server.requests()[1].text(), "ข้อความใหม่");
+    EXPECT_TRUE(stored().isEmpty());
+    dialogs->expectDone();
 }
 
-TEST_F(ChatNotify, ErrorsReachTheCallerWithoutTokenOrAddress) {
+// How each LINE answer is taken, in both protocols: a 4xx is told and kept
+// for the user (no retry can change it), a 5xx is told and retried with the
+// same retry key until it is accepted, a 409 to a push's retry means LINE had
+// it already. Nothing is ever shown in a box.
+TEST_F(ChatNotify, LineErrorStatusesAreToldAndFinalOrRetriedByKind) {
     addLineToken(kToken);
-    server.answerWith(401);
-    QString lineError;
-    try {
+    struct Case {
+        bool push;
+        QList<int> answers; // to the first requests; 200 after them
+        int requests;       // that reach the server in all
+        bool delivered;     // at last; else kept as failed
+        int told;           // failures told
+    };
+    const QList<Case> cases{{true, {400}, 1, false, 1},      {true, {401}, 1, false, 1},
+                            {true, {403}, 1, false, 1},      {true, {500}, 2, true, 1},
+                            {true, {500, 409}, 2, true, 1},  {true, {502, 503}, 3, true, 2},
+                            {false, {400}, 1, false, 1},     {false, {401}, 1, false, 1},
+                            {false, {403}, 1, false, 1},     {false, {500}, 2, true, 1},
+                            {false, {500, 409}, 2, false, 2}};
+    for (const Case& c : cases) {
+        const std::string what = (c.push ? std::string("push") : std::string("notify")) +
+                                 " answered " + std::to_string(c.answers.first()) + "/" +
+                                 std::to_string(c.answers.size());
+        SCOPED_TRACE(what);
+        if (c.push)
+            server.becomeLineMessagingHost(kGroup);
+        else
+            server.becomeLineNotifyHost();
+        server.clear();
+        told.clear();
+        server.answerWith(200);
+        QList<ChatAnswer> script;
+        for (int s : c.answers)
+            script.append(ChatAnswer{s, {}});
+        server.answerNextWith(script);
         module->sendLineNotification("ข้อความ");
-        ADD_FAILURE() << "a 401 from LINE did not reach the caller";
-    } catch (const zm::ChatError& e) {
-        lineError = e.text();
+        ASSERT_TRUE(outbox.settle());
+        // Longer than the retry delays: a final failure is not tried again.
+        QTest::qWait(100);
+        const QList<RecordedRequest>& got = server.requests();
+        ASSERT_EQ(got.size(), c.requests);
+        for (const RecordedRequest& r : got)
+            EXPECT_EQ(r.header("X-Line-Retry-Key"), got.first().header("X-Line-Retry-Key"))
+                << "a retry went out with another key";
+        EXPECT_EQ(told.size(), c.told) << told.join(" | ").toStdString();
+        for (const QString& t : told) {
+            EXPECT_TRUE(t.contains(c.push ? "LINE: HTTP " : "LINE Notify: HTTP "))
+                << t.toStdString();
+            EXPECT_TRUE(clean(t, server.baseUrl())) << "a failure names a credential";
+        }
+        if (c.delivered) {
+            EXPECT_TRUE(stored().isEmpty());
+        } else {
+            ASSERT_EQ(stored().size(), 1);
+            EXPECT_TRUE(stored()[0].held);
+            EXPECT_TRUE(stored()[0].lastError.contains(QString::number(got.last().answeredWith)));
+            outbox.box->drop(stored()[0].id);
+        }
     }
-    EXPECT_EQ(server.requests().size(), 1);
-    EXPECT_TRUE(lineError.contains("401"));
-    EXPECT_TRUE(clean(lineError, server.baseUrl())) << "the LINE error names a credential";
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+}
 
-    // A webhook nobody listens on: a transport error.
+TEST_F(ChatNotify, A429IsWaitedOutAsLongAsAskedAndNotToldAsAnError) {
+    addLineToken(kToken);
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    server.answerNextWith({{429, "1"}, {429, "1"}});
+    module->sendLineNotification("ไลน์");
+    module->sendSlackNotification("สแลค");
+    ASSERT_TRUE(server.waitForRequests(4, 5000));
+    ASSERT_TRUE(outbox.settle());
+    const QList<RecordedRequest>& got = server.requests();
+    ASSERT_EQ(got.size(), 4);
+    for (const char* text : {"ไลน์", "สแลค"}) {
+        QList<RecordedRequest> mine;
+        for (const RecordedRequest& r : got)
+            if (r.text() == QString::fromUtf8(text))
+                mine << r;
+        ASSERT_EQ(mine.size(), 2) << text;
+        EXPECT_EQ(mine[0].answeredWith, 429);
+        EXPECT_EQ(mine[1].answeredWith, 200);
+        EXPECT_GE(mine[1].arrivedMs - mine[0].arrivedMs, 950) << "not waited out: " << text;
+        EXPECT_LT(mine[1].arrivedMs - mine[0].arrivedMs, 3000) << text;
+    }
+    EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+    EXPECT_TRUE(stored().isEmpty());
+    dialogs->expectDone();
+}
+
+TEST_F(ChatNotify, TransportFailuresAreToldWithoutTokenOrAddressAndWait) {
+    // A webhook nobody listens on.
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QString deadUrl =
         QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()) + kWebhookPath;
     closed.close();
     addSlackBot("VADuv", deadUrl);
-    QString slackError;
-    try {
-        module->sendSlackNotification("ข้อความ");
-        ADD_FAILURE() << "an unreachable webhook did not reach the caller";
-    } catch (const zm::ChatError& e) {
-        slackError = e.text();
-    }
-    EXPECT_FALSE(slackError.isEmpty());
-    EXPECT_TRUE(clean(slackError, deadUrl)) << "the Slack error names the webhook";
+    module->sendSlackNotification("ข้อความ");
+    ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.first().startsWith("Slack: "));
+    EXPECT_TRUE(clean(told.first(), deadUrl)) << "the Slack failure names the webhook";
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_FALSE(stored()[0].held); // tried again later
+    EXPECT_TRUE(clean(stored()[0].lastError, deadUrl));
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     dialogs->expectDone();
 
@@ -160,6 +316,141 @@ TEST_F(ChatNotify, ErrorsReachTheCallerWithoutTokenOrAddress) {
     const QString scrubbed = zm::chat::scrub(quoted, {kToken});
     EXPECT_TRUE(clean(scrubbed, "hooks.slack.com")) << "scrubbing left a credential";
     EXPECT_TRUE(scrubbed.contains("server replied: Forbidden"));
+}
+
+TEST_F(ChatNotify, NothingIsLostWhileTheServiceIsAwayAndItGoesOutOnceWhenBack) {
+    outbox.box->setRequestTimeout(300);
+    addLineToken(kToken);
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    server.stopAnswering();
+    QElapsedTimer clock;
+    clock.start();
+    module->sendLineNotification("ไลน์");
+    module->sendSlackNotification("สแลค");
+    EXPECT_LT(clock.elapsed(), 100) << "queueing waited for the service";
+    // One attempt each, then a long wait: nothing is in flight when the
+    // program ends below.
+    outbox.box->setRetryDelays(60000, 60000);
+    ASSERT_TRUE(waitFor([&] { return told.size() >= 2; }, 3000));
+    EXPECT_TRUE(told.first().contains("no answer within 0.3 seconds"))
+        << told.first().toStdString();
+    ASSERT_EQ(stored().size(), 2);
+
+    // The program ends with both waiting, and starts again with the service
+    // back; the outbox file holds no credential.
+    outbox.box.reset();
+    QFile file(outbox.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString onDisk = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(onDisk.contains("ไลน์"));
+    EXPECT_TRUE(clean(onDisk, server.baseUrl())) << "the outbox file holds a credential";
+    const qsizetype before = server.requests().size();
+    server.answerWith(200);
+    outbox.box = outbox.make();
+    zm::chatOutbox = outbox.box.get();
+    zm::startChatOutbox(module->reportConnection);
+    ASSERT_TRUE(outbox.settle());
+    EXPECT_EQ(server.answered("ไลน์"), 1);
+    EXPECT_EQ(server.answered("สแลค"), 1);
+    EXPECT_EQ(server.requests().size() - before, 2);
+    // All attempts of the push carried one retry key.
+    QSet<QByteArray> keys;
+    for (const RecordedRequest& r : server.requests())
+        if (r.isLinePush())
+            keys.insert(r.header("X-Line-Retry-Key"));
+    EXPECT_EQ(keys.size(), 1);
+    EXPECT_TRUE(outbox.box->waiting().isEmpty());
+    dialogs->expectDone();
+}
+
+TEST_F(ChatNotify, TwoProgramsOnOneMachineSendEachAnnouncementOnce) {
+    addLineToken(kToken);
+    auto other = outbox.make();
+    other->setCredentials(zm::ChatChannel::Line,
+                          zm::chat::readLineCredentials(module->reportConnection));
+    for (int i = 1; i <= 5; ++i)
+        module->sendLineNotification(QString("ข้อความ %1").arg(i));
+    other->start();
+    ASSERT_TRUE(waitFor([&] { return outbox.box->isIdle() && other->isIdle(); }));
+    QStringList texts;
+    for (const RecordedRequest& r : server.requests())
+        texts << r.text();
+    EXPECT_EQ(texts, (QStringList{"ข้อความ 1", "ข้อความ 2", "ข้อความ 3", "ข้อความ 4", "ข้อความ 5"}));
+
+    // One program ends while sending: the other one takes over.
+    server.clear();
+    server.stopAnswering();
+    module->sendLineNotification("ค้าง");
+    ASSERT_TRUE(server.waitForRequests(1));
+    outbox.box.reset();
+    server.answerWith(200);
+    other->start();
+    ASSERT_TRUE(waitFor([&] { return other->isIdle() && other->waiting().isEmpty(); }));
+    EXPECT_EQ(server.answered("ค้าง"), 1);
+}
+
+// The main window tells a failure on its status bar, without a box, and
+// counts what waits; its list shows the waiting announcements in order and
+// resends or drops the chosen one.
+TEST_F(ChatNotify, TheMainWindowCountsWhatWaitsAndItsListResendsAndDrops) {
+    addLineToken(kToken);
+    server.answerWith(401);
+    zm::MainWindow window;
+    window.loginTimer->stop();
+    window.attachChatOutbox(outbox.box.get());
+    window.show();
+    for (const char* t : {"หนึ่ง", "สอง", "สาม"})
+        module->sendLineNotification(QString::fromUtf8(t));
+    ASSERT_TRUE(outbox.settle());
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+    EXPECT_TRUE(window.chatNoticeButton->isVisible());
+    EXPECT_TRUE(window.chatNoticeButton->text().contains("LINE: HTTP 401"))
+        << window.chatNoticeButton->text().toStdString();
+    EXPECT_TRUE(clean(window.chatNoticeButton->text(), server.baseUrl()));
+    EXPECT_TRUE(window.chatOutboxButton->isVisible());
+    EXPECT_EQ(window.chatOutboxButton->text(), "ข้อความแชทรอส่ง 3");
+
+    bool opened = false;
+    zm::setModalHandler([&](QDialog& d) {
+        auto& list = dynamic_cast<zm::ChatOutboxDialog&>(d);
+        opened = true;
+        EXPECT_EQ(list.objectName(), "ChatOutboxDialog");
+        QStringList texts;
+        for (int r = 0; r < list.table->rowCount(); ++r)
+            texts << list.table->item(r, 2)->text();
+        EXPECT_EQ(texts, (QStringList{"หนึ่ง", "สอง", "สาม"}));
+        EXPECT_EQ(list.table->item(0, 1)->text(), "LINE");
+        EXPECT_TRUE(list.table->item(0, 5)->text().contains("401"));
+
+        // Drop the second after a Yes; No keeps it.
+        list.table->setCurrentCell(1, 2);
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืนยันการลบ", zm::No);
+        list.dropButton->click();
+        EXPECT_EQ(list.table->rowCount(), 3);
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
+        list.dropButton->click();
+        EXPECT_EQ(list.table->rowCount(), 2);
+
+        // The token is put right: resend the first now.
+        server.clear();
+        server.answerWith(200);
+        list.table->setCurrentCell(0, 2);
+        list.resendButton->click();
+        EXPECT_TRUE(outbox.settle());
+        EXPECT_EQ(list.table->rowCount(), 1);
+        EXPECT_EQ(list.table->item(0, 2)->text(), "สาม");
+        list.closeButton->click();
+        return int(QDialog::Accepted);
+    });
+    window.chatOutboxButton->click();
+    EXPECT_TRUE(opened);
+    QStringList sent;
+    for (const RecordedRequest& r : server.requests())
+        sent << r.text();
+    EXPECT_EQ(sent, QStringList{"หนึ่ง"});
+    EXPECT_EQ(window.chatOutboxButton->text(), "ข้อความแชทรอส่ง 1");
+    dialogs->expectDone();
 }
 
 } // namespace

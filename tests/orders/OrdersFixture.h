@@ -2,6 +2,10 @@
 // The fixture of the order screens' tests: a connected data module with a
 // logged-in user, both chat channels pointed at a recording loopback server,
 // and clean partner and production order tables.
+//
+// Every announcement must tell of something already committed: when it is
+// queued and again when its request reaches the server, the fixture reads
+// the report database through a connection of its own and checks.
 
 #include "support/ChatRecorder.h"
 #include "support/DataModuleFixture.h"
@@ -12,6 +16,7 @@
 #include <QDate>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace zmtest {
@@ -38,6 +43,11 @@ protected:
                    {chat.url("/services/T0/B0/webhook")});
         dbs().exec(Db::Report,
                    "insert into line_token (token_text) values ('line-token-of-tests')");
+        chat.onRequest([this](const RecordedRequest& r) { expectCommitted(r.text(), "arrived"); });
+        QObject::connect(outbox.box.get(), &zm::ChatOutbox::queued,
+                         [this](const QString&, zm::ChatChannel, const QString& text) {
+                             expectCommitted(text, "was queued");
+                         });
         dialogs->expectDone();
     }
 
@@ -46,26 +56,67 @@ protected:
         DataModuleTest::TearDown();
     }
 
-    // The texts that reached LINE (decoded) and Slack, in order.
-    QStringList lineTexts() const {
+    // Lets the outbox send what it holds.
+    void settleChat() { EXPECT_TRUE(outbox.settle()) << "the chat outbox did not come to rest"; }
+
+    // The texts that reached LINE (decoded) and Slack, in order, once the
+    // outbox has sent what it holds.
+    QStringList lineTexts() {
+        settleChat();
         QStringList out;
-        for (const RecordedRequest& r : chat.requests()) {
-            if (r.target != "/api/notify")
-                continue;
-            QByteArray v = r.body.mid(QByteArray("message=").size());
-            v.replace('+', ' ');
-            out << QString::fromUtf8(QByteArray::fromPercentEncoding(v));
-        }
+        for (const RecordedRequest& r : chat.requests())
+            if (r.isLine())
+                out << r.text();
         return out;
     }
-    QStringList slackTexts() const {
+    QStringList slackTexts() {
+        settleChat();
         QStringList out;
-        for (const RecordedRequest& r : chat.requests()) {
-            if (r.target == "/api/notify")
-                continue;
-            out << QJsonDocument::fromJson(r.body).object().value("text").toString();
-        }
+        for (const RecordedRequest& r : chat.requests())
+            if (!r.isLine())
+                out << r.text();
         return out;
+    }
+
+    // What an announcement tells must be visible to another connection.
+    void expectCommitted(const QString& text, const char* when) {
+        static const QRegularExpression chosen(
+            QStringLiteral("^ZM ได้เลือก SO: '?([^' ]+)'? สำหรับ PO: '?([^' ]+)'? เรียบร้อยแล้ว$"));
+        static const QRegularExpression cancelled(
+            QStringLiteral("^ZM ยกเลิก ?SO ?: '?([^' ]+)'? สำหรับ PO: '?([^' ]+)'? เรียบร้อยแล้ว$"));
+        static const QRegularExpression added(
+            QStringLiteral("^ZM ได้เพิ่ม '?([^' ]+)'? เข้าในระบบแล้ว กรุณาระบุ SO\"?$"));
+        const std::string what = text.toStdString() + " " + when;
+        if (const auto m = chosen.match(text); m.hasMatch()) {
+            EXPECT_EQ(dbs()
+                          .scalar(Db::Report,
+                                  "select count(*) from plv_purchaseorder p join zm_saleorder s "
+                                  "on s.docno = p.zm_saleorder where p.docno = ? and "
+                                  "p.zm_saleorder = ?",
+                                  {m.captured(2), m.captured(1)})
+                          .toInt(),
+                      1)
+                << what << " before the confirmation was committed";
+        } else if (const auto m = cancelled.match(text); m.hasMatch()) {
+            EXPECT_EQ(dbs()
+                          .scalar(Db::Report,
+                                  "select count(*) from plv_purchaseorder where docno = ? and "
+                                  "zm_saleorder is null",
+                                  {m.captured(2)})
+                          .toInt(),
+                      1)
+                << what << " before the cancellation was committed";
+        } else if (const auto m = added.match(text); m.hasMatch()) {
+            EXPECT_EQ(dbs()
+                          .scalar(Db::Report,
+                                  "select count(*) from zm_purchaseorder where docno = ?",
+                                  {m.captured(1)})
+                          .toInt(),
+                      1)
+                << what << " before the copy was committed";
+        } else {
+            ADD_FAILURE() << "an announcement of nothing known: " << what;
+        }
     }
 
     static QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
@@ -74,6 +125,7 @@ protected:
     }
 
     ChatRecorder chat;
+    TestOutbox outbox;
 };
 
 } // namespace zmtest

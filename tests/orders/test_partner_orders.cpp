@@ -2,6 +2,7 @@
 // POs, the PO detail, the ERP sale-order picker that confirms, and the
 // cancellation; checked in the report database and in what reached LINE and
 // Slack.
+#include "app/MainWindow.h"
 #include "orders/OrdersFixture.h"
 
 #include "orders/PartnerPurchaseOrderDialog.h"
@@ -11,12 +12,17 @@
 #include "ui/DateRangeBar.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <future>
+#include <iostream>
 #include <thread>
 
 using namespace zmtest;
@@ -257,6 +263,7 @@ TEST_F(PartnerOrders, ConfirmationStampsCopiesLogsAndAnnounces) {
               QStringList{"ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว"});
     EXPECT_EQ(slackTexts(),
               QStringList{"ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว"});
+    settleChat();
     ASSERT_EQ(chat.requests().size(), 2);
     EXPECT_EQ(chat.requests()[0].target, "/api/notify"); // LINE first
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -300,6 +307,7 @@ TEST_F(PartnerOrders, AnSOInUseIsRefusedAndNoWritesNothing) {
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 0);
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleordersub"), 0);
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    settleChat();
     EXPECT_TRUE(chat.requests().isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
@@ -330,6 +338,7 @@ TEST_F(PartnerOrders, CancellationClearsTheStampOnlyAfterYes) {
                     "and plv_user = 'plv'"),
               1);
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    settleChat();
     EXPECT_TRUE(chat.requests().isEmpty());
 
     dialogs->expect(MsgKind::Warning, "ยืนยันการยกเลิก", zm::Yes);
@@ -383,6 +392,7 @@ TEST_F(PartnerOrders, AFailureInsideTheTransactionLeavesNothingBehind) {
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 0);
     // The plant-side log row is outside the report transaction.
     EXPECT_EQ(count(Db::Plant, "select count(*) from access_log"), 1);
+    settleChat();
     EXPECT_TRUE(chat.requests().isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     // The connection is usable afterwards, outside any transaction.
@@ -441,9 +451,12 @@ TEST_F(PartnerOrders,
               "SO6912-0011");
 }
 
-TEST_F(PartnerOrders, AFailingAnnouncementIsReportedAndTheConfirmationStays) {
+TEST_F(PartnerOrders, AFailingAnnouncementIsToldWithoutABoxAndWaitsAndTheConfirmationStays) {
     addPartnerPO("PO6912-0561", today());
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    QStringList told;
+    QObject::connect(outbox.box.get(), &zm::ChatOutbox::failed,
+                     [&](const QString& t) { told << t; });
     chat.answerWith(401);
     zm::SaleOrderPicker picker;
     picker.purchaseOrderNumber = "PO6912-0561";
@@ -452,17 +465,92 @@ TEST_F(PartnerOrders, AFailingAnnouncementIsReportedAndTheConfirmationStays) {
     picker.dateRangeBar->searchButton()->click();
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
                     zm::Yes);
-    dialogs->expectPrefix(MsgKind::Error, "LINE Notify: HTTP 401");
     picker.chooseButton->click();
-    dialogs->expectDone();
-    EXPECT_FALSE(dialogs->shown().last().text.contains("line-token-of-tests"));
-    EXPECT_FALSE(dialogs->shown().last().text.contains(chat.baseUrl()));
+    settleChat();
+    dialogs->expectDone(); // no box
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("LINE Notify: HTTP 401")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("line-token-of-tests"));
+    EXPECT_FALSE(told[0].contains(chat.baseUrl()));
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(dbs().scalar(Db::Report, "select zm_saleorder from plv_purchaseorder").toString(),
               "SO6912-0011");
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
-    EXPECT_EQ(slackTexts(), QStringList{}); // not sent after LINE failed
+    // The LINE announcement waits for the token to be put right; Slack's is
+    // not held back by it.
+    const auto waiting = outbox.box->waiting();
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_EQ(waiting[0].text, "ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว");
+    EXPECT_EQ(slackTexts(),
+              QStringList{"ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว"});
     EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+TEST_F(PartnerOrders, WithTheChatServiceSilentThePickerIsFreeAtOnceAndNothingIsLost) {
+    addPartnerPO("PO6912-0561", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    zm::MainWindow main;
+    main.loginTimer->stop();
+    main.attachChatOutbox(outbox.box.get());
+    outbox.box->setRequestTimeout(300);
+    outbox.box->setRetryDelays(60000, 60000); // one attempt each, then nothing in flight
+    chat.stopAnswering();
+
+    // From the moment the first announcement is queued (after the commit)
+    // to the event loop's next turn.
+    QElapsedTimer sinceQueued;
+    qint64 freeAfterMs = -1;
+    QObject::connect(outbox.box.get(), &zm::ChatOutbox::queued, [&] {
+        if (sinceQueued.isValid())
+            return;
+        sinceQueued.start();
+        QTimer::singleShot(0, [&] { freeAfterMs = sinceQueued.elapsed(); });
+    });
+    zm::SaleOrderPicker picker;
+    picker.purchaseOrderNumber = "PO6912-0561";
+    picker.show();
+    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+    picker.dateRangeBar->searchButton()->click();
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
+                    zm::Yes);
+    picker.chooseButton->click();
+    QCoreApplication::processEvents();
+    ASSERT_GE(freeAfterMs, 0);
+    EXPECT_LT(freeAfterMs, 100) << "the confirming window waited for the chat service";
+    std::cout << "[ figures ] event loop free " << freeAfterMs
+              << " ms after the announcement was queued\n";
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_FALSE(picker.isVisible());
+
+    // Both time out; told on the status bar, never in a box.
+    auto triedOnceEach = [&] {
+        const auto waiting = outbox.box->waiting();
+        return waiting.size() == 2 &&
+               std::all_of(waiting.begin(), waiting.end(), [](const zm::ChatOutboxEntry& e) {
+                   return e.attempts == 1 && e.claimedBy.isEmpty();
+               });
+    };
+    ASSERT_TRUE(waitFor(triedOnceEach, 5000));
+    dialogs->expectDone();
+    EXPECT_TRUE(main.chatNoticeButton->isVisibleTo(&main));
+    EXPECT_TRUE(main.chatNoticeButton->text().contains("no answer within 0.3 seconds"))
+        << main.chatNoticeButton->text().toStdString();
+    EXPECT_EQ(main.chatOutboxButton->text(), "ข้อความแชทรอส่ง 2");
+
+    // The program is closed and started again with the service back.
+    const QString lineText = "ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว";
+    const QString slackText = "ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว";
+    EXPECT_EQ(chat.answered(lineText), 0);
+    outbox.box.reset();
+    chat.answerWith(200);
+    outbox.box = outbox.make();
+    zm::chatOutbox = outbox.box.get();
+    zm::startChatOutbox(module->reportConnection);
+    settleChat();
+    EXPECT_EQ(chat.answered(lineText), 1);
+    EXPECT_EQ(chat.answered(slackText), 1);
+    EXPECT_TRUE(outbox.box->waiting().isEmpty());
+    dialogs->expectDone();
 }
 
 TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
@@ -518,6 +606,7 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
                          "select docno from plv_purchaseorder where zm_saleorder = 'SO6912-0011'"),
               (QList<QVariantList>{{"PO6912-0562"}}));
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    settleChat();
     EXPECT_TRUE(chat.requests().isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }

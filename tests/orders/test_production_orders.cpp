@@ -190,6 +190,7 @@ TEST_F(ProductionOrders, CopyingAgainUpdatesInPlaceAndKeepsStatusAndTheSO) {
     dbs().exec(Db::Erp, "update BCPurchaseOrder set MyDescription = 'แก้ไข', NetAmount = 60000");
     dbs().exec(Db::Erp, "update BCPurchaseOrderSub set Qty = Qty + 1, ItemName = 'ใหม่'");
     addErpPOLine("PO6912-0201", "A3", "30", today());
+    settleChat();
     chat.clear();
 
     EXPECT_EQ(copyThroughList(list, "PO6912-0201"), QDialog::Accepted);
@@ -227,6 +228,7 @@ TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndThePickerStillCloses) {
     EXPECT_EQ(dialogs->shown().last().text, message);
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseorder"), 0);
+    settleChat();
     EXPECT_TRUE(chat.requests().isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
@@ -273,6 +275,7 @@ TEST_F(ProductionOrders, DeleteTakesHeaderAndLinesTogetherAndLeavesACopyWithoutL
     EXPECT_EQ(dbs().rows(Db::Report, "select docno from zm_purchaseordersub"),
               (QList<QVariantList>{{"PO-OTHER"}}));
     EXPECT_EQ(list.orderGrid->model()->columnValues("docno"), QVariantList{"PO-BARE"});
+    settleChat();
     EXPECT_TRUE(chat.requests().isEmpty());
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
     EXPECT_FALSE(zm::BusyPointer::isBusy());
