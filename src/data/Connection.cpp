@@ -81,6 +81,10 @@ QString Connection::odbcConnectionString() const {
 
 void Connection::open() {
     if (isOpen()) return;
+    // An empty host would let the driver fall back to a local socket or
+    // server: never connect anywhere the settings did not name.
+    if (server_.trimmed().isEmpty())
+        throw DbError(QString::fromUtf8("ไม่ได้กำหนดเซิร์ฟเวอร์ของฐานข้อมูล (DB_SERVER ว่าง)"));
     // A fresh handle whenever the driver may have changed or the last
     // attempt failed: Qt binds a handle to one driver for its lifetime.
     dropHandle();

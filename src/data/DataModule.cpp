@@ -20,17 +20,6 @@ namespace {
 
 const QString kSection = QStringLiteral("SECURITY");
 
-// The port text as a number, with the conversion error users know from the
-// settings files when it is empty or not a number.
-int portFromText(const QString& text) {
-    bool ok = false;
-    const int port = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(
-            QString("'%1' is not a valid integer value").arg(text).toStdString());
-    return port;
-}
-
 } // namespace
 
 DataModule::DataModule()
@@ -47,16 +36,23 @@ DataModule::~DataModule() {
 
 void DataModule::readConnectionFile(Connection& c, const QString& file, const QString& errorPrefix,
                                     Provider defaultProvider) {
+    c.close();
+    ConnectionSettings settings;
     try {
-        IniFile ini(settingsPath(file));
-        ini.load();
-        c.close();
-        c.setProvider(parseProvider(ini.value(kSection, "DB_PROVIDER"), defaultProvider));
-        c.setServer(ini.value(kSection, "DB_SERVER"));
-        c.setDatabaseName(ini.value(kSection, "DB_NAME"));
-        c.setUserName(ini.value(kSection, "USERNAME"));
-        c.setPassword(PasswordProtection::unprotect(ini.value(kSection, "PASSWORD")));
-        c.setPort(portFromText(ini.value(kSection, "DB_PORT")));
+        settings = ConnectionSettings::load(file, true);
+    } catch (const std::exception& e) {
+        // Without its server the connection cannot open on a stale or local one.
+        c.setServer(QString());
+        showError(errorPrefix + errorText(e));
+        return;
+    }
+    try {
+        c.setProvider(parseProvider(settings.provider, defaultProvider));
+        c.setServer(settings.server);
+        c.setDatabaseName(settings.database);
+        c.setUserName(settings.user);
+        c.setPassword(PasswordProtection::unprotect(settings.password));
+        c.setPort(settings.portNumber());
     } catch (const std::exception& e) {
         showError(errorPrefix + errorText(e));
     }
@@ -112,19 +108,16 @@ void DataModule::writeErpProvider(Provider provider) {
 
 void DataModule::openReportDatabase() {
     try {
-        IniFile ini(settingsPath("ZMReport.ini"));
-        ini.load();
         reportConnection.close();
-        reportConnection.setServer(ini.value(kSection, "DB_SERVER"));
-        reportConnection.setDatabaseName(ini.value(kSection, "DB_NAME"));
-        reportConnection.setUserName(ini.value(kSection, "USERNAME"));
-        reportConnection.setPassword(
-            PasswordProtection::unprotect(ini.value(kSection, "PASSWORD")));
-        const QString port = ini.value(kSection, "DB_PORT");
-        if (port.trimmed().isEmpty())
+        const ConnectionSettings settings = ConnectionSettings::load("ZMReport.ini", false);
+        reportConnection.setServer(settings.server);
+        reportConnection.setDatabaseName(settings.database);
+        reportConnection.setUserName(settings.user);
+        reportConnection.setPassword(PasswordProtection::unprotect(settings.password));
+        if (settings.port.trimmed().isEmpty())
             reportConnection.resetPortToDefault();
         else
-            reportConnection.setPort(portFromText(port));
+            reportConnection.setPort(settings.portNumber());
         reportConnection.open();
     } catch (const std::exception& e) {
         showError("Zelmoran :" + errorText(e));

@@ -1,6 +1,7 @@
 #include "data/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -32,7 +33,24 @@ void IniFile::load() {
     lines_.clear();
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) return;
-    QByteArray bytes = f.readAll();
+    parse(f.readAll());
+}
+
+void IniFile::loadExisting() {
+    lines_.clear();
+    QFile f(path_);
+    if (!QFileInfo::exists(path_))
+        throw std::runtime_error(QString::fromUtf8("ไม่พบไฟล์การตั้งค่า %1").arg(path_).toStdString());
+    if (QFileInfo(path_).isDir() || !f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QString::fromUtf8("อ่านไฟล์การตั้งค่า %1 ไม่ได้ (%2)")
+                                     .arg(path_, QFileInfo(path_).isDir()
+                                                     ? QStringLiteral("it is a folder")
+                                                     : f.errorString())
+                                     .toStdString());
+    parse(f.readAll());
+}
+
+void IniFile::parse(QByteArray bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         hadBom_ = true;
         bytes.remove(0, 3);

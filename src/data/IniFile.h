@@ -16,6 +16,9 @@ public:
 
     // Reads the file; a missing file reads as empty.
     void load();
+    // Reads a file that must be there: throws std::runtime_error, naming the
+    // file, when it is missing or cannot be read.
+    void loadExisting();
     // Writes the file back; throws std::runtime_error when it cannot.
     void save() const;
 
@@ -27,6 +30,7 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    void parse(QByteArray bytes);
     int findSection(const QString& section) const;
     int findKey(int sectionLine, const QString& key) const;
 

@@ -3,8 +3,9 @@
 // password sealed with a per-user secret key (libsodium secretbox), written as
 // a marker prefix and Base64 text. The key lives in a file that only its
 // owner can read ($XDG_CONFIG_HOME/ZM/connection.key, or ZM_KEY_FILE), made on
-// first use. A value without the marker is a plain password as written by
-// hand or by older installations.
+// first use owner-only (0600, missing folders 0700); a key file that others
+// can read is refused with the command that fixes it. A value without the marker is a plain
+// password as written by hand or by older installations.
 
 #include <QString>
 

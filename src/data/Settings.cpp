@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <stdexcept>
+
 namespace zm {
 
 QString settingsDir() {
@@ -14,6 +16,49 @@ QString settingsDir() {
 }
 
 QString settingsPath(const QString& fileName) { return settingsDir() + '/' + fileName; }
+
+ConnectionSettings ConnectionSettings::load(const QString& fileName, bool portRequired) {
+    IniFile ini(settingsPath(fileName));
+    ini.loadExisting();
+    const QString s = QStringLiteral("SECURITY");
+    ConnectionSettings v;
+    v.path = ini.path();
+    v.provider = ini.value(s, "DB_PROVIDER");
+    v.server = ini.value(s, "DB_SERVER");
+    v.database = ini.value(s, "DB_NAME");
+    v.user = ini.value(s, "USERNAME");
+    v.password = ini.value(s, "PASSWORD");
+    v.port = ini.value(s, "DB_PORT");
+
+    QStringList missing;
+    if (v.server.isEmpty())
+        missing << "DB_SERVER";
+    if (!ini.contains(s, "DB_NAME"))
+        missing << "DB_NAME";
+    if (!ini.contains(s, "USERNAME"))
+        missing << "USERNAME";
+    if (portRequired && v.port.isEmpty())
+        missing << "DB_PORT";
+    if (!missing.isEmpty())
+        throw std::runtime_error(QString::fromUtf8("ไฟล์การตั้งค่า %1 ไม่มีค่า %2 ในหมวด [SECURITY]")
+                                     .arg(v.path, missing.join(", "))
+                                     .toStdString());
+    return v;
+}
+
+int ConnectionSettings::portNumber() const {
+    bool ok = false;
+    const int number = port.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(
+            QString("'%1' is not a valid integer value").arg(port).toStdString());
+    if (number < 1 || number > 65535)
+        throw std::runtime_error(
+            QString::fromUtf8("DB_PORT ในไฟล์การตั้งค่า %1 ต้องอยู่ระหว่าง 1 ถึง 65535 (ได้ %2)")
+                .arg(path, port)
+                .toStdString());
+    return number;
+}
 
 Installation Installation::load() {
     IniFile ini(settingsPath("ZM.ini"));

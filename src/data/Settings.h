@@ -2,6 +2,7 @@
 // Where the settings files are and the installation values of ZM.ini.
 
 #include <QString>
+#include <QStringList>
 
 namespace zm {
 
@@ -10,6 +11,28 @@ namespace zm {
 QString settingsDir();
 // settingsDir() + "/" + fileName.
 QString settingsPath(const QString& fileName);
+
+// The values of a connection's settings file (section SECURITY), as text.
+struct ConnectionSettings {
+    QString path;
+    QString provider; // DB_PROVIDER, empty when the file has none
+    QString server;   // DB_SERVER
+    QString database; // DB_NAME
+    QString user;     // USERNAME
+    QString password; // PASSWORD, as stored (plain or protected)
+    QString port;     // DB_PORT
+
+    // Reads settingsPath(fileName) and checks what a connection cannot do
+    // without: throws std::runtime_error, naming the file and the keys, when
+    // the file is missing or unreadable, or DB_SERVER, DB_NAME or USERNAME is
+    // missing, DB_SERVER is empty, or (portRequired) DB_PORT is missing or
+    // empty. PASSWORD may be missing (an empty password).
+    static ConnectionSettings load(const QString& fileName, bool portRequired);
+
+    // DB_PORT as a number. Throws std::runtime_error when it is not a whole
+    // number ("'x' is not a valid integer value") or lies outside 1-65535.
+    int portNumber() const;
+};
 
 // Installation values: ZM.ini, section INSTALLATION, read afresh on every
 // call so an edited file takes effect without a restart. A missing key gives

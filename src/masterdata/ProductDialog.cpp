@@ -23,6 +23,14 @@ namespace {
 const QString kCannotSave = QStringLiteral("ไม่สามารถบันทึกข้อมูลได้ ");
 const QString kCannotDelete = QStringLiteral("ไม่สามารถลบข้อมูลได้ ");
 
+// The edited row is no longer under its code: another workstation renamed or
+// deleted it after the editor read it.
+QString goneText(const QString& code) {
+    return QStringLiteral("ไม่พบสินค้ารหัส %1 แล้ว (เครื่องอื่นเปลี่ยนรหัสหรือลบไป) "
+                          "จึงไม่ได้บันทึกสิ่งใด")
+        .arg(code);
+}
+
 // A box's text as a parameter: an empty box is bound as empty text, which
 // the driver would otherwise send as NULL.
 QVariant textValue(const QString& text) {
@@ -172,11 +180,20 @@ void ProductDialog::save() {
                              {":vaskelcode", textValue(erpCodeEdit->text())}};
             if (mode_ == Mode::Edit) {
                 // The stored key finds the row, so a changed code renames it.
-                values.insert(QStringLiteral(":old_code"), editedCode_);
-                runSql(dataModule->plantConnection,
-                       "update items set code = :code, Name1 = :name1, Formular1 = :formular1, "
-                       "VaskelCode = :vaskelcode where code = :old_code",
-                       values);
+                SqlParams update = values;
+                update.insert(QStringLiteral(":old_code"), editedCode_);
+                const QSqlQuery q =
+                    runSql(dataModule->plantConnection,
+                           "update items set code = :code, Name1 = :name1, Formular1 = :formular1, "
+                           "VaskelCode = :vaskelcode where code = :old_code",
+                           update);
+                // No row changed: either the values were already stored (a
+                // server may count only changed rows) or the row is gone.
+                if (q.numRowsAffected() < 1 && !isStored(values)) {
+                    failed = true;
+                    failure = goneText(editedCode_);
+                    editedCode_.clear();
+                }
             } else {
                 runSql(dataModule->plantConnection,
                        "insert into items (code, Name1, Formular1, VaskelCode) "
@@ -196,6 +213,14 @@ void ProductDialog::save() {
     accept();
 }
 
+bool ProductDialog::isStored(const SqlParams& values) const {
+    QSqlQuery q = runSql(dataModule->plantConnection,
+                         "select count(*) from items where code = :code and Name1 = :name1 "
+                         "and Formular1 = :formular1 and VaskelCode = :vaskelcode",
+                         values);
+    return q.next() && q.value(0).toInt() > 0;
+}
+
 void ProductDialog::deleteProduct() {
     if (!askYesNo(QStringLiteral("ยืยยันการลบ")))
         return;
@@ -206,13 +231,20 @@ void ProductDialog::deleteProduct() {
     {
         BusyScope busy;
         try {
-            runSql(dataModule->plantConnection, "delete from items where code = :code",
-                   {{":code", editedCode_}});
+            const QSqlQuery q =
+                runSql(dataModule->plantConnection, "delete from items where code = :code",
+                       {{":code", editedCode_}});
+            if (q.numRowsAffected() < 1) {
+                failed = true;
+                failure = goneText(editedCode_);
+            }
         } catch (const std::exception& e) {
             failed = true;
             failure = errorText(e);
         }
     }
+    // Deleted here or gone before: there is no product under the code any more.
+    editedCode_.clear();
     if (failed) {
         showError(kCannotDelete + failure);
         return;

@@ -5,6 +5,8 @@
 // (ProductListWindow::addProduct) or for the remembered one
 // (ProductListWindow::editProduct).
 
+#include "data/Sql.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -40,10 +42,18 @@ public:
     void prepareNewProduct();
 
     // "บันทึก": checks the boxes, asks, and inserts or updates the row; the
-    // dialog closes accepted when it is stored.
+    // dialog closes accepted when it is stored. An edited row that another
+    // workstation renamed or deleted meanwhile is said so; nothing is stored
+    // and the dialog stays open.
     void save();
-    // "ลบ": asks, then deletes the edited row; the dialog closes accepted.
+    // "ลบ": asks, then deletes the edited row; the dialog closes accepted. A
+    // row already gone is said so.
     void deleteProduct();
+
+    // The code of the edited product as it is stored now: the new code after
+    // a rename, empty after a delete or once it was found gone. Empty for a
+    // new product until it is stored.
+    const QString& editedCode() const { return editedCode_; }
 
     // The key of the selected formula; invalid when none is selected.
     QVariant selectedFormula() const;
@@ -54,6 +64,8 @@ private:
     enum class Mode { Browse, Edit, Insert };
 
     void loadFormulas();
+    // Whether a row holds exactly these :code, :name1, :formular1, :vaskelcode.
+    bool isStored(const SqlParams& values) const;
 
     Mode mode_ = Mode::Browse;
     QString editedCode_; // the key of the edited row as it is stored

@@ -118,6 +118,8 @@ void ProductListWindow::editProduct() {
         editor.loadProduct(rememberedCode());
         BusyPointer::reset();
         runModal(editor);
+        // A rename takes the remembered code along; a delete clears it.
+        setRememberedCode(editor.editedCode());
         reloadAfterEditor();
     } catch (const std::exception& e) {
         BusyPointer::reset();

@@ -37,7 +37,8 @@ public:
     void addProduct();
 
     // The code of the product last clicked in a product list since start-up;
-    // it outlives the list, so the next opening edits it too.
+    // it outlives the list, so the next opening edits it too. It follows a
+    // rename in the editor and is cleared when the product is deleted.
     static QString rememberedCode();
     static void setRememberedCode(const QString& code);
 

@@ -133,11 +133,13 @@ void PurchaseOrderCopyPicker::chooseCurrentOrder() {
         return;
     const QString po = orderGrid->value(QStringLiteral("DocNO")).toString();
     dataModule->intakeOrderNumber = po;
-    copyOrder(po);
-    done(QDialog::Accepted);
+    // A failed copy stored nothing: the finder stays open with its rows for
+    // another try.
+    if (copyOrder(po))
+        done(QDialog::Accepted);
 }
 
-void PurchaseOrderCopyPicker::copyOrder(const QString& po) {
+bool PurchaseOrderCopyPicker::copyOrder(const QString& po) {
     const int row = orderGrid->currentRow();
     const GridModel& header = *orderGrid->model();
     auto value = [&](const char* field) { return header.value(row, QString::fromLatin1(field)); };
@@ -207,11 +209,13 @@ void PurchaseOrderCopyPicker::copyOrder(const QString& po) {
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));
-        return;
+        return false;
     }
 
+    // The copy stands even when the announcement fails (that failure is shown).
     orders::announce(orders::poAddedLineText(po), orders::poAddedSlackText(po));
     BusyPointer::reset();
+    return true;
 }
 
 } // namespace zm

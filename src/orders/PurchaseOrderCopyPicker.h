@@ -2,8 +2,9 @@
 // Finds the company's ERP purchase orders to the partner's supplier account
 // and copies the chosen one into the report database for the partner, then
 // asks the partner on LINE and Slack for its sale order. "เลือก" closes the
-// picker with the result Accepted, also when the copy failed, so that the
-// production order list is read again.
+// picker with the result Accepted once the copy is stored, so that the
+// production order list is read again; after a failed copy (shown) the picker
+// stays open with its rows for another try.
 
 #include <QDialog>
 #include <QString>
@@ -25,11 +26,12 @@ public:
     void findPurchaseOrders();
     // The lines of the PO under the cursor, into the detail tab.
     void loadLines();
-    // "เลือก": asks, then copies the current PO and closes.
+    // "เลือก": asks, then copies the current PO and closes when it is stored.
     void chooseCurrentOrder();
     // Copies the PO numbered po (the current row's header and its ERP lines)
-    // in one transaction and announces it.
-    void copyOrder(const QString& po);
+    // in one transaction and announces it. False (the failure shown) when
+    // nothing was stored.
+    bool copyOrder(const QString& po);
 
     DateRangeBar* dateRangeBar;
     QTabWidget* tabs;

@@ -75,17 +75,18 @@ QVariant quantityText(const QVariant& v) {
 
 // The picked product and customer and the quantities dialog's figures, as
 // the fields of a line: what adding a line and editing one both write.
-QVariantHash pickedLine() {
+QVariantHash pickedLine(const PlanLineDialog& quantities) {
+    const PlanLineDialog::Quantities& q = quantities.quantities();
     return {
         {"item_code", pickedPlanProduct.code},
         {"item_name", pickedPlanProduct.name},
         {"item_unit", pickedPlanProduct.unit},
         {"arcode", pickedPlanCustomer.code},
         {"arcode_name", pickedPlanCustomer.name},
-        {"item_order_qty", Money::fromInt(editedPlanLine.orderQty).toString()},
-        {"item_stock_qty", Money::fromInt(editedPlanLine.inStockQty).toString()},
-        {"item_deliver_qty", Money::fromInt(editedPlanLine.sentQty).toString()},
-        {"item_remain_qty", Money::fromInt(editedPlanLine.producedQty).toString()},
+        {"item_order_qty", q.order.toString()},
+        {"item_stock_qty", q.inStock.toString()},
+        {"item_deliver_qty", q.sent.toString()},
+        {"item_remain_qty", q.produced.toString()},
         {"item_duedate", editedPlanLine.dueDate.date()},
         {"item_status", qlonglong(editedPlanLine.status)},
     };
@@ -407,7 +408,7 @@ void PlanEntryDialog::addLine() {
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    QVariantHash line = pickedLine();
+    QVariantHash line = pickedLine(quantities);
     line.insert("doc_no", docNo());
     const int row = lineGrid->model()->appendRecord(line);
     lineGrid->setCurrentRow(row);
@@ -428,17 +429,15 @@ void PlanEntryDialog::editLine(int row) {
     if (runModal(customers) != QDialog::Accepted || !customers.picked())
         return;
     PlanLineDialog quantities(this, planStatuses_);
-    auto whole = [&](const char* field) {
-        return Money::fromVariant(m->value(row, field)).roundToWhole();
-    };
-    quantities.setValues(whole("item_order_qty"), whole("item_stock_qty"),
-                         whole("item_deliver_qty"), whole("item_remain_qty"),
+    auto exact = [&](const char* field) { return Money::fromVariant(m->value(row, field)); };
+    quantities.setValues(exact("item_order_qty"), exact("item_stock_qty"),
+                         exact("item_deliver_qty"), exact("item_remain_qty"),
                          m->value(row, "item_duedate").toDate(),
                          m->value(row, "item_status").toInt());
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    const QVariantHash line = pickedLine();
+    const QVariantHash line = pickedLine(quantities);
     for (auto it = line.cbegin(); it != line.cend(); ++it)
         m->setValue(row, it.key(), it.value());
 }
@@ -634,6 +633,11 @@ void PlanEntryDialog::deletePlan() {
 
 void PlanEntryDialog::print() {
     commitGridEdit();
+    // The print-out reads the stored plan: a new one has nothing stored yet.
+    if (isNew_ || header_.planId.isNull()) {
+        showWarning(QStringLiteral("ต้องบันทึกแผนก่อนจึงจะพิมพ์ได้"));
+        return;
+    }
     printPlan(this, header_.planId);
 }
 

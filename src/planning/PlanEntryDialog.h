@@ -88,6 +88,7 @@ public:
     void editLine(int row);
     void save();
     void deletePlan();
+    // "พิมพ์": the stored plan's print-out; a new plan must be saved first.
     void print();
 
 private:

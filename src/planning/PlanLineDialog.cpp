@@ -108,12 +108,14 @@ PlanLineDialog::PlanLineDialog(QWidget* parent, const std::optional<GridLookup>&
         showError(failure);
 }
 
-void PlanLineDialog::setValues(qint64 orderQty, qint64 inStockQty, qint64 sentQty,
-                               qint64 producedQty, const QDate& dueDate, int status) {
-    orderQtyBox->setValue(int(orderQty));
-    inStockQtyBox->setValue(int(inStockQty));
-    sentQtyBox->setValue(int(sentQty));
-    producedQtyBox->setValue(int(producedQty));
+void PlanLineDialog::setValues(Money orderQty, Money inStockQty, Money sentQty, Money producedQty,
+                               const QDate& dueDate, int status) {
+    const Money exact[] = {orderQty, inStockQty, sentQty, producedQty};
+    QSpinBox* boxes[] = {orderQtyBox, inStockQtyBox, sentQtyBox, producedQtyBox};
+    for (int i = 0; i < 4; ++i) {
+        prefilled_[i] = exact[i];
+        boxes[i]->setValue(int(exact[i].roundToWhole()));
+    }
     if (dueDate.isValid())
         dueDateEdit->setDate(dueDate);
     selectCode(statusBox, status);
@@ -145,6 +147,9 @@ bool PlanLineDialog::eventFilter(QObject* watched, QEvent* event) {
 void PlanLineDialog::save() {
     for (QSpinBox* box : {orderQtyBox, inStockQtyBox, sentQtyBox, producedQtyBox})
         box->interpretText();
+    quantities_ = {quantityOf(orderQtyBox, prefilled_[0]), quantityOf(inStockQtyBox, prefilled_[1]),
+                   quantityOf(sentQtyBox, prefilled_[2]),
+                   quantityOf(producedQtyBox, prefilled_[3])};
     editedPlanLine.status = chosenCode(statusBox);
     editedPlanLine.orderQty = orderQtyBox->value();
     editedPlanLine.inStockQty = inStockQtyBox->value();
@@ -152,6 +157,12 @@ void PlanLineDialog::save() {
     editedPlanLine.producedQty = producedQtyBox->value();
     editedPlanLine.dueDate = QDateTime(dueDateEdit->date(), QTime(0, 0));
     accept();
+}
+
+Money PlanLineDialog::quantityOf(const QSpinBox* box, std::optional<Money> prefilled) const {
+    if (prefilled && box->value() == prefilled->roundToWhole())
+        return *prefilled;
+    return Money::fromInt(box->value());
 }
 
 } // namespace zm

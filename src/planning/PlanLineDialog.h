@@ -2,12 +2,16 @@
 // The quantities dialog of a plan line ("รายละเอียด"): the four whole-number
 // quantities, the line's due date and its status. "บันทึก" hands them to
 // editedPlanLine (orderQty, inStockQty, sentQty, producedQty, dueDate and
-// status) and closes with OK.
+// status), keeps the exact quantities in quantities() and closes with OK.
+// Editing a line whose quantities carry decimals (typed into the grid) keeps
+// them: a box left at the whole number it was pre-filled with hands back the
+// line's exact figure.
 //
 // Enter walks "จำนวนสั่ง" -> "ส่งแล้ว" -> "ผลิตเพิ่ม" -> "กำหนดส่ง", the order in
 // which the planners read the figures off an order; "InStock" is reached with
 // the mouse or Tab only.
 
+#include "core/Money.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -45,10 +49,24 @@ public:
     QPushButton* cancelButton;
 
     // Fills the fields from a line that is being edited.
-    void setValues(qint64 orderQty, qint64 inStockQty, qint64 sentQty, qint64 producedQty,
+    void setValues(Money orderQty, Money inStockQty, Money sentQty, Money producedQty,
                    const QDate& dueDate, int status);
 
     void save();
+
+    // The quantities "บันทึก" took, exact.
+    struct Quantities {
+        Money order, inStock, sent, produced;
+    };
+    const Quantities& quantities() const { return quantities_; }
+
+private:
+    // A box's quantity: the exact pre-filled figure while the box still shows
+    // its whole number, the box's value otherwise.
+    Money quantityOf(const QSpinBox* box, std::optional<Money> prefilled) const;
+
+    std::optional<Money> prefilled_[4]; // order, in stock, sent, produced
+    Quantities quantities_;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -170,13 +170,26 @@ void PlanListWindow::editPlan() {
 }
 
 void PlanListWindow::addPlan() {
-    BusyPointer::set();
     PlanEntryDialog entry(this);
-    // Only offered: the number is taken, under the counter's lock, when the
-    // plan is saved.
-    const QString docNo = dataModule->serialNumber(1);
-    entry.openNewPlan(docNo);
-    BusyPointer::reset();
+    QString failure;
+    {
+        BusyScope busy;
+        try {
+            // Only offered: the number is taken, under the counter's lock,
+            // when the plan is saved.
+            const QString docNo = dataModule->serialNumber(1);
+            // No number: the read failed and its box has been shown.
+            if (docNo.isEmpty())
+                return;
+            entry.openNewPlan(docNo);
+        } catch (const std::exception& e) {
+            failure = errorText(e);
+        }
+    }
+    if (!failure.isEmpty()) {
+        showError(failure);
+        return;
+    }
     if (runModal(entry) == QDialog::Accepted)
         loadPlans();
 }

@@ -38,7 +38,8 @@ public:
     void loadPlans();
     // "แก้ไข" and double-click: the focused plan in the entry dialog.
     void editPlan();
-    // "เพิ่ม": a new plan under the number serialNumber(1) offers.
+    // "เพิ่ม": a new plan under the number serialNumber(1) offers. A failure
+    // there is shown, the pointer comes back and the entry is not opened.
     void addPlan();
 
 protected:

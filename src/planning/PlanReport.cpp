@@ -26,7 +26,7 @@ QString planReportQuery() {
         "D.item_stock_qty, D.item_deliver_qty, D.item_remain_qty, D.item_duedate, "
         "I.plan_item_status_name "
         "from zm_plan P "
-        "left join zm_plan_detail D on D.plan_id = P.plan_id "
+        "left join zm_plan_detail D on D.doc_no = P.doc_no "
         "left join zm_plan_status S on P.plan_status = S.plan_status_id "
         "left join zm_plan_type T on P.plan_type = T.zm_plan_type_id "
         "left join zm_plan_piority R on P.piority = R.zm_plan_piority_id "

@@ -33,7 +33,8 @@ struct PlanReportData {
 };
 
 // The report's one query over the report database: the plan with its lines
-// (joined on plan_id) and the names of its codes, for :plan_id.
+// (joined on the plan number, which every line carries; plan_id is not filled
+// by every program that writes lines) and the names of its codes, for :plan_id.
 QString planReportQuery();
 
 // Reads the data of one plan. Throws DbError.

@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
+TEST_F(Plant1Issue, EachDeliveryOrderGivesItsOwnErpLinesWithItsOwnLotText) {
     setStock("5550000003000", "3", "1000");
     addBatch(Plant1Batch{.dono = "044788",
                          .mixdate = QDateTime(QDate(2021, 8, 15), QTime(9, 30)),
@@ -78,6 +78,12 @@ TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
                          .agg3 = 700,
                          .agg4 = 70,
                          .icSave = 1});
+    // Its sand costs 12.5125 x 0.42 = 5.25525: an exact half for the ERP's
+    // four places, which goes to the even 5.2552.
+    addBatch(Plant1Batch{.dono = "044791",
+                         .mixdate = QDateTime(QDate(2024, 3, 1), QTime(8, 0)),
+                         .agg1 = 10,
+                         .agg3 = 12.5125});
 
     auto form = open();
     EXPECT_EQ(form->objectName(), "ICPlantForm");
@@ -90,12 +96,12 @@ TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
     // pulled by its number as a user who kept the list would hand it over.
     pull(form.get(), QDate(2021, 8, 1), QDate(2024, 3, 1), {"044788", "044789"});
     ASSERT_EQ(zm::pickedBatchKeys, "'044788','044789'");
-    zm::pickedBatchKeys += ",'044790'";
+    zm::pickedBatchKeys += ",'044790','044791'";
     form->buildWorkingSet();
     dialogs->expectDone();
     EXPECT_EQ(form->remarkEdit->text(), kPrefix + "DP044788");
-    ASSERT_EQ(form->workingLines().rowCount(), 6);
-    EXPECT_EQ(form->lineGrid->footerValue("qty"), money("1823.5"));
+    ASSERT_EQ(form->workingLines().rowCount(), 8);
+    EXPECT_EQ(form->lineGrid->footerValue("qty"), money("1846.0125"));
 
     // A requisition stored earlier with a product of its own keeps it.
     dbs().exec(Db::Report,
@@ -130,6 +136,10 @@ TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
                    "DP044790", "01/03/2567", "1"},
                   {"5550000003001", "70.0000", "33.6000", "311", "006", "006", customer, "DP044790",
                    "01/03/2567", "1"},
+                  {"5550000003000", "12.5125", "4170.8329", "311", "006", "006", customer,
+                   "DP044791", "01/03/2567", "1"},
+                  {"5550000003001", "10.0000", "4.8000", "311", "006", "006", customer, "DP044791",
+                   "01/03/2567", "1"},
               }));
 
     EXPECT_EQ(textRows(Db::Erp,
@@ -153,6 +163,10 @@ TEST_F(Plant1Issue, ThreeDeliveryOrdersGiveSixErpLinesEachWithItsOwnLotText) {
                   {"4", "5550000003000", "700.0000", "700.0000", "0.4200", "294.0000", "01/03/2567",
                    "311", "006", "006"},
                   {"5", "5550000003001", "70.0000", "70.0000", "0.4800", "33.6000", "01/03/2567",
+                   "311", "006", "006"},
+                  {"6", "5550000003000", "12.5125", "12.5125", "0.4200", "5.2552", "01/03/2567",
+                   "311", "006", "006"},
+                  {"7", "5550000003001", "10.0000", "10.0000", "0.4800", "4.8000", "01/03/2567",
                    "311", "006", "006"},
               }));
 }

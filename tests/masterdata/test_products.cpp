@@ -39,6 +39,11 @@ protected:
         dbs().exec(Db::Plant, "insert into sika_formula (sika_formular, sika_formular_name, "
                               "skika_value) values (1, 'สูตร 1 (1.0 ลิตร/คิว)', 1.0), "
                               "(2, 'สูตร 2 (1.3 ลิตร/คิว)', 1.3), (4, 'สูตร 4 (1.7 ลิตร/คิว)', 1.7)");
+        restock();
+    }
+    // The three products and nothing remembered.
+    static void restock() {
+        dbs().exec(Db::Plant, "delete from items");
         addItem("RMC-180", "คอนกรีตผสมเสร็จ 180 ksc", 1, "2220000000180");
         addItem("RMC-240", "คอนกรีตผสมเสร็จ 240 ksc", 2, "2220000000240");
         addItem("RMC-320", "คอนกรีตผสมเสร็จ 320 ksc", 4, "2220000000320");
@@ -314,6 +319,70 @@ TEST_F(Products, EditingChangesTheRowAndItsKey) {
     EXPECT_EQ(stored("RMC-245"), QStringList({"RMC-245", "คอนกรีตผสมเสร็จ 245 ksc", "1", ""}));
     EXPECT_EQ(itemCount(), 3);
     EXPECT_EQ(listed(list.productGrid, "code"), QStringList({"RMC-180", "RMC-245", "RMC-320"}));
+    // The remembered product follows its new code: the next edit opens it.
+    EXPECT_EQ(zm::ProductListWindow::rememberedCode(), "RMC-245");
+    Shown shown;
+    recordEditor(shown);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
+    EXPECT_EQ(shown.code, "RMC-245");
+    dialogs->expectDone();
+}
+
+TEST_F(Products, SavingOverAProductAnotherWorkstationChangedSaysSoAndStoresNothing) {
+    const QString gone = "ไม่สามารถบันทึกข้อมูลได้ ไม่พบสินค้ารหัส RMC-240 แล้ว (เครื่องอื่นเปลี่ยนรหัสหรือลบไป) "
+                         "จึงไม่ได้บันทึกสิ่งใด";
+    struct Case {
+        const char* what;
+        const char* otherWorkstation; // run while the editor is open
+        const char* message;          // empty: the save closes the editor
+        const char* remembered;       // the remembered code afterwards
+        QStringList rows;             // codes stored afterwards
+    };
+    const QList<Case> cases = {
+        {"renamed elsewhere",
+         "update items set code = 'RMC-241' where code = 'RMC-240'",
+         "x",
+         "",
+         {"RMC-180", "RMC-241", "RMC-320"}},
+        {"deleted elsewhere",
+         "delete from items where code = 'RMC-240'",
+         "x",
+         "",
+         {"RMC-180", "RMC-320"}},
+        // A server that counts only changed rows reports none here.
+        {"saved unchanged", nullptr, "", "RMC-240", {"RMC-180", "RMC-240", "RMC-320"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restock();
+        zm::ProductListWindow list;
+        list.show();
+        clickRow(list, rowOf(list, "RMC-240"));
+        bool stillOpen = false;
+        onEditor([&](zm::ProductDialog& d) {
+            if (c.otherWorkstation)
+                dbs().exec(Db::Plant, c.otherWorkstation);
+            else
+                fill(d, "RMC-240", "คอนกรีตผสมเสร็จ 240 ksc", 1, "2220000000240");
+            dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+            if (*c.message)
+                dialogs->expect(MsgKind::Error, gone);
+            QTest::mouseClick(d.saveButton, Qt::LeftButton);
+            stillOpen = d.isVisible();
+            if (stillOpen)
+                QTest::mouseClick(d.closeButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.editButton, Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_EQ(stillOpen, *c.message != 0) << "the editor stays open only to say so";
+        EXPECT_EQ(zm::ProductListWindow::rememberedCode(), c.remembered);
+        EXPECT_EQ(listed(list.productGrid, "code"), c.rows);
+        EXPECT_EQ(stored("RMC-241").isEmpty(), QString(c.what) != "renamed elsewhere");
+        if (!stored("RMC-241").isEmpty())
+            EXPECT_EQ(stored("RMC-241"),
+                      QStringList({"RMC-241", "คอนกรีตผสมเสร็จ 240 ksc", "2", "2220000000240"}));
+        EXPECT_FALSE(zm::BusyPointer::isBusy());
+    }
 }
 
 TEST_F(Products, ADuplicateCodeIsRefusedWithTheDatabasesText) {
@@ -384,11 +453,30 @@ TEST_F(Products, DeletingAsksFirst) {
     EXPECT_EQ(listed(list.productGrid, "code"), QStringList({"RMC-180", "RMC-240"}));
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 
-    // The remembered product is gone: editing says so in the edit message.
-    dialogs->expect(MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ ไม่พบสินค้ารหัส RMC-320");
+    // The deleted product is no longer remembered: editing opens the current row.
+    EXPECT_EQ(zm::ProductListWindow::rememberedCode(), "");
+    list.productGrid->setCurrentRow(rowOf(list, "RMC-240"));
+    Shown shown;
+    recordEditor(shown);
     QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
-    EXPECT_EQ(editorsOpened, 2);
+    EXPECT_EQ(shown.code, "RMC-240");
+    EXPECT_EQ(editorsOpened, 3);
+
+    // A product another workstation deleted meanwhile: the delete says so.
+    clickRow(list, rowOf(list, "RMC-180"));
+    onEditor([&](zm::ProductDialog& d) {
+        dbs().exec(Db::Plant, "delete from items where code = 'RMC-180'");
+        dialogs->expect(MsgKind::Confirmation, "ยืยยันการลบ", zm::Yes);
+        dialogs->expect(MsgKind::Error, "ไม่สามารถลบข้อมูลได้ ไม่พบสินค้ารหัส RMC-180 แล้ว "
+                                        "(เครื่องอื่นเปลี่ยนรหัสหรือลบไป) จึงไม่ได้บันทึกสิ่งใด");
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(zm::ProductListWindow::rememberedCode(), "");
 }
 
 TEST_F(Products, AnUnreachablePlantDatabaseIsReportedByTheOperation) {

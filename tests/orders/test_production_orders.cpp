@@ -212,7 +212,7 @@ TEST_F(ProductionOrders, CopyingAgainUpdatesInPlaceAndKeepsStatusAndTheSO) {
     EXPECT_EQ(lineTexts().size(), 1);
 }
 
-TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndThePickerStillCloses) {
+TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndKeepsTheFinderOpenForAnotherTry) {
     addErpPO("PO6912-0201", today(), "สั่ง");
     addErpPOLine("PO6912-0201", "A1", "10", today());
     dbs().exec(Db::Report, "alter table zm_purchaseordersub rename to zm_purchaseordersub_away");
@@ -222,14 +222,38 @@ TEST_F(ProductionOrders, ACopyFailureUndoesTheHeaderAndThePickerStillCloses) {
     ASSERT_FALSE(message.isEmpty());
     zm::ProductionOrderWindow list;
     list.show();
-    const int result = copyThroughList(list, "PO6912-0201", 1, message);
-    dbs().exec(Db::Report, "alter table zm_purchaseordersub_away rename to zm_purchaseordersub");
+    int headersAfterFailure = -1;
+    bool closedAfterFailure = true;
+    QVariantList rowsAfterFailure;
+    zm::setModalHandler([&](QDialog& d) -> int {
+        auto& picker = dynamic_cast<zm::PurchaseOrderCopyPicker&>(d);
+        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+        picker.dateRangeBar->searchButton()->click();
+        picker.orderGrid->setCurrentRow(0);
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก", zm::Yes);
+        dialogs->expectPrefix(MsgKind::Error, message);
+        picker.chooseButton->click();
+        closedAfterFailure = !picker.isVisible() || picker.result() == QDialog::Accepted;
+        rowsAfterFailure = picker.orderGrid->model()->columnValues("DocNO");
+        headersAfterFailure = count(Db::Report, "select count(*) from zm_purchaseorder");
+
+        // The cause put right, the same rows copy at the second try.
+        dbs().exec(Db::Report,
+                   "alter table zm_purchaseordersub_away rename to zm_purchaseordersub");
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก", zm::Yes);
+        picker.chooseButton->click();
+        return picker.result();
+    });
+    list.addButton->click();
+    zm::setModalHandler(nullptr);
     dialogs->expectDone();
-    EXPECT_EQ(dialogs->shown().last().text, message);
-    EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseorder"), 0);
-    settleChat();
-    EXPECT_TRUE(chat.requests().isEmpty());
+    EXPECT_EQ(dialogs->shown()[2].text, message);
+    EXPECT_FALSE(closedAfterFailure);
+    EXPECT_EQ(rowsAfterFailure, QVariantList{"PO6912-0201"});
+    EXPECT_EQ(headersAfterFailure, 0); // the header written before the failure is undone
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseordersub"), 1);
+    EXPECT_EQ(list.orderGrid->model()->columnValues("docno"), QVariantList{"PO6912-0201"});
+    EXPECT_EQ(lineTexts().size(), 1); // announced once, after the stored copy
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 

@@ -362,7 +362,7 @@ TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
 TEST_F(PlanEntryTest, LinesAreAddedChangedInPlaceAndRemovedInOneSave) {
     setSerialLastNo(3);
     storePlan(planNumber(3), QDate::currentDate(),
-              {StoredLine{.order = "100", .stock = "10.25"},
+              {StoredLine{.order = "100", .stock = "10.25", .remain = "100.6"},
                StoredLine{.item = "1110000000009", .arcode = "09-กข0001", .order = "7"}});
     const auto ids =
         dbs().rows(Db::Report, "select plan_detail_id from zm_plan_detail order by plan_detail_id");
@@ -393,7 +393,7 @@ TEST_F(PlanEntryTest, LinesAreAddedChangedInPlaceAndRemovedInOneSave) {
                 auto* order = child<QSpinBox>(&d, "SpOrderQty");
                 EXPECT_EQ(order->value(), 100);
                 EXPECT_EQ(child<QSpinBox>(&d, "SpInStockQty")->value(), 10);
-                EXPECT_EQ(child<QSpinBox>(&d, "SpMenuFacQty")->value(), 90);
+                EXPECT_EQ(child<QSpinBox>(&d, "SpMenuFacQty")->value(), 101);
                 order->setValue(150);
                 child<QPushButton>(&d, "BtnSave")->click();
                 return d.result();
@@ -419,14 +419,16 @@ TEST_F(PlanEntryTest, LinesAreAddedChangedInPlaceAndRemovedInOneSave) {
     dialogs->expectDone();
     const auto stored =
         dbs().rows(Db::Report,
-                   "select plan_detail_id, item_code, arcode, item_order_qty, item_stock_qty from "
-                   "zm_plan_detail where doc_no = ? order by plan_detail_id",
+                   "select plan_detail_id, item_code, arcode, item_order_qty, item_stock_qty, "
+                   "item_remain_qty from zm_plan_detail where doc_no = ? order by plan_detail_id",
                    {planNumber(3)});
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0][0], ids[0][0]) << "the first line was changed, not replaced";
     EXPECT_EQ(stored[0][1].toString(), "1110000000009");
     EXPECT_EQ(stored[0][3].toDouble(), 150);
-    EXPECT_EQ(stored[0][4].toDouble(), 10) << "the dialog's whole number";
+    // The figures left as the dialog showed them keep their decimals.
+    EXPECT_EQ(stored[0][4].toDouble(), 10.25);
+    EXPECT_EQ(stored[0][5].toDouble(), 100.6);
     EXPECT_NE(stored[1][0], ids[1][0]) << "the second line is gone";
     EXPECT_EQ(stored[1][1].toString(), "1110000000001");
     EXPECT_EQ(stored[1][2].toString(), "09-กข0001");

@@ -149,6 +149,32 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
     EXPECT_EQ(serialLastNo(), 5);
 }
 
+TEST_F(PlanListTest, AFailureAtAddIsShownTheBusyPointerComesBackAndNoEntryOpens) {
+    auto list = openList(0);
+    execText(Db::Report, "rename table serials to serials_away");
+    QString message;
+    {
+        QSqlQuery probe(dbs().connection(Db::Report));
+        probe.exec("select get_serial(1)");
+        message = probe.lastError().databaseText();
+    }
+    ASSERT_FALSE(message.isEmpty());
+    int entries = 0;
+    zm::setModalHandler([&](QDialog& d) {
+        ++entries;
+        d.reject();
+        return d.result();
+    });
+    dialogs->expect(MsgKind::Error, message, zm::Yes);
+    list->addPlanButton->click();
+    zm::setModalHandler(nullptr);
+    execText(Db::Report, "rename table serials_away to serials");
+    dialogs->expectDone();
+    EXPECT_EQ(entries, 0) << "no plan without a number";
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
+}
+
 TEST_F(PlanListTest, EditOpensThePlanAndDeleteRemovesItFromTheList) {
     const QDate today = QDate::currentDate();
     storePlan("MP-1", today, {StoredLine{}, StoredLine{.item = "1110000000009"}}, 2, 2, 2);

@@ -108,6 +108,16 @@ TEST_F(PlanPrintTest, TheReportReadsThePlanWithItsLinesAndNames) {
     const int id = storePlan("MP-R", QDate(2026, 12, 1),
                              {StoredLine{.order = "12.25", .status = 3}, StoredLine{}}, 1, 2, 3);
     storePlan("MP-OTHER", QDate(2026, 12, 1), {StoredLine{}});
+    // Lines another program wrote carry the plan number only, no plan_id (the
+    // header is away for a moment so that nothing fills it in).
+    dbs().exec(Db::Report, "update zm_plan set doc_no = 'MP-R-away' where doc_no = 'MP-R'");
+    dbs().exec(Db::Report, "update zm_plan_detail set plan_id = null where doc_no = 'MP-R'");
+    dbs().exec(Db::Report, "update zm_plan set doc_no = 'MP-R' where doc_no = 'MP-R-away'");
+    ASSERT_EQ(dbs()
+                  .scalar(Db::Report, "select count(*) from zm_plan_detail where doc_no = 'MP-R' "
+                                      "and plan_id is null")
+                  .toInt(),
+              2);
     const zm::PlanReportData data = zm::loadPlanReport(module->reportConnection, id);
     EXPECT_EQ(data.docNo, "MP-R");
     EXPECT_EQ(data.typeName, "ผลิตตามคำสั่งซื้อ");
@@ -277,6 +287,24 @@ TEST_F(PlanPrintTest, ThePreviewExportsTheLinesToExcel) {
         EXPECT_DOUBLE_EQ(rows[i].at(6).at(1).toDouble(), 0.5);
         EXPECT_EQ(rows[i].at(7).at(1).toString(), "บริษัท เพลวันโต จำกัด");
     }
+}
+
+TEST_F(PlanPrintTest, ANewPlanMustBeSavedBeforeItPrints) {
+    zm::PlanEntryDialog entry;
+    entry.openNewPlan("MP6912-0100");
+    entry.show();
+    int previews = 0;
+    zm::setModalHandler([&](QDialog& d) {
+        ++previews;
+        d.reject();
+        return d.result();
+    });
+    dialogs->expect(zm::MsgKind::Warning, "ต้องบันทึกแผนก่อนจึงจะพิมพ์ได้");
+    entry.printButton->click();
+    zm::setModalHandler(nullptr);
+    dialogs->expectDone();
+    EXPECT_EQ(previews, 0) << "no blank form";
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
 } // namespace

@@ -297,8 +297,13 @@ TEST_F(Plant2Receipt, OverPoRefusalsKeepTheLinesBeforeAndBuildNoStoneLineAfterAR
         // A refused stone 3/4 line still lets the stone 3/8 tab be built.
         {"2400", "3999", "10000", {stoneWarning}, 2, 1, 2, "0.00"},
         {"2400", "10000", "999", {stone2Warning}, 2, 2, 1, "0.00"},
-        // Equal to what remains: accepted, 0 left (saved last, as it marks the dockets).
+        // Equal to what remains: accepted, 0 left.
         {"2400", "10000", "10000", {}, 2, 2, 2, "0.00"},
+        // A remaining quantity that is not whole is shown and compared rounded,
+        // halves to even: 2399.5 is 2400 and takes both lines; 2400.5 is 2400
+        // too and leaves nothing (saved last, as it marks the dockets).
+        {"2399.5", "10000", "10000", {}, 2, 2, 2, "0.00"},
+        {"2400.5", "10000", "10000", {}, 2, 2, 2, "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sand) + "/" + c.stone + "/" + c.stone2);
@@ -314,7 +319,7 @@ TEST_F(Plant2Receipt, OverPoRefusalsKeepTheLinesBeforeAndBuildNoStoneLineAfterAR
         EXPECT_EQ(form->tab(StoneTab)->lineCount(), c.stoneLines);
         EXPECT_EQ(form->tab(Stone2Tab)->lineCount(), c.stone2Lines);
         EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), c.sandLeft);
-        if (c.warnings.isEmpty()) {
+        if (&c == &cases[std::size(cases) - 1]) {
             save(form);
             EXPECT_EQ(remain(kSandPO, "5550000003000"), "0.0000");
         }

@@ -251,7 +251,8 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
 
 TEST_F(ConnectionDialog, UnreadableSettingsShowTheReadersMessageBeforeTheDialog) {
     QFile::remove(zm::settingsPath("Zelmoran.ini"));
-    dialogs->expect(zm::MsgKind::Error, "PlantConn :'' is not a valid integer value");
+    dialogs->expect(zm::MsgKind::Error,
+                    "PlantConn :ไม่พบไฟล์การตั้งค่า " + zm::settingsPath("Zelmoran.ini"));
     int shown = 0;
     zm::setModalHandler([&](QDialog& d) {
         ++shown;

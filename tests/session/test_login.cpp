@@ -223,7 +223,8 @@ TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFiles
     setIni("Zelmoran.ini", "DB_PORT", "53x0");
     setIni("Vaskel.ini", "DB_PORT", "");
     dialogs->expect(zm::MsgKind::Error, "PlantConn :'53x0' is not a valid integer value");
-    dialogs->expect(zm::MsgKind::Error, "Vasken :'' is not a valid integer value");
+    dialogs->expect(zm::MsgKind::Error, "Vasken :ไฟล์การตั้งค่า " + zm::settingsPath("Vaskel.ini") +
+                                            " ไม่มีค่า DB_PORT ในหมวด [SECURITY]");
     dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
     QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
@@ -254,7 +255,8 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
         show(login);
         type(login, "demo", "demo1234");
         if (c.readerBox)
-            dialogs->expect(zm::MsgKind::Error, "PlantConn :'' is not a valid integer value");
+            dialogs->expect(zm::MsgKind::Error,
+                            "PlantConn :ไม่พบไฟล์การตั้งค่า " + zm::settingsPath("Zelmoran.ini"));
         dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
         QTest::mouseClick(login.loginButton, Qt::LeftButton);
         dialogs->expectDone();
