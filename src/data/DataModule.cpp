@@ -227,7 +227,9 @@ Dialect DataModule::reportDialect() const {
 }
 
 QString DataModule::erpDocumentNumber(const QString& function) {
-    QSqlQuery q = runSql(erpConnection, "select " + erpDialect().function(function) + " as docno");
+    QSqlQuery q = runSql(erpConnection, erpDialect(), [&](const Dialect& erp) {
+        return "select " + erp.function(function) + " as docno";
+    });
     if (!q.next())
         return {};
     return q.value("docno").toString();
@@ -243,7 +245,9 @@ QSqlQuery DataModule::callProcedure(Connection& connection, const QString& proce
         bound.insert(':' + p.first, p.second);
     }
     if (dialect.isSqlServer())
-        return runSql(connection, dialect.procedureCall(procedure, names), bound);
+        return runSql(
+            connection, dialect,
+            [&](const Dialect& d) { return d.procedureCall(procedure, names); }, bound);
     // Qt's MySQL driver returns no result set for a prepared CALL, so the
     // values are written into the text by the driver's own escaping.
     QSqlDatabase db = connection.database();
@@ -253,7 +257,10 @@ QSqlQuery DataModule::callProcedure(Connection& connection, const QString& proce
         field.setValue(p.second);
         literals << db.driver()->formatValue(field);
     }
-    return runSql(db, "call " + procedure + '(' + literals.join(", ") + ')');
+    return runSql(db, dialect, [&](const Dialect& d) {
+        return d.isSqlServer() ? d.procedureCall(procedure, names)
+                               : "call " + procedure + '(' + literals.join(", ") + ')';
+    });
 }
 
 } // namespace zm

@@ -24,6 +24,8 @@ public:
 
     Provider provider() const { return provider_; }
     bool isSqlServer() const { return provider_ == Provider::SQLServer; }
+    // The same dialect on SQL Server (the ERP database's name kept).
+    Dialect asSqlServer() const { return Dialect(Provider::SQLServer, erpDatabase_); }
 
     // A scalar function of the connection's own database:
     // "dbo.Get_GRDocno()" on SQL Server, "Get_GRDocno()" on MySQL.

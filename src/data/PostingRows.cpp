@@ -34,10 +34,16 @@ RowInserter::RowInserter(QSqlDatabase db, QString table, QList<InsertColumn> col
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].expression.isEmpty())
             bound_ << i;
-    const int perRow = qMax(1, int(bound_.size()));
-    chunk_ = qBound(1, kMaxParameters / perRow, qMax(1, rowsPerStatement));
+    chunk_ = rowsFitting(int(bound_.size()), rowsPerStatement);
     if (oneRowPerStatement())
         chunk_ = 1;
+}
+
+int RowInserter::rowsFitting(int boundColumns, int rowsPerStatement) {
+    int rows = qMin(kMaxRows, kMaxParameters / qMax(1, boundColumns));
+    if (rowsPerStatement != kAllThatFit)
+        rows = qMin(rows, rowsPerStatement);
+    return qMax(1, rows);
 }
 
 namespace {
@@ -91,6 +97,12 @@ void RowInserter::flush() {
     lastSql_ = sql;
     if (sink_)
         *sink_ = sql;
+    try {
+        screenStatement(db_, sql);
+    } catch (const DbError&) {
+        pending_.clear();
+        throw;
+    }
     if (rows == chunk_) {
         // The full chunk's statement is prepared once and run as often as needed.
         if (!full_) {
@@ -130,18 +142,6 @@ QString lockingSuffix(const Dialect& dialect) {
     return dialect.isSqlServer() ? QString() : QStringLiteral(" for update");
 }
 
-namespace {
-
-// How the databases compare keys: without regard to case or trailing blanks.
-QString comparable(const QString& key) {
-    QString k = key;
-    while (k.endsWith(' '))
-        k.chop(1);
-    return k.toCaseFolded();
-}
-
-} // namespace
-
 QStringList findMarkedKeys(QSqlDatabase db, const Dialect& dialect, const MarkTarget& target,
                            const QStringList& keys) {
     QSet<QString> marked;
@@ -151,18 +151,20 @@ QStringList findMarkedKeys(QSqlDatabase db, const Dialect& dialect, const MarkTa
         const QString cond = keyListCondition(target.keyColumn, "k", part, params);
         // Every row of the keys is read, marked or not, so that all of them
         // stay locked until the save ends.
-        QSqlQuery q = runSql(db,
-                             "select " + target.keyColumn + ", " + target.markColumn + " from " +
-                                 lockedTable(dialect, target.table) + " where " + cond +
-                                 lockingSuffix(dialect),
-                             params);
+        QSqlQuery q = runSql(
+            db, dialect,
+            [&](const Dialect& d) {
+                return "select " + target.keyColumn + ", " + target.markColumn + " from " +
+                       lockedTable(d, target.table) + " where " + cond + lockingSuffix(d);
+            },
+            params);
         while (q.next())
             if (!q.value(1).isNull())
-                marked.insert(comparable(q.value(0).toString()));
+                marked.insert(comparableKey(q.value(0).toString()));
     }
     QStringList out;
     for (const QString& k : keys)
-        if (marked.contains(comparable(k)) && !out.contains(k))
+        if (marked.contains(comparableKey(k)) && !out.contains(k))
             out << k;
     return out;
 }
@@ -189,10 +191,13 @@ RemainingResult reduceRemaining(QSqlDatabase db, const Dialect& dialect,
     const QString where = conds.isEmpty() ? QStringLiteral("1=1") : conds.join(" and ");
 
     RemainingResult result;
-    QSqlQuery q = runSql(db,
-                         "select " + target.column + " from " + lockedTable(dialect, target.table) +
-                             " where " + where + lockingSuffix(dialect),
-                         params);
+    QSqlQuery q = runSql(
+        db, dialect,
+        [&](const Dialect& d) {
+            return "select " + target.column + " from " + lockedTable(d, target.table) + " where " +
+                   where + lockingSuffix(d);
+        },
+        params);
     if (!q.next()) {
         result.refused = consumed > Money();
         return result;

@@ -45,20 +45,26 @@ struct InsertColumn {
 
 class RowInserter {
 public:
-    // At most 50 rows and 2,000 bound values a statement: SQL Server takes at
-    // most 2,100 parameters and 1,000 rows per statement. Wide rows get fewer
-    // rows a statement.
-    static constexpr int kRowsPerStatement = 50;
-    static constexpr int kMaxParameters = 2000;
+    // SQL Server takes at most 1,000 rows in one VALUES list, and at most
+    // kMaxParameters bound values a statement (Sql.h): a statement carries as
+    // many rows as both allow, fewer for wide rows.
+    static constexpr int kMaxRows = 1000;
+    // rowsPerStatement: as many as fit.
+    static constexpr int kAllThatFit = 0;
 
+    // At most rowsPerStatement rows a statement (kAllThatFit: as many as the
+    // limits allow).
     RowInserter(QSqlDatabase db, QString table, QList<InsertColumn> columns,
-                int rowsPerStatement = kRowsPerStatement);
+                int rowsPerStatement = kAllThatFit);
     // Every column bound.
     RowInserter(QSqlDatabase db, QString table, const QStringList& columns,
-                int rowsPerStatement = kRowsPerStatement);
+                int rowsPerStatement = kAllThatFit);
     ~RowInserter();
     RowInserter(const RowInserter&) = delete;
     RowInserter& operator=(const RowInserter&) = delete;
+
+    // The rows one statement carries for a number of bound columns.
+    static int rowsFitting(int boundColumns, int rowsPerStatement = kAllThatFit);
 
     // One row: a value per bound column, in column order. A full chunk is
     // sent at once.
@@ -150,7 +156,8 @@ RemainingResult reduceRemaining(QSqlDatabase db, const Dialect& dialect,
                                 const RemainingTarget& target, Money consumed, bool wholeNumbers);
 
 // The pieces of a locking read: "T with (updlock, rowlock, holdlock)" on SQL
-// Server, and " for update" at the end of the statement on MySQL.
+// Server, and " for update" at the end of the statement on MySQL. Run such a
+// statement as a DialectSql (Sql.h), so that it is checked in both.
 QString lockedTable(const Dialect& dialect, const QString& tableAndAlias);
 QString lockingSuffix(const Dialect& dialect);
 

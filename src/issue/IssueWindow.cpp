@@ -277,10 +277,11 @@ void IssueWindow::loadLookups() {
         showLoadError(e);
     }
     try {
-        const Dialect erp = dataModule->erpDialect();
-        QSqlQuery q = runSql(dataModule->erpConnection,
-                             "select code,name1," + erp.concat({"code", "'    '", "name1"}) +
-                                 " as itemname from BCItem where code like '222%' order by Name1 ");
+        QSqlQuery q =
+            runSql(dataModule->erpConnection, dataModule->erpDialect(), [](const Dialect& erp) {
+                return "select code,name1," + erp.concat({"code", "'    '", "name1"}) +
+                       " as itemname from BCItem where code like '222%' order by Name1 ";
+            });
         productPicker->clear();
         while (q.next())
             productPicker->addItem(q.value("itemname").toString(), q.value("code"));
@@ -349,8 +350,7 @@ void IssueWindow::buildWorkingSet() {
     // The source rows of the chosen dockets.
     GridModel source;
     try {
-        QSqlQuery q = sourceQuery(keys);
-        source.loadFrom(q);
+        sourceQuery(keys).loadInto(source);
     } catch (const std::exception& e) {
         showError(errorText(e));
         return;

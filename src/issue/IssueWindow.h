@@ -14,6 +14,8 @@
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 
+#include "data/Sql.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -99,8 +101,8 @@ protected:
 
     // Shows the plant's picker modally; true when it closed with OK.
     virtual bool runPicker() = 0;
-    // Runs the plant's source query for the chosen dockets.
-    virtual QSqlQuery sourceQuery(const QStringList& keys) = 0;
+    // The rows of the plant's source query for the chosen dockets.
+    virtual SqlRows sourceQuery(const QStringList& keys) = 0;
     // Checks and questions before a save (Plant 1); false stops it.
     virtual bool approveSave() { return true; }
 

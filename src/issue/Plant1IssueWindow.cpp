@@ -53,12 +53,13 @@ bool Plant1IssueWindow::runPicker() {
     return runModal(picker) == QDialog::Accepted;
 }
 
-QSqlQuery Plant1IssueWindow::sourceQuery(const QStringList& keys) {
-    SqlParams params;
+SqlRows Plant1IssueWindow::sourceQuery(const QStringList& keys) {
     // Whatever was chosen is pulled: no ic_save condition here.
-    const QString condition = keyListCondition("R.dono", "k", keys, params);
-    return runSql(dataModule->reportConnection, batches::plant1DeliveryOrderLines(condition),
-                  params);
+    return runSqlOverKeys(dataModule->reportConnection, dataModule->reportDialect(),
+                          [](const Dialect&, const QString& condition) {
+                              return batches::plant1DeliveryOrderLines(condition);
+                          },
+                          "R.dono", keys, {}, {{"mixdate"}});
 }
 
 bool Plant1IssueWindow::approveSave() {

@@ -15,7 +15,7 @@ public:
 
 protected:
     bool runPicker() override;
-    QSqlQuery sourceQuery(const QStringList& keys) override;
+    SqlRows sourceQuery(const QStringList& keys) override;
     bool approveSave() override;
 };
 

@@ -37,9 +37,12 @@ Plant2IssueBatchPicker::Plant2IssueBatchPicker(QWidget* parent)
 QSqlQuery Plant2IssueBatchPicker::searchRange(const QDateTime& from, const QDateTime& to) {
     const SqlParams params{{":from", from}, {":to", to}};
     const QString condition = QStringLiteral("B.Batch_Date between :from and :to");
-    const QString sql = batches::plant2DocketLines(dataModule->plantDialect(), condition,
-                                                   "B.Batch_Date, B.DocketNum", true);
-    return runSql(dataModule->plantConnection, sql, params);
+    return runSql(
+        dataModule->plantConnection, dataModule->plantDialect(),
+        [&](const Dialect& plant) {
+            return batches::plant2DocketLines(plant, condition, "B.Batch_Date, B.DocketNum", true);
+        },
+        params);
 }
 
 } // namespace zm

@@ -42,13 +42,14 @@ bool Plant2IssueWindow::runPicker() {
     return runModal(picker) == QDialog::Accepted;
 }
 
-QSqlQuery Plant2IssueWindow::sourceQuery(const QStringList& keys) {
-    SqlParams params;
-    const QString condition = keyListCondition("B.DocketNum", "k", keys, params);
+SqlRows Plant2IssueWindow::sourceQuery(const QStringList& keys) {
     // Dockets in date order, so the remark names the first and the last.
-    const QString sql = batches::plant2DocketLines(dataModule->plantDialect(), condition,
-                                                   "B.Batch_Date, B.DocketNum");
-    return runSql(dataModule->plantConnection, sql, params);
+    return runSqlOverKeys(dataModule->plantConnection, dataModule->plantDialect(),
+                          [](const Dialect& plant, const QString& condition) {
+                              return batches::plant2DocketLines(plant, condition,
+                                                                "B.Batch_Date, B.DocketNum");
+                          },
+                          "B.DocketNum", keys, {}, {{"Batch_Date"}, {"DocketNum"}});
 }
 
 } // namespace zm

@@ -185,11 +185,13 @@ void ProductionOrderWindow::deleteCurrentOrder() {
         ScopedTransaction transaction(dataModule->reportConnection);
         runSql(dataModule->reportConnection, "delete from zm_purchaseorder where id = :id",
                {{":id", id}});
-        SqlParams params{{":docno", docno}};
-        const QString inList =
-            keyListCondition(QStringLiteral("id"), QStringLiteral("k"), lineIds, params);
-        runSql(dataModule->reportConnection,
-               "delete from zm_purchaseordersub where docno = :docno and " + inList, params);
+        for (const QStringList& part : keyParts(lineIds, 1)) {
+            SqlParams params{{":docno", docno}};
+            const QString inList =
+                keyListCondition(QStringLiteral("id"), QStringLiteral("k"), part, params);
+            runSql(dataModule->reportConnection,
+                   "delete from zm_purchaseordersub where docno = :docno and " + inList, params);
+        }
         transaction.commit();
     } catch (const std::exception& e) {
         BusyPointer::reset();

@@ -124,8 +124,11 @@ QString SaleOrderPicker::confirmationLockName(const QString& so) {
 }
 
 QString SaleOrderPicker::linesStatement() {
+    return linesStatement(dataModule->erpDialect());
+}
+
+QString SaleOrderPicker::linesStatement(const Dialect& d) {
     // Runs on the ERP connection, so the ERP's own table is named directly.
-    const Dialect d = dataModule->erpDialect();
     return "select " + d.top(1000) +
            "roworder, docno, docdate, arcode, mydescription, itemcode, itemname, qty, price, "
            "discountamount, amount, netamount, unitcode, sostatus "
@@ -161,7 +164,9 @@ void SaleOrderPicker::loadLines() {
     const QString so = saleOrderGrid->value(QStringLiteral("docno")).toString();
     BusyScope busy;
     try {
-        QSqlQuery q = runSql(dataModule->erpConnection, linesStatement(), {{":DocNO", so}});
+        QSqlQuery q =
+            runSql(dataModule->erpConnection, dataModule->erpDialect(),
+                   [](const Dialect& erp) { return linesStatement(erp); }, {{":DocNO", so}});
         lineGrid->model()->loadFrom(q);
     } catch (const std::exception& e) {
         BusyPointer::reset();
@@ -248,7 +253,9 @@ void SaleOrderPicker::confirm(const QString& so) {
             "totalamount = :totalamount, netamount = :netamount",
             header);
 
-        QSqlQuery lines = runSql(dataModule->erpConnection, linesStatement(), {{":DocNO", so}});
+        QSqlQuery lines =
+            runSql(dataModule->erpConnection, dataModule->erpDialect(),
+                   [](const Dialect& erp) { return linesStatement(erp); }, {{":DocNO", so}});
         QSqlQuery upsert(report.database());
         if (!upsert.prepare(
                 "insert into zm_saleordersub (roworder, docno, docdate, arcode, mydescription, "

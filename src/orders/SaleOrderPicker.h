@@ -5,6 +5,8 @@
 // is announced on LINE and Slack. After a confirmation the picker closes
 // with the result Accepted.
 
+#include "data/Dialect.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -32,6 +34,7 @@ public:
 
     // The first 1000 lines of a sale order, on the ERP connection.
     static QString linesStatement();
+    static QString linesStatement(const Dialect& erp);
     // The report database's named lock under which one SO is confirmed; a
     // second workstation confirming the same SO waits for it.
     static QString confirmationLockName(const QString& so);

@@ -111,9 +111,9 @@ QString Plant2DataWindow::docketLinesStatement(const Dialect& plant) {
 
 void Plant2DataWindow::loadDockets() {
     BusyScope busy;
-    QSqlQuery q =
-        runSql(dataModule->plantConnection, docketLinesStatement(dataModule->plantDialect()),
-               plant::dateRangeParams(searchBar->firstDate(), searchBar->secondDate()));
+    QSqlQuery q = runSql(dataModule->plantConnection, dataModule->plantDialect(),
+                         DialectSql(&Plant2DataWindow::docketLinesStatement),
+                         plant::dateRangeParams(searchBar->firstDate(), searchBar->secondDate()));
     docketGrid->model()->loadFrom(q);
 }
 
@@ -130,29 +130,32 @@ plant::ProductionReportData Plant2DataWindow::loadProductionReport(const QString
     QDate lastDate;
     {
         BusyScope busy;
-        SqlParams params;
-        const QString condition = keyListCondition("B.DocketNum", "k", docketNums, params);
-        const QString sql = batches::plant2DocketLines(dataModule->plantDialect(), condition,
-                                                       "B.Batch_Date, B.DocketNum", true);
-        QSqlQuery q = runSql(dataModule->plantConnection, sql, params);
-        while (q.next()) {
+        const SqlRows rows =
+            runSqlOverKeys(dataModule->plantConnection, dataModule->plantDialect(),
+                           [](const Dialect& plant, const QString& condition) {
+                               return batches::plant2DocketLines(plant, condition,
+                                                                 "B.Batch_Date, B.DocketNum", true);
+                           },
+                           "B.DocketNum", docketNums, {}, {{"Batch_Date"}, {"DocketNum"}});
+        for (int r = 0; r < rows.size(); ++r) {
+            const auto value = [&](const char* field) { return rows.value(r, field); };
             if (data.lines.isEmpty()) {
-                data.dateText = QStringLiteral("วันที่ ") + q.value("BatchFullDate").toString();
-                data.customerName = q.value("Name1").toString();
+                data.dateText = QStringLiteral("วันที่ ") + value("BatchFullDate").toString();
+                data.customerName = value("Name1").toString();
             }
             plant::ProductionLine line;
-            line.document = q.value("DocketID").toString();
-            line.strength = q.value("MixGroup").toString();
-            line.quantity = Money::fromVariant(q.value("QtyDocket"));
-            line.materials[plant::Hybrid] = Money::fromVariant(q.value("Cemt1"));
-            line.materials[plant::P1] = Money::fromVariant(q.value("Cemt2"));
-            line.materials[plant::Sand] = Money::fromVariant(q.value("Agg2"));
-            line.materials[plant::Stone34] = Money::fromVariant(q.value("Agg4"));
-            line.materials[plant::SixthStone] = Money::fromVariant(q.value("Agg1"));
-            line.materials[plant::Plastocrete] = Money::fromVariant(q.value("plastocrete"));
-            line.materials[plant::Sika] = Money::fromVariant(q.value("sika"));
+            line.document = value("DocketID").toString();
+            line.strength = value("MixGroup").toString();
+            line.quantity = Money::fromVariant(value("QtyDocket"));
+            line.materials[plant::Hybrid] = Money::fromVariant(value("Cemt1"));
+            line.materials[plant::P1] = Money::fromVariant(value("Cemt2"));
+            line.materials[plant::Sand] = Money::fromVariant(value("Agg2"));
+            line.materials[plant::Stone34] = Money::fromVariant(value("Agg4"));
+            line.materials[plant::SixthStone] = Money::fromVariant(value("Agg1"));
+            line.materials[plant::Plastocrete] = Money::fromVariant(value("plastocrete"));
+            line.materials[plant::Sika] = Money::fromVariant(value("sika"));
             data.lines.append(line);
-            lastDate = q.value("Batch_Date").toDate();
+            lastDate = value("Batch_Date").toDate();
         }
     }
     // The lots are asked while the report is prepared; the aggregates carry

@@ -48,6 +48,7 @@ ReceiptPlantConfig Plant1ReceiptWindow::plantConfig() {
     c.batchQuery = [](const QString& condition) {
         return batches::plant1ReceiptSums(condition, "min(R.mixdate) desc");
     };
+    c.batchOrder = {{"mixdate", true}};
     c.keyField = "dono";
     c.docketNumberField = "dono";
     c.productField = "productid";

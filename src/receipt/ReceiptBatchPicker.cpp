@@ -55,12 +55,6 @@ ReceiptBatchPicker::ReceiptBatchPicker(ReceiptBatchPickerConfig config, QWidget*
 void ReceiptBatchPicker::search() {
     SqlParams params;
     QStringList conds;
-    // The keys bound one by one; excludedKeys itself stays as the caller gave it.
-    const QStringList except = parseKeys(excludedKeys);
-    if (!except.isEmpty()) {
-        conds << config_.keyColumn + " not in (" + keyPlaceholders("x", int(except.size())) + ')';
-        addKeyParams(params, "x", except);
-    }
     conds << config_.markColumn + " is null";
     conds << config_.dateColumn + " between :dateFrom and :dateTo";
     params.insert(":dateFrom", dayStart(dates_->firstDate()));
@@ -68,7 +62,13 @@ void ReceiptBatchPicker::search() {
     try {
         BusyScope busy;
         QSqlQuery q = runSql(config_.connection(), config_.statement(conds.join(" and ")), params);
-        grid_->model()->loadFrom(q);
+        SqlRows rows;
+        readRows(q, rows);
+        // The dockets the receipt holds are left out here, not in the
+        // statement: a month of them is more keys than one statement binds.
+        // excludedKeys itself stays as the caller gave it.
+        removeRowsWithKeys(rows, config_.keyField, parseKeys(excludedKeys));
+        rows.loadInto(*grid_->model());
     } catch (const std::exception& e) {
         showDefaultError(errorText(e));
     }

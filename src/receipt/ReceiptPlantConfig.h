@@ -8,6 +8,7 @@
 #include "data/Connection.h"
 #include "data/Dialect.h"
 #include "data/PostingRows.h"
+#include "data/Sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,9 @@ struct ReceiptPlantConfig {
     // The pull: the batch query for a condition on the docket keys.
     QString batchKeyColumn; // "B.DocketID", "R.dono"
     std::function<QString(const QString& condition)> batchQuery;
+    // The order batchQuery gives its rows, kept when the keys take more
+    // than one statement.
+    QList<SortKey> batchOrder;
     QString keyField;          // the key in the query's rows: "DocketID", "dono"
     QString docketNumberField; // "DocketNum", "dono"
     QString productField;      // "MixDesign", "productid"

@@ -433,7 +433,7 @@ void ReceiptWindow::writeJournalLines(Posting& posting) {
                               config_.stepError(ReceiptStep::JournalCredit, SandTab, "m", "s");
     QString sql;
     posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns,
-                                rowByRow ? 1 : posting::RowInserter::kRowsPerStatement);
+                                rowByRow ? 1 : posting::RowInserter::kAllThatFit);
     insert.setStatementSink(&sql);
     int last = -1;
     for (int t = 0; t < kReceiptTabCount; ++t) {

@@ -266,14 +266,14 @@ void ReceiptWindow::pullDockets() {
     batchRows_.clear();
     try {
         BusyScope busy;
-        SqlParams params;
-        const QString condition = keyListCondition(config_.batchKeyColumn, "k", keys, params);
-        QSqlQuery q = runSql(config_.workingConnection(), config_.batchQuery(condition), params);
-        while (q.next()) {
+        const SqlRows rows = runSqlOverKeys(
+            config_.workingConnection(), config_.workingDialect(),
+            [&](const Dialect&, const QString& condition) { return config_.batchQuery(condition); },
+            config_.batchKeyColumn, keys, {}, config_.batchOrder);
+        for (const QVariantList& values : rows.rows) {
             QVariantHash row;
-            const QSqlRecord rec = q.record();
-            for (int i = 0; i < rec.count(); ++i)
-                row.insert(rec.fieldName(i).toLower(), q.value(i));
+            for (int i = 0; i < rows.fields.size(); ++i)
+                row.insert(rows.fields[i].toLower(), values.value(i));
             batchRows_ << row;
         }
     } catch (const std::exception& e) {

@@ -4,6 +4,8 @@
 #include "support/DataModuleFixture.h"
 
 #include "data/PostingRows.h"
+#include "data/Sql.h"
+#include "data/StatementRecorder.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,7 +38,7 @@ protected:
 
 } // namespace
 
-TEST_F(PostingRows, RepeatedRowsTravelFiftyToAStatementWithEveryValueBound) {
+TEST_F(PostingRows, RepeatedRowsTravelInOneStatementWithEveryValueBound) {
     const int before = insertsSent(erp());
     posting::RowInserter insert(
         erp(), "processstock",
@@ -45,11 +47,11 @@ TEST_F(PostingRows, RepeatedRowsTravelFiftyToAStatementWithEveryValueBound) {
     for (int i = 0; i < 120; ++i)
         insert.addRow({i == 7 ? QString("x');drop table bcitem;#") : QString("I%1").arg(i),
                        "2026-12-20 00:00:00", i});
-    EXPECT_EQ(insert.statementsSent(), 2);
+    EXPECT_EQ(insert.statementsSent(), 0);
     insert.flush();
-    EXPECT_EQ(insert.statementsSent(), 3);
+    EXPECT_EQ(insert.statementsSent(), 1);
     EXPECT_EQ(insert.rowsSent(), 120);
-    EXPECT_EQ(insertsSent(erp()) - before, 3);
+    EXPECT_EQ(insertsSent(erp()) - before, 1);
     EXPECT_TRUE(insert.lastStatement().startsWith(
         "insert into processstock (ItemCode,DocDate,ProcessFlag,CreateDateTime) values"));
     EXPECT_EQ(dbs().scalar(Db::Erp, "select count(*) from processstock").toInt(), 120);
@@ -79,7 +81,7 @@ TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
         EXPECT_EQ(insert.rowsSent(), 60);
         return std::pair{insert.statementsSent(), insertsSent(erp()) - before};
     };
-    EXPECT_EQ(write(false, "M"), (std::pair{2, 2}));
+    EXPECT_EQ(write(false, "M"), (std::pair{1, 1}));
     EXPECT_EQ(write(true, "R"), (std::pair{60, 60}));
     EXPECT_FALSE(posting::RowInserter::oneRowPerStatement());
     const QString rows =
@@ -90,6 +92,142 @@ TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
     ASSERT_TRUE(m.next() && r.next());
     EXPECT_FALSE(m.value(0).toString().isEmpty());
     EXPECT_EQ(m.value(0).toString(), r.value(0).toString());
+}
+
+// The rows of each statement as the server saw them (the table's count after
+// each one), for tables from one to 40 bound columns: as many rows as SQL
+// Server's parameter limit and its 1,000 rows a VALUES list allow, or the
+// caller's cap; no statement binds more values than the limit.
+TEST_F(PostingRows, EachStatementCarriesAsManyRowsAsTheParameterLimitHolds) {
+    QStringList columns;
+    for (int c = 1; c <= 40; ++c)
+        columns << QString("c%1 varchar(12)").arg(c);
+    dbs().exec(Db::Plant, "drop table if exists inserter_rows");
+    dbs().exec(Db::Plant, "create table inserter_rows (id int auto_increment primary key, " +
+                              columns.join(", ") + ", stamp datetime)");
+    struct Case {
+        int boundColumns;
+        bool stamp; // a CURRENT_TIMESTAMP column besides, bound in no row
+        int cap;
+        int rows;
+        QList<int> rowsPerStatement;
+    } cases[] = {
+        {1, false, posting::RowInserter::kAllThatFit, 2500, {1000, 1000, 500}},
+        {2, true, posting::RowInserter::kAllThatFit, 1001, {1000, 1}},
+        {3, true, posting::RowInserter::kAllThatFit, 1500, {699, 699, 102}},
+        {40, false, posting::RowInserter::kAllThatFit, 120, {52, 52, 16}},
+        {40, true, posting::RowInserter::kAllThatFit, 52, {52}},
+        {3, false, 50, 120, {50, 50, 20}},
+        {40, false, 10, 25, {10, 10, 5}},
+        {7, false, posting::RowInserter::kAllThatFit, 299, {299}},
+        {7, false, posting::RowInserter::kAllThatFit, 300, {299, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 columns, %2 rows").arg(c.boundColumns).arg(c.rows).toStdString());
+        dbs().exec(Db::Plant, "truncate table inserter_rows");
+        QList<posting::InsertColumn> insertColumns;
+        for (int k = 1; k <= c.boundColumns; ++k)
+            insertColumns << posting::InsertColumn(QString("c%1").arg(k));
+        if (c.stamp)
+            insertColumns << posting::InsertColumn("stamp", "CURRENT_TIMESTAMP");
+        posting::RowInserter insert(plant(), "inserter_rows", insertColumns, c.cap);
+        QList<int> seen;
+        int stored = 0;
+        insert.progress = [&](int) {
+            const int now = dbs().scalar(Db::Plant, "select count(*) from inserter_rows").toInt();
+            seen << now - stored;
+            stored = now;
+            const int values = zm::placeholderCount(insert.lastStatement());
+            EXPECT_EQ(values, seen.last() * c.boundColumns);
+            EXPECT_LE(values, zm::kMaxParameters);
+        };
+        for (int r = 0; r < c.rows; ++r) {
+            QVariantList row;
+            for (int k = 1; k <= c.boundColumns; ++k)
+                row << QString("r%1c%2").arg(r).arg(k);
+            insert.addRow(row);
+        }
+        insert.flush();
+        EXPECT_EQ(seen, c.rowsPerStatement);
+        // Every row with its own values, in the order added.
+        const QString last = QString("c%1").arg(c.boundColumns);
+        EXPECT_EQ(dbs()
+                      .scalar(Db::Plant,
+                              "select count(*) from inserter_rows where c1 = concat('r', id - 1, "
+                              "'c1') and " +
+                                  last + " = concat('r', id - 1, 'c" +
+                                  QString::number(c.boundColumns) + "')" +
+                                  (c.stamp ? " and stamp is not null" : ""))
+                      .toInt(),
+                  c.rows);
+    }
+}
+
+// A statement over SQL Server's parameter limit is refused before it is sent:
+// on a SQL Server connection, and where the statements are recorded in SQL
+// Server's form. MariaDB itself takes it.
+TEST_F(PostingRows, AStatementOverTheParameterLimitIsRefusedUnderSqlServer) {
+    dbs().exec(Db::Plant, "drop table if exists limit_rows");
+    dbs().exec(Db::Plant, "create table limit_rows (c1 varchar(12))");
+    const auto insertOf = [](int values, zm::SqlParams& params) {
+        QStringList cells;
+        for (int i = 0; i < values; ++i) {
+            cells << QString("(:v%1)").arg(i);
+            params.insert(QString(":v%1").arg(i), QString("v%1").arg(i));
+        }
+        return "insert into limit_rows (c1) values " + cells.join(',');
+    };
+    zm::SqlParams over;
+    const QString tooMany = insertOf(zm::kMaxParameters + 1, over);
+    zm::SqlParams fits;
+    const QString atLimit = insertOf(zm::kMaxParameters, fits);
+    const auto refusal = [&](QSqlDatabase db, const QString& sql, const zm::SqlParams& params) {
+        try {
+            zm::runSql(db, sql, params);
+        } catch (const zm::DbError& e) {
+            return e.text();
+        }
+        return QString();
+    };
+
+    const QString recorded = dbs().name(Db::Plant);
+    zm::StatementRecorder::start({recorded});
+    EXPECT_EQ(refusal(plant(), atLimit, fits), QString());
+    EXPECT_EQ(refusal(plant(), tooMany, over),
+              "คำสั่งมีค่ามากเกินไป: 2099 ค่า เกิน 2098 ค่าที่ SQL Server รับได้ในหนึ่งคำสั่ง "
+              "จึงไม่ได้ส่งคำสั่งนี้");
+    zm::StatementRecorder::stop();
+    zm::StatementRecorder::clear();
+    EXPECT_EQ(dbs().scalar(Db::Plant, "select count(*) from limit_rows").toInt(),
+              zm::kMaxParameters);
+
+    // A SQL Server connection: refused before the driver is even asked.
+    {
+        QSqlDatabase odbc = QSqlDatabase::addDatabase("QODBC", "never-opened");
+        EXPECT_TRUE(refusal(odbc, tooMany, over).startsWith("คำสั่งมีค่ามากเกินไป: 2099 ค่า"));
+    }
+    QSqlDatabase::removeDatabase("never-opened");
+
+    // Unrecorded MariaDB sends it.
+    EXPECT_EQ(refusal(plant(), tooMany, over), QString());
+    EXPECT_EQ(dbs().scalar(Db::Plant, "select count(*) from limit_rows").toInt(),
+              2 * zm::kMaxParameters + 1);
+}
+
+TEST_F(PostingRows, PlaceholdersAreCountedOutsideQuotedTextNamesAndComments) {
+    struct Case {
+        const char* sql;
+        int values;
+    } cases[] = {
+        {"select a from t where a = ? and b in (:k0,:k1,:k2)", 4},
+        {"select ':x', '?', 'it''s :y', \"q:z\", [a:b], `c:d` from t where e = :e", 1},
+        {"select a -- :not ?\nfrom t where d = :d1 and d2 = :d1", 2},
+        {"select CAST(a AS time) from t where b = '10:30' and c=:c_2", 1},
+        {"exec P @A=:A, @B=:B", 2},
+        {"insert into t (a,b,s) values (?,?,CURRENT_TIMESTAMP),(?,?,CURRENT_TIMESTAMP)", 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zm::placeholderCount(c.sql), c.values) << c.sql;
 }
 
 TEST_F(PostingRows, MarkedKeysAreFoundUnderALockInTheOrderGivenAndMarksAreSetForEveryKey) {

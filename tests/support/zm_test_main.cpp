@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/StatementRecorder.h"
 #include "ui/Application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace zmtest {
@@ -16,11 +18,25 @@ bool databasesUsed();
 }
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     zm::Application app(argc, argv);
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).baseName());
     ::testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    if (zmtest::databasesUsed()) zmtest::dbs().dropAll();
+    // ZM_TSQL_RECORD names a file for the SQL Server text of every statement
+    // sent to the plant and ERP databases (tests/tools/check_tsql.py parses it).
+    const QString record = qEnvironmentVariable("ZM_TSQL_RECORD");
+    if (!record.isEmpty()) {
+        QFile::remove(record);
+        zm::StatementRecorder::start(
+            {zmtest::dbs().name(zmtest::Db::Plant), zmtest::dbs().name(zmtest::Db::Erp)});
+    }
+    int rc = RUN_ALL_TESTS();
+    if (!record.isEmpty() && !zm::StatementRecorder::writeTo(record)) {
+        fprintf(stderr, "cannot write %s\n", qPrintable(record));
+        rc = 1;
+    }
+    if (zmtest::databasesUsed())
+        zmtest::dbs().dropAll();
     return rc;
 }
