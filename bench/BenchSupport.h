@@ -27,7 +27,7 @@ namespace zm::bench {
 
 // The source tree this benchmark was built from.
 inline QString sourceRoot() {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absolutePath() + "/..";
+    return QStringLiteral(ZM_SOURCE_DIR);
 }
 
 // Runs before a failing run ends (for example to stop the server it started).

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
             QDir(QCoreApplication::applicationDirPath() + "/../node/node_modules").absolutePath();
     QString script = qEnvironmentVariable("ZM_BENCH_NODE_SCRIPT");
     if (script.isEmpty())
-        script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("xls_write_node.js");
+        script = QStringLiteral(ZM_SOURCE_DIR "/bench/xls_write_node.js");
     if (node.isEmpty() || !QFile::exists(modules + "/xlsx/package.json") ||
         !QFile::exists(script)) {
         std::printf("npm xlsx: not run (node %s, %s, %s)\n", node.isEmpty() ? "missing" : "found",
