@@ -198,6 +198,39 @@ std::unique_ptr<report::Report> makeActualWeightsReport(const ActualWeightsData&
         style(11, false, Qt::AlignRight | Qt::AlignVCenter));
     block.line({0, 3 * kLineH + 0.5}, {width, 3 * kLineH + 0.5}, 0.1);
 
+    // The batches as a table, for "ส่งออก Excel" in the preview: one row a
+    // batch with its targets, then its actual weights, as numbers.
+    QList<report::TableColumn> table = {
+        {QStringLiteral("Batch RecID"),
+         {},
+         [data](int row) { return QVariant(data->batches.at(row).recId); }},
+        {QStringLiteral("วันที่"),
+         {},
+         [data](int row) {
+             const QDateTime& d = data->batches.at(row).date;
+             return d.isValid() ? QVariant(d.date()) : QVariant();
+         }},
+        {QStringLiteral("เวลา"),
+         {},
+         [data](int row) { return QVariant(data->batches.at(row).time); }},
+    };
+    const QString water = QStringLiteral("Water");
+    for (const bool target : {true, false}) {
+        const QString label = target ? QStringLiteral("Tar: ") : QStringLiteral("Act: ");
+        for (int c = 0; c < PrintedCount; ++c) {
+            const auto col = PrintedColumn(c);
+            table.append({label + (c == ColWater ? water : QString::fromLatin1(headings[c])),
+                          QLatin1String(kWholeFormat), [data, col, target](int row) {
+                              const WeighedBatch& b = data->batches.at(row);
+                              return QVariant(target ? batchTarget(b, col) : batchActual(b, col));
+                          }});
+        }
+    }
+    table.append({QStringLiteral("Counter"), {}, [data](int row) {
+                      return QVariant(data->batches.at(row).counter);
+                  }});
+    r->setTable(table);
+
     // The docket's sums.
     struct Row {
         QString label;

@@ -1,5 +1,6 @@
 #include "plant/DocketSummaryReport.h"
 
+#include "core/Money.h"
 #include "core/NumberFormat.h"
 #include "plant/ActualWeightsReport.h"
 #include "ui/report/Report.h"
@@ -38,6 +39,19 @@ QString wholeText(const QSqlRecord& row, const QString& field) {
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     return ok ? formatNumber(n, QLatin1String(kWholeFormat)) : v.toString();
+}
+
+// The field as a number for the export: as stored, or parsed when the
+// driver hands a decimal over as text; a text that is no number stays text.
+QVariant fieldNumber(const QSqlRecord& row, const QString& field) {
+    const QVariant v = row.value(field);
+    if (v.isNull())
+        return QVariant();
+    if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray)
+        return v;
+    bool ok = false;
+    const Money m = Money::fromVariant(v, &ok);
+    return ok ? QVariant(m.toDouble()) : QVariant(v.toString());
 }
 
 } // namespace
@@ -106,6 +120,18 @@ std::unique_ptr<report::Report> makeDocketSummaryReport(const QSqlRecord& row) {
             box.adjusted(2, 0, -2, 0), [lines, c](const Context& x) { return lines.at(x.row)[c]; },
             c == 0 ? value : style(14, false, Qt::AlignRight | Qt::AlignVCenter));
     }
+
+    // The materials as a table, for "ส่งออก Excel" in the preview.
+    QList<report::TableColumn> table = {
+        {headings[0], {}, [](int line) { return QVariant(weighedColumn(Weighed(line))); }},
+    };
+    const QStringList suffixes = {QStringLiteral("SP"), QString(), QStringLiteral("Er")};
+    for (int c = 1; c < 4; ++c)
+        table.append(
+            {headings[c], QLatin1String(kWholeFormat), [row, suffix = suffixes[c - 1]](int line) {
+                 return fieldNumber(row, weighedColumn(Weighed(line)) + suffix);
+             }});
+    r->setTable(table);
 
     report::Band& footer = r->pageFooter(8);
     footer.line({0, 1}, {width, 1});

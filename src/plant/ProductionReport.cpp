@@ -159,6 +159,27 @@ std::unique_ptr<report::Report> makeProductionReport(const ProductionReportData&
              kCell);
     }
 
+    // The lines as a table, for "ส่งออก Excel" in the preview: the headings
+    // as printed (their two lines joined), the quantities as numbers.
+    QList<report::TableColumn> table = {
+        {QStringLiteral("เลขที่เอกสาร"),
+         {},
+         [data](int row) { return QVariant(data->lines.at(row).document); }},
+        {QStringLiteral("กำลังอัด คอนกรีต"),
+         {},
+         [data](int row) { return QVariant(data->lines.at(row).strength); }},
+        {data->quantityCaption + QStringLiteral(" (คิว)"), QLatin1String(kAmountFormat),
+         [data](int row) { return QVariant(data->lines.at(row).quantity.toDouble()); }},
+    };
+    for (int m = 0; m < MaterialCount; ++m)
+        table.append({names[m] + QLatin1Char(' ') + materialUnits()[m],
+                      QLatin1String(kAmountFormat), [data, m](int row) {
+                          if (m == FlyAsh && data->flyAshConstant)
+                              return QVariant(0.0);
+                          return QVariant(data->lines.at(row).materials[m].toDouble());
+                      }});
+    r->setTable(table);
+
     // Totals.
     Band& sum = r->summary(7);
     cell(sum, {kDocX, 0, kDocW + kStrengthW, 7}, QStringLiteral("รวม"),
