@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         zm::Plant2IssueWindow form;
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.show();
-        zm::pickedBatchKeys = zm::quoteKeys(keys);
+        form.pickedBatchKeys = zm::quoteKeys(keys);
 
         QElapsedTimer t;
         t.start();

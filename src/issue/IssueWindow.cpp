@@ -3,7 +3,6 @@
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/PickerChoices.h"
 #include "data/Posting.h"
 #include "data/Sql.h"
 #include "issue/IssueColumns.h"
@@ -335,8 +334,10 @@ void IssueWindow::pull() {
         return;
     if (materialGrid->model()->fieldCount() == 0)
         loadPlantItems();
-    if (!runPicker())
+    const std::optional<QString> picked = runPicker();
+    if (!picked)
         return;
+    pickedBatchKeys = *picked;
     setBusy(true);
     buildWorkingSet();
     setBusy(false);

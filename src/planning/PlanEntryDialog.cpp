@@ -9,7 +9,6 @@
 #include "core/Money.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/PickerChoices.h"
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -75,13 +74,14 @@ QVariant quantityText(const QVariant& v) {
 
 // The picked product and customer and the quantities dialog's figures, as
 // the fields of a line: what adding a line and editing one both write.
-QVariantHash pickedLine() {
+QVariantHash pickedLine(const PickedCodeName& product, const PickedCodeName& customer,
+                        const EditedPlanLine& editedPlanLine) {
     return {
-        {"item_code", pickedPlanProduct.code},
-        {"item_name", pickedPlanProduct.name},
-        {"item_unit", pickedPlanProduct.unit},
-        {"arcode", pickedPlanCustomer.code},
-        {"arcode_name", pickedPlanCustomer.name},
+        {"item_code", product.code},
+        {"item_name", product.name},
+        {"item_unit", product.unit},
+        {"arcode", customer.code},
+        {"arcode_name", customer.name},
         {"item_order_qty", Money::fromInt(editedPlanLine.orderQty).toString()},
         {"item_stock_qty", Money::fromInt(editedPlanLine.inStockQty).toString()},
         {"item_deliver_qty", Money::fromInt(editedPlanLine.sentQty).toString()},
@@ -407,7 +407,7 @@ void PlanEntryDialog::addLine() {
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    QVariantHash line = pickedLine();
+    QVariantHash line = pickedLine(items.choice, customers.choice, quantities.edited);
     line.insert("doc_no", docNo());
     const int row = lineGrid->model()->appendRecord(line);
     lineGrid->setCurrentRow(row);
@@ -438,7 +438,7 @@ void PlanEntryDialog::editLine(int row) {
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    const QVariantHash line = pickedLine();
+    const QVariantHash line = pickedLine(items.choice, customers.choice, quantities.edited);
     for (auto it = line.cbegin(); it != line.cend(); ++it)
         m->setValue(row, it.key(), it.value());
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The quantities dialog of a plan line ("รายละเอียด"): the four whole-number
 // quantities, the line's due date and its status. "บันทึก" hands them to
-// editedPlanLine (orderQty, inStockQty, sentQty, producedQty, dueDate and
+// its member edited (orderQty, inStockQty, sentQty, producedQty, dueDate and
 // status) and closes with OK.
 //
 // Enter walks "จำนวนสั่ง" -> "ส่งแล้ว" -> "ผลิตเพิ่ม" -> "กำหนดส่ง", the order in
 // which the planners read the figures off an order; "InStock" is reached with
 // the mouse or Tab only.
 
+#include "data/PickerChoices.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -33,6 +34,9 @@ public:
     // not read the table again.
     explicit PlanLineDialog(QWidget* parent = nullptr,
                             const std::optional<GridLookup>& statuses = std::nullopt);
+
+    // The figures "บันทึก" took.
+    EditedPlanLine edited;
 
     HeaderStrip* headerStrip;
     QSpinBox* orderQtyBox;    // "จำนวนสั่ง"

@@ -15,6 +15,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace zm {
 
 namespace {
@@ -52,16 +54,34 @@ Money tabTax(const GridModel* lines) {
     return sum;
 }
 
-// What the tab's lines took off its order line, in the whole numbers in
-// which the screen keeps a remaining quantity.
-Money consumedQuantity(const GridModel* lines) {
-    Money sum;
+// One PO line that receipt lines were pulled against, and what they took
+// off it, in the whole numbers in which the screen keeps a remaining quantity.
+struct OrderLineUse {
+    QString orderNumber;
+    QString itemCode;
+    Money consumed;
+};
+
+// The PO lines of a tab's receipt lines, in the order they were first used:
+// each line remembers the PO it was pulled against (PODocNo) and its item,
+// whatever PO the tab shows now.
+QList<OrderLineUse> orderLineUses(const GridModel* lines) {
+    QList<OrderLineUse> uses;
     for (int r = 0; r < lines->rowCount(); ++r) {
+        const QString order = lines->value(r, "PODocNo").toString();
+        const QString item = lines->value(r, "ItemCode").toString();
         const Money before = Money::fromVariant(lines->value(r, "Before_RemainQty"));
         const Money after = Money::fromVariant(lines->value(r, "After_RemainQty"));
-        sum += before - Money::fromInt(after.roundToWhole());
+        const Money consumed = before - Money::fromInt(after.roundToWhole());
+        auto it = std::find_if(uses.begin(), uses.end(), [&](const OrderLineUse& u) {
+            return u.orderNumber == order && u.itemCode == item;
+        });
+        if (it == uses.end())
+            uses.append({order, item, consumed});
+        else
+            it->consumed += consumed;
     }
-    return sum;
+    return uses;
 }
 
 } // namespace
@@ -298,7 +318,7 @@ void ReceiptWindow::writeInvoiceLines(Posting& posting) {
                                beforeVat,
                                price,
                                o.unitCode,
-                               tab->poNumber(),
+                               lines->value(r, "PODocNo").toString(),
                                o.categoryCode,
                                o.groupCode,
                                o.typeCode,
@@ -439,16 +459,18 @@ void ReceiptWindow::markDocketsAndReduceOrders(Posting& posting) {
     const Dialect erp = dataModule->erpDialect();
     for (int t = 0; t < kReceiptTabCount; ++t) {
         ReceiptTab* tab = tabs_[t];
-        runStep(posting, ReceiptStep::Marks, t, nullptr, [&] {
-            const posting::RemainingTarget target{
-                "BCPurchaseOrderSub",
-                "RemainQty",
-                {{"DocNo", tab->poNumber()}, {"ItemCode", tab->itemCode()}}};
-            const auto result = posting::reduceRemaining(posting.erpDatabase(), erp, target,
-                                                         consumedQuantity(tab->lines()), true);
-            if (result.refused)
-                throw ReceiptRefusal(config_.tabs[t].overPoWarning);
-        });
+        for (const OrderLineUse& use : orderLineUses(tab->lines())) {
+            runStep(posting, ReceiptStep::Marks, t, nullptr, [&] {
+                const posting::RemainingTarget target{
+                    "BCPurchaseOrderSub",
+                    "RemainQty",
+                    {{"DocNo", use.orderNumber}, {"ItemCode", use.itemCode}}};
+                const auto result = posting::reduceRemaining(posting.erpDatabase(), erp, target,
+                                                             use.consumed, true);
+                if (result.refused)
+                    throw ReceiptRefusal(config_.tabs[t].overPoWarning);
+            });
+        }
     }
 }
 
