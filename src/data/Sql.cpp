@@ -8,20 +8,35 @@ QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params) {
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
-        if (!q.exec(sql)) throw DbError(errorText(q.lastError()));
+        if (!q.exec(sql)) throw statementError(db, q.lastError());
         return q;
     }
-    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+    if (!q.prepare(sql)) throw statementError(db, q.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(':') ? it.key() : ':' + it.key();
         q.bindValue(name, it.value());
     }
-    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    if (!q.exec()) throw statementError(db, q.lastError());
     return q;
 }
 
 QSqlQuery runSql(Connection& connection, const QString& sql, const SqlParams& params) {
-    return runSql(connection.database(), sql, params);
+    try {
+        return runSql(connection.database(), sql, params);
+    } catch (const DbError& e) {
+        if (!e.connectionLost() || connection.inTransaction())
+            throw;
+    }
+    // The server dropped the connection (restart, network, killed session):
+    // it is opened again once and the statement retried.
+    connection.close();
+    try {
+        return runSql(connection.database(), sql, params);
+    } catch (const DbError& e) {
+        if (e.connectionLost())
+            throw;
+        throw DbError(connectionLostText(connection.name()) + "\n" + e.text(), true);
+    }
 }
 
 QString keyPlaceholders(const QString& prefix, int n) {
@@ -42,30 +57,36 @@ QString keyListCondition(const QString& column, const QString& prefix, const QSt
     return column + " in (" + keyPlaceholders(prefix, int(keys.size())) + ')';
 }
 
-ScopedTransaction::ScopedTransaction(Connection& connection) : db_(connection.database()) {
-    if (!db_.transaction()) throw DbError(errorText(db_.lastError()));
+ScopedTransaction::ScopedTransaction(Connection& connection)
+    : connection_(&connection), db_(connection.database()) {
+    if (!db_.transaction()) throw statementError(db_, db_.lastError());
     active_ = true;
+    connection_->setInTransaction(true);
 }
 
 ScopedTransaction::~ScopedTransaction() {
     if (active_) db_.rollback();
+    connection_->setInTransaction(false);
 }
 
 void ScopedTransaction::commit() {
     if (!active_) return;
     if (!db_.commit()) {
-        const QString text = errorText(db_.lastError());
+        const DbError error = statementError(db_, db_.lastError());
         db_.rollback();
         active_ = false;
-        throw DbError(text);
+        connection_->setInTransaction(false);
+        throw error;
     }
     active_ = false;
+    connection_->setInTransaction(false);
 }
 
 void ScopedTransaction::rollback() {
     if (!active_) return;
     db_.rollback();
     active_ = false;
+    connection_->setInTransaction(false);
 }
 
 } // namespace zm

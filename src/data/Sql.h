@@ -18,6 +18,8 @@ using SqlParams = QVariantMap; // ":name" or "name" -> value
 // Runs sql on db with the named values bound. Without values the text is
 // executed as it stands (needed for CALL on MySQL).
 QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params = {});
+// On a connection: a statement that finds the connection lost (and is not
+// inside a transaction on it) opens it again once and is retried.
 QSqlQuery runSql(Connection& connection, const QString& sql, const SqlParams& params = {});
 
 // ":k0,:k1,…" for n keys named after prefix, for an "in (…)" list.
@@ -42,6 +44,7 @@ public:
     bool active() const { return active_; }
 
 private:
+    Connection* connection_;
     QSqlDatabase db_;
     bool active_ = false;
 };

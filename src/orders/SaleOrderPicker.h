@@ -6,6 +6,7 @@
 // with the result Accepted.
 
 #include <QDialog>
+#include <QSqlDatabase>
 
 class QPushButton;
 class QTabWidget;
@@ -13,6 +14,7 @@ class QTabWidget;
 namespace zm {
 
 class DataGrid;
+class GridModel;
 class DateRangeBar;
 
 class SaleOrderPicker : public QDialog {
@@ -45,6 +47,10 @@ public:
 
 private:
     void confirm(const QString& so);
+    // The confirmation's writes, inside its transaction on report; a
+    // plant-side access-log failure is handed back, not shown.
+    void writeConfirmation(QSqlDatabase report, const QString& so, int row,
+                           const GridModel& saleOrders, QString* plantLogFailure);
 };
 
 } // namespace zm

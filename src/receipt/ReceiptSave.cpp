@@ -96,6 +96,9 @@ void ReceiptWindow::runStep(Posting& posting, ReceiptStep step, int tab, const Q
 }
 
 void ReceiptWindow::save() {
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { save(); }))
+        return;
     if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
         return;
     QString failure;
@@ -103,6 +106,7 @@ void ReceiptWindow::save() {
     try {
         BusyScope busy;
         Posting posting(config_.workingConnection(), dataModule->erpConnection);
+        takeDocNumbers(posting);
         claimDockets(posting);
         writeWorkingSets(posting);
         writeInvoiceHeaders(posting);
@@ -120,10 +124,9 @@ void ReceiptWindow::save() {
         if (e.workingCommitted())
             // The marks are stored and the ERP rows are not: say so plainly,
             // so an administrator can release these dockets.
-            failure = QStringLiteral("บันทึกเข้า ERP ไม่สำเร็จ: ") + e.message() +
-                      QStringLiteral("\nงวดงาน ") + receiptDockets_.join(", ") +
-                      QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP "
-                                     "กรุณาแจ้งผู้ดูแลระบบ");
+            failure = commitGapText(e.message(),
+                                    QStringLiteral("งวดงาน ") + receiptDockets_.join(", ") +
+                                        QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP"));
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
@@ -137,6 +140,23 @@ void ReceiptWindow::save() {
     showInfo(QStringLiteral("บันทึกสำเร็จ"));
     loadDefaults();
     close();
+}
+
+// The receipt's numbers are taken inside the save, so that two workstations
+// saving at the same moment get different ones: the sand number from the
+// ERP's number function under its lock, the stone numbers after it. The tabs
+// and their lines show and carry the numbers saved.
+void ReceiptWindow::takeDocNumbers(Posting& posting) {
+    posting.step(QString(), [&] {
+        tabs_[SandTab]->setDocNumber(posting.takeErpNumber("Get_GRDocno"));
+        deriveStoneDocNumber(StoneTab);
+        deriveStoneDocNumber(Stone2Tab);
+    });
+    for (ReceiptTab* tab : tabs_) {
+        GridModel* lines = tab->lines();
+        for (int r = 0; r < lines->rowCount(); ++r)
+            lines->setValue(r, "GRDocNo", tab->docNumber());
+    }
 }
 
 // Dockets that another workstation posted since the pull are refused before

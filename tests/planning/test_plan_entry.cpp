@@ -539,8 +539,10 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
     }
     ASSERT_EQ(entry->planNumberEdit->text(), planNumber(1));
 
-    // Another workstation saves a plan: it holds the counter's row while it
-    // writes, for a second and a half, and takes the number shown here.
+    // Another workstation saves a plan: it holds the plan number's lock while
+    // it writes, for a second and a half, and takes the number shown here
+    // through the serial functions.
+    const QString lockName = zm::PlanEntryDialog::numberLockName(dbs().name(Db::Report));
     std::atomic<bool> locked{false};
     QString otherNumber, otherError;
     std::thread other([&] {
@@ -561,7 +563,9 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
             QSqlQuery q(db);
             q.exec("SET NAMES utf8mb4");
             db.transaction();
-            if (!q.exec("select last_no from serials where serial_kind = 1 for update"))
+            q.prepare("select get_lock(?, 10)");
+            q.addBindValue(lockName);
+            if (!q.exec() || !q.next() || q.value(0).toInt() != 1)
                 return fail(q.lastError());
             locked = true;
             QThread::msleep(1500);
@@ -575,6 +579,9 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
             q.addBindValue(otherNumber);
             if (!q.exec() || !q.exec("call set_serial(1)") || !db.commit())
                 otherError = q.lastError().text();
+            q.prepare("select release_lock(?)");
+            q.addBindValue(lockName);
+            q.exec();
         }
         QSqlDatabase::removeDatabase(name);
     });
