@@ -115,7 +115,7 @@ void Posting::close() {
 
 void Posting::notify(const char* where) {
     if (observer())
-        observer()(where);
+        observer()(where, *this);
 }
 
 void Posting::rollback() {

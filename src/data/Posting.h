@@ -117,7 +117,7 @@ public:
 
     // For tests: called inside the open transactions, with "begin" once they
     // are open, "step" before each step and "commit" before the commit.
-    using Observer = std::function<void(const char* where)>;
+    using Observer = std::function<void(const char* where, Posting& posting)>;
     static void setObserver(Observer observer);
 
 private:
