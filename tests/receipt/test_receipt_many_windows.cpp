@@ -193,10 +193,8 @@ TEST_F(ManyReceiptWindows, BothPlantsSideBySideKeepTheirOwnItemsWarehousesAndOrd
               (QList<QVariantList>{{"5550000003002", "006", kStonePO}}));
     EXPECT_EQ(remain(kStonePO, "5550000003003"), "9970.0000");
     EXPECT_EQ(remain(kStonePO, "5550000003002"), "9960.0000");
-    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "ItemCode = '5550000003003' and WHCode = '007'"),
-              1);
-    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "ItemCode = '5550000003002' and WHCode = '006'"),
-              1);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "ItemCode = '5550000003003' and WHCode = '007'"), 1);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "ItemCode = '5550000003002' and WHCode = '006'"), 1);
 }
 
 // For each plant: during the save the event loop delivers another window's
@@ -329,10 +327,11 @@ TEST_F(ManyReceiptWindows, TwoWorkstationsSavingAtOnceGetDifferentNumbers) {
     EXPECT_EQ(count(Db::Plant, "GRItems"), 3 * receipts);
     EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), receipts);
     // Each docket's three lines carry one receipt's numbers: sand n, stones n+1, n+2.
-    EXPECT_EQ(dbs().scalar(Db::Plant,
-                           "select count(*) from (select DocketNum from GRItems group by DocketNum "
-                           "having max(GRDocNo) = min(GRDocNo) or count(distinct GRDocNo) <> 3) "
-                           "bad")
+    EXPECT_EQ(dbs()
+                  .scalar(Db::Plant,
+                          "select count(*) from (select DocketNum from GRItems group by DocketNum "
+                          "having max(GRDocNo) = min(GRDocNo) or count(distinct GRDocNo) <> 3) "
+                          "bad")
                   .toInt(),
               0);
     EXPECT_EQ(sandOrderRemain(kSandPO), QString::number(5000 - 10 * receipts) + ".0000");

@@ -54,10 +54,9 @@ bool registerOtherWorkstationRole(const char* role, const char* file, int line,
     // Only the process started for this role sees the role's work at all.
     if (qEnvironmentVariable(kRoleVariable) != QLatin1String(role))
         return false;
-    ::testing::RegisterTest("OtherWorkstation", role, nullptr, nullptr, file, line,
-                            [work = std::move(work)]() -> ::testing::Test* {
-                                return new RoleTest(work);
-                            });
+    ::testing::RegisterTest(
+        "OtherWorkstation", role, nullptr, nullptr, file, line,
+        [work = std::move(work)]() -> ::testing::Test* { return new RoleTest(work); });
     return true;
 }
 

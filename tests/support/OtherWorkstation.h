@@ -43,9 +43,8 @@ bool registerOtherWorkstationRole(const char* role, const char* file, int line,
 
 } // namespace zmtest
 
-#define ZMTEST_OTHER_WORKSTATION_ROLE(role)                                                       \
-    static void otherWorkstation_##role();                                                        \
-    [[maybe_unused]] static const bool otherWorkstationRegistered_##role =                        \
-        zmtest::registerOtherWorkstationRole(#role, __FILE__, __LINE__,                           \
-                                             otherWorkstation_##role);                            \
+#define ZMTEST_OTHER_WORKSTATION_ROLE(role)                                                        \
+    static void otherWorkstation_##role();                                                         \
+    [[maybe_unused]] static const bool otherWorkstationRegistered_##role =                         \
+        zmtest::registerOtherWorkstationRole(#role, __FILE__, __LINE__, otherWorkstation_##role);  \
     static void otherWorkstation_##role()
