@@ -198,21 +198,27 @@ void Posting::lockName(Side side, const QString& name, const QString& busyText) 
                              ? busyText
                              : QStringLiteral("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง");
     if (c.provider() == Provider::SQLServer) {
-        QSqlQuery q = runSql(db,
-                             "declare @result int; exec @result = sp_getapplock "
-                             "@Resource = :name, @LockMode = 'Exclusive', "
-                             "@LockOwner = 'Transaction', @LockTimeout = :wait; "
-                             "select @result as result",
+        // Owned by the transaction: released by its commit or rollback.
+        QSqlQuery q = runSql(db, namedLockStatement(Provider::SQLServer),
                              {{":name", name}, {":wait", kLockWaitSeconds * 1000}});
         if (!q.next() || q.value(0).toInt() < 0)
             throw DbError(busy);
         return;
     }
-    QSqlQuery q =
-        runSql(db, "select get_lock(:name, :wait)", {{":name", name}, {":wait", kLockWaitSeconds}});
+    QSqlQuery q = runSql(db, namedLockStatement(Provider::MySQL),
+                         {{":name", name}, {":wait", kLockWaitSeconds}});
     if (!q.next() || q.value(0).toInt() != 1)
         throw DbError(busy);
     namedLocks_.append({side, name});
+}
+
+QString Posting::namedLockStatement(Provider provider) {
+    if (provider == Provider::SQLServer)
+        return QStringLiteral("declare @result int; exec @result = sp_getapplock "
+                              "@Resource = :name, @LockMode = 'Exclusive', "
+                              "@LockOwner = 'Transaction', @LockTimeout = :wait; "
+                              "select @result as result");
+    return QStringLiteral("select get_lock(:name, :wait)");
 }
 
 QString Posting::takeErpNumber(const QString& function) {

@@ -104,6 +104,10 @@ public:
 
     // Seconds a named lock is waited for.
     static constexpr int kLockWaitSeconds = 30;
+    // The statement that takes a named lock, binding :name and :wait (in
+    // milliseconds on SQL Server, seconds on MySQL); its one result is at
+    // least 0 (SQL Server) or 1 (MySQL) when the lock was granted.
+    static QString namedLockStatement(Provider provider);
 
     // --- one posting at a time ----------------------------------------------
     // True while a posting is open in this thread.
