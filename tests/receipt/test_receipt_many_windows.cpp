@@ -197,6 +197,37 @@ TEST_F(ManyReceiptWindows, BothPlantsSideBySideKeepTheirOwnItemsWarehousesAndOrd
     EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "ItemCode = '5550000003002' and WHCode = '006'"), 1);
 }
 
+TEST_F(ManyReceiptWindows, TwoWindowsOfOnePlantKeepTheirOwnOrdersAndDockets) {
+    addBatch("DV-A", "SN-A", 0, 100, 0, 0);
+    addBatch("DV-B", "SN-B", 0, 200, 0, 0);
+    auto* first = openScreen<zm::Plant2ReceiptWindow>();
+    auto* second = openScreen<zm::Plant2ReceiptWindow>();
+    // The first window's sand tab takes the other supplier's PO.
+    first->tab(SandTab)->setSupplierCode(kOtherAp);
+    zm::setModalHandler([](QDialog& d) {
+        QTest::mouseClick(child(&d, "BtnOK"), Qt::LeftButton);
+        return d.result();
+    });
+    click(child(first, "BtnSandFindPO"));
+    zm::setModalHandler(nullptr);
+    ASSERT_EQ(first->tab(SandTab)->order().orderNumber, kOtherPO);
+    EXPECT_EQ(second->tab(SandTab)->order().orderNumber, kSandPO);
+    EXPECT_EQ(second->tab(SandTab)->poNumber(), kSandPO);
+
+    pullKeys(first, {"DV-A"});
+    pullKeys(second, {"DV-B"});
+    EXPECT_EQ(first->receiptDockets(), QStringList{"DV-A"});
+    EXPECT_EQ(second->receiptDockets(), QStringList{"DV-B"});
+    save(second);
+    save(first);
+    EXPECT_EQ(dbs().rows(Db::Plant,
+                         "select DocketNum, PODocNo from GRItems where ItemCode = '5550000003000' "
+                         "order by DocketNum"),
+              (QList<QVariantList>{{"SN-A", kOtherPO}, {"SN-B", kSandPO}}));
+    EXPECT_EQ(sandOrderRemain(kOtherPO), "6900.0000");
+    EXPECT_EQ(sandOrderRemain(kSandPO), "4800.0000");
+}
+
 // For each plant: during the save the event loop delivers another window's
 // save and a timer's refresh; the save's last statement is then refused.
 // Nothing of it is committed; the other window's save waits for its end and
