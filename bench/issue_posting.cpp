@@ -20,7 +20,6 @@
 #include "LatencyRelay.h"
 #include "core/KeyList.h"
 #include "data/DataModule.h"
-#include "data/PickerChoices.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "issue/IssuePlant.h"
@@ -102,7 +101,7 @@ Run requisition(const QStringList& keys, bool pullOnly, bool perRow, const Laten
         zm::Plant2IssueWindow form;
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.show();
-        zm::pickedBatchKeys = zm::quoteKeys(keys);
+        form.pickedBatchKeys = zm::quoteKeys(keys);
 
         CounterWindow pullCounts(dbs);
         QElapsedTimer t;

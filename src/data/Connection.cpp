@@ -35,6 +35,15 @@ Connection::Connection(QString name, Provider defaultProvider, int defaultPort,
 
 Connection::~Connection() { dropHandle(); }
 
+std::unique_ptr<Connection> Connection::clone() const {
+    auto c = std::make_unique<Connection>(name_, provider_, port_, database_);
+    c->server_ = server_;
+    c->user_ = user_;
+    c->password_ = password_;
+    c->quotedIdentifierOff_ = quotedIdentifierOff_;
+    return c;
+}
+
 void Connection::dropHandle() {
     if (handleName_.isEmpty()) return;
     {

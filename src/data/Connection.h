@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 namespace zm {
 
 class Connection {
@@ -18,7 +20,13 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // "plant", "erp" or "report": also the start of the handle name, by
+    // which a failure names the database it was lost on.
     const QString& name() const { return name_; }
+
+    // A connection of its own with the same settings (a handle of its own,
+    // not opened yet): what a posting runs its statements on.
+    std::unique_ptr<Connection> clone() const;
 
     Provider provider() const { return provider_; }
     QString server() const { return server_; }
@@ -39,6 +47,11 @@ public:
 
     // SQL Server session option QuotedIdentifier off (the ERP connection).
     void setQuotedIdentifierOff(bool off) { quotedIdentifierOff_ = off; }
+
+    // A transaction runs on the connection (ScopedTransaction): a lost
+    // connection is then not reopened under it.
+    bool inTransaction() const { return inTransaction_; }
+    void setInTransaction(bool on) { inTransaction_ = on; }
 
     bool isOpen() const;
     void close();
@@ -67,6 +80,7 @@ private:
     QString user_;
     QString password_;
     bool quotedIdentifierOff_ = false;
+    bool inTransaction_ = false;
 };
 
 } // namespace zm

@@ -182,22 +182,57 @@ QString DataModule::reportText(const QString& sql, const SqlParams& params) {
     return v.toString();
 }
 
+namespace {
+
+const QString kSerialNumberStatement = QStringLiteral("select get_serial(:kind)");
+QString serialAdvanceStatement(int kind) {
+    return QString("call set_serial(%1)").arg(kind);
+}
+const QString kPlantAccessLog =
+    QStringLiteral("insert into access_log (log_date, log_time, log_user, log_module) "
+                   "values (CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :log_user, :log_module)");
+const QString kReportAccessLog =
+    QStringLiteral("insert into access_log (login_datetime, username, module_name, app_version, "
+                   "project_log) values (CURRENT_TIMESTAMP, :username, :module_name, :app_version, "
+                   ":project_log)");
+
+} // namespace
+
 QString DataModule::serialNumber(int kind) {
-    return reportText("select get_serial(:kind)", {{":kind", kind}});
+    return reportText(kSerialNumberStatement, {{":kind", kind}});
 }
 
 void DataModule::advanceSerial(int kind) {
-    runOnReport(QString("call set_serial(%1)").arg(kind));
+    runOnReport(serialAdvanceStatement(kind));
+}
+
+QString DataModule::serialNumber(QSqlDatabase report, int kind) {
+    QSqlQuery q = runSql(report, kSerialNumberStatement, {{":kind", kind}});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void DataModule::advanceSerial(QSqlDatabase report, int kind) {
+    runSql(report, serialAdvanceStatement(kind));
+}
+
+void DataModule::logAccess(const QString& module, QSqlDatabase report, QString* plantFailure) {
+    plantFailure->clear();
+    try {
+        runSql(plantConnection, kPlantAccessLog,
+               {{":log_user", userName}, {":log_module", module}});
+    } catch (const std::exception& e) {
+        *plantFailure = "Error" + errorText(e);
+    }
+    runSql(report, kReportAccessLog,
+           {{":username", userName},
+            {":module_name", module},
+            {":app_version", appVersion},
+            {":project_log", QStringLiteral("ZelMoran WinApp")}});
 }
 
 void DataModule::logAccess(const QString& module) {
-    runOnPlant("insert into access_log (log_date, log_time, log_user, log_module) "
-               "values (CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :log_user, :log_module)",
-               {{":log_user", userName}, {":log_module", module}});
-    runSql(reportConnection,
-           "insert into access_log (login_datetime, username, module_name, app_version, "
-           "project_log) values (CURRENT_TIMESTAMP, :username, :module_name, :app_version, "
-           ":project_log)",
+    runOnPlant(kPlantAccessLog, {{":log_user", userName}, {":log_module", module}});
+    runSql(reportConnection, kReportAccessLog,
            {{":username", userName},
             {":module_name", module},
             {":app_version", appVersion},
@@ -226,9 +261,22 @@ Dialect DataModule::reportDialect() const {
     return Dialect(Provider::MySQL, erpConnection.databaseName());
 }
 
+static QString documentNumberStatement(const Dialect& erp, const QString& function) {
+    return "select " + erp.function(function) + " as docno";
+}
+
 QString DataModule::erpDocumentNumber(const QString& function) {
     QSqlQuery q = runSql(erpConnection, erpDialect(), [&](const Dialect& erp) {
-        return "select " + erp.function(function) + " as docno";
+        return documentNumberStatement(erp, function);
+    });
+    if (!q.next())
+        return {};
+    return q.value("docno").toString();
+}
+
+QString DataModule::erpDocumentNumber(QSqlDatabase erp, const QString& function) {
+    QSqlQuery q = runSql(erp, erpDialect(), [&](const Dialect& d) {
+        return documentNumberStatement(d, function);
     });
     if (!q.next())
         return {};

@@ -62,10 +62,18 @@ public:
 
     QString serialNumber(int kind);
     void advanceSerial(int kind);
+    // The same on a given report-database connection (a save's own), without
+    // a box: failures throw DbError.
+    QString serialNumber(QSqlDatabase report, int kind);
+    void advanceSerial(QSqlDatabase report, int kind);
 
     // One access-log row in the plant database (a failure is shown and passed
     // over) and one in the report database (a failure throws DbError).
     void logAccess(const QString& module);
+    // The same inside a save: the report row on the save's own connection,
+    // and a plant-side failure handed back in plantFailure ("Error" + text)
+    // instead of shown, for the caller to show after the save ended.
+    void logAccess(const QString& module, QSqlDatabase report, QString* plantFailure);
 
     // The chat announcements, called after the change they tell of is
     // committed: the channel's credentials are read from the report database
@@ -84,6 +92,8 @@ public:
     // function ("Get_GRDocno", "Get_ICDocno", "Get_IKDocno"):
     // "select dbo.Get_GRDocno() as docno". Throws DbError.
     QString erpDocumentNumber(const QString& function);
+    // The same on a given ERP connection (a save's own).
+    QString erpDocumentNumber(QSqlDatabase erp, const QString& function);
 
     // Runs a stored procedure with named values on a connection and returns
     // its result set (see Dialect::procedureCall). Throws DbError.

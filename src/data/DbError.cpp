@@ -1,16 +1,55 @@
 #include "data/DbError.h"
 
+#include <QSqlDatabase>
+#include <QStringList>
+
 namespace zm {
+
+bool isConnectionLost(const QSqlError& error) {
+    if (error.type() == QSqlError::NoError)
+        return false;
+    static const QStringList mysqlCodes{"2006", "2013", "2055", "1927", "4031"};
+    static const QStringList odbcStates{"08S01", "08003", "08007"};
+    const QString code = error.nativeErrorCode().trimmed();
+    if (mysqlCodes.contains(code))
+        return true;
+    for (const QString& state : odbcStates)
+        if (code.contains(state))
+            return true;
+    return false;
+}
+
+QString connectionLostText(const QString& connectionName) {
+    const QString kind = connectionName.section('#', 0, 0);
+    QString database;
+    if (kind == QLatin1String("plant"))
+        database = QStringLiteral("โรงงาน (plant)");
+    else if (kind == QLatin1String("erp"))
+        database = QStringLiteral("ERP");
+    else if (kind == QLatin1String("report"))
+        database = QStringLiteral("รายงาน (report)");
+    else
+        database = kind;
+    return QStringLiteral("การเชื่อมต่อกับฐานข้อมูล %1 ขาดหาย กรุณาลองใหม่อีกครั้ง").arg(database);
+}
+
+DbError statementError(const QSqlDatabase& db, const QSqlError& error) {
+    if (isConnectionLost(error))
+        return DbError(connectionLostText(db.connectionName()), true);
+    return DbError(errorText(error));
+}
 
 QString errorText(const QSqlError& error) {
     const QString db = error.databaseText().trimmed();
-    if (!db.isEmpty()) return db;
+    if (!db.isEmpty())
+        return db;
     const QString driver = error.driverText().trimmed();
     return driver.isEmpty() ? error.text() : driver;
 }
 
 QString errorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->text();
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->text();
     return QString::fromUtf8(e.what());
 }
 

@@ -2,6 +2,7 @@
 // A failed database step. Its text is the database's own message (or the
 // data-access layer's), which screens show after their own Thai prefix.
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
@@ -11,12 +12,30 @@ namespace zm {
 
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    explicit DbError(const QString& text, bool connectionLost = false)
+        : std::runtime_error(text.toStdString()), text_(text), connectionLost_(connectionLost) {}
     const QString& text() const { return text_; }
+    // The statement failed because the connection itself was gone (server
+    // restarted, network dropped, the session killed); text() then says so
+    // in Thai and names the database.
+    bool connectionLost() const { return connectionLost_; }
 
 private:
     QString text_;
+    bool connectionLost_ = false;
 };
+
+// True when a driver error means that the connection is gone: MySQL/MariaDB
+// 2006, 2013, 2055, 1927, 4031; ODBC SQLSTATE 08S01, 08003, 08007.
+bool isConnectionLost(const QSqlError& error);
+
+// "การเชื่อมต่อกับฐานข้อมูล ERP ขาดหาย ..." for a connection or handle name
+// ("plant", "erp", "report", "erp#7").
+QString connectionLostText(const QString& connectionName);
+
+// The error of a failed statement on db: the database's text, or the Thai
+// lost-connection text naming db's database.
+DbError statementError(const QSqlDatabase& db, const QSqlError& error);
 
 // The text of a driver error as users should see it: the server's message
 // where there is one, the driver's otherwise.

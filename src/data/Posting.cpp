@@ -1,27 +1,150 @@
 #include "data/Posting.h"
 
+#include "data/DataModule.h"
+#include "data/Sql.h"
+
+#include <QObject>
+#include <QPointer>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
 
 namespace zm {
 
-Posting::Posting(Connection& working, Connection& erp)
-    : working_(working.database()), erp_(erp.database()) {
-    if (!working_.transaction()) throw DbError(errorText(working_.lastError()));
-    if (!erp_.transaction()) {
-        const QString text = errorText(erp_.lastError());
-        working_.rollback();
-        throw DbError(text);
-    }
-    active_ = true;
+namespace {
+
+// Postings open in this thread, and the work waiting for their end.
+struct Openness {
+    int open = 0;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> deferred;
+};
+thread_local Openness openness;
+
+Posting::Observer& observer() {
+    static Posting::Observer o;
+    return o;
 }
 
-Posting::~Posting() { rollback(); }
+void startTransaction(QSqlDatabase db) {
+    // Numbers and counters read inside the posting see what other
+    // workstations committed up to that moment (MySQL's default would show
+    // the transaction's first snapshot). Valid T-SQL and MySQL; on a
+    // connection of the posting's own it concerns this posting only.
+    runSql(db, "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    if (!db.transaction())
+        throw statementError(db, db.lastError());
+}
+
+// A connection of the posting's own, open.
+std::unique_ptr<Connection> ownConnection(Connection& like) {
+    std::unique_ptr<Connection> c = like.clone();
+    c->open();
+    return c;
+}
+
+bool alive(QSqlDatabase db) {
+    if (!db.isValid() || !db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    return q.exec("select 1") || !isConnectionLost(q.lastError());
+}
+
+} // namespace
+
+QString commitGapText(const QString& message, const QString& stored, const QString& toDo) {
+    return QStringLiteral("บันทึกเข้า ERP ไม่สำเร็จ: ") + message + '\n' + stored + ' ' + toDo;
+}
+
+Posting::Posting(Connection& working, Connection& erp) {
+    if (openness.open > 0)
+        throw PostingError(busyText(), false);
+    ownWorking_ = ownConnection(working);
+    ownErp_ = ownConnection(erp);
+    working_ = ownWorking_->database();
+    erp_ = ownErp_->database();
+    begin();
+}
+
+Posting::Posting(Connection& working) {
+    if (openness.open > 0)
+        throw PostingError(busyText(), false);
+    ownWorking_ = ownConnection(working);
+    working_ = ownWorking_->database();
+    begin();
+}
+
+void Posting::begin() {
+    startTransaction(working_);
+    if (erp_.isValid()) {
+        try {
+            startTransaction(erp_);
+        } catch (...) {
+            working_.rollback();
+            throw;
+        }
+    }
+    active_ = true;
+    counted_ = true;
+    ++openness.open;
+    notify("begin");
+}
+
+Posting::~Posting() {
+    rollback();
+    close();
+}
+
+void Posting::close() {
+    releaseNamedLocks();
+    working_ = QSqlDatabase();
+    erp_ = QSqlDatabase();
+    ownErp_.reset();
+    ownWorking_.reset();
+    if (!counted_)
+        return;
+    counted_ = false;
+    if (--openness.open > 0)
+        return;
+    // The work that waited for this posting runs from the event loop, after
+    // the caller has shown its outcome.
+    const auto deferred = std::exchange(openness.deferred, {});
+    for (const auto& [context, work] : deferred)
+        if (context)
+            QTimer::singleShot(0, context.data(), work);
+}
+
+void Posting::notify(const char* where) {
+    if (observer())
+        observer()(where, *this);
+}
 
 void Posting::rollback() {
-    if (!active_) return;
-    active_ = false;
-    erp_.rollback();
-    working_.rollback();
+    if (active_) {
+        active_ = false;
+        if (erp_.isValid())
+            erp_.rollback();
+        working_.rollback();
+    }
+    releaseNamedLocks();
+}
+
+void Posting::releaseNamedLocks() {
+    for (const auto& [side, name] : std::exchange(namedLocks_, {})) {
+        QSqlDatabase db = side == Side::Erp ? erp_ : working_;
+        try {
+            runSql(db, "select release_lock(:name)", {{":name", name}});
+        } catch (...) {
+            // The server drops the lock with the session, which closes next.
+        }
+    }
+}
+
+QString Posting::lostConnectionText() {
+    if (!alive(working_))
+        return connectionLostText(working_.connectionName());
+    if (erp_.isValid() && !alive(erp_))
+        return connectionLostText(erp_.connectionName());
+    return {};
 }
 
 void Posting::step(const QString& errorPrefix, const std::function<void()>& body) {
@@ -30,30 +153,101 @@ void Posting::step(const QString& errorPrefix, const std::function<void()>& body
 
 void Posting::step(const std::function<QString(const QString&)>& errorText,
                    const std::function<void()>& body) {
+    notify("step");
     try {
         body();
     } catch (const PostingError&) {
         rollback();
         throw;
     } catch (const std::exception& e) {
+        QString text = zm::errorText(e);
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        if (!db || !db->connectionLost()) {
+            const QString lost = lostConnectionText();
+            if (!lost.isEmpty())
+                text = lost;
+        }
         rollback();
-        throw PostingError(errorText(zm::errorText(e)), false);
+        throw PostingError(errorText(text), false);
     }
 }
 
 void Posting::commit(const QString& errorPrefix) {
-    if (!active_) return;
+    if (!active_)
+        return;
+    notify("commit");
     if (!working_.commit()) {
-        const QString text = errorText(working_.lastError());
+        const QString text = statementError(working_, working_.lastError()).text();
         rollback();
         throw PostingError(errorPrefix + text, false);
     }
     active_ = false;
-    if (!erp_.commit()) {
-        const QString text = errorText(erp_.lastError());
+    if (erp_.isValid() && !erp_.commit()) {
+        const QString text = statementError(erp_, erp_.lastError()).text();
         erp_.rollback();
+        releaseNamedLocks();
         throw PostingError(errorPrefix + text, true);
     }
+    releaseNamedLocks();
+}
+
+void Posting::lockName(Side side, const QString& name, const QString& busyText) {
+    QSqlDatabase db = side == Side::Erp ? erp_ : working_;
+    Connection& c = side == Side::Erp ? *ownErp_ : *ownWorking_;
+    const QString busy = !busyText.isEmpty()
+                             ? busyText
+                             : QStringLiteral("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง");
+    if (c.provider() == Provider::SQLServer) {
+        // Owned by the transaction: released by its commit or rollback.
+        QSqlQuery q = runSql(db, namedLockStatement(Provider::SQLServer),
+                             {{":name", name}, {":wait", kLockWaitSeconds * 1000}});
+        if (!q.next() || q.value(0).toInt() < 0)
+            throw DbError(busy);
+        return;
+    }
+    QSqlQuery q = runSql(db, namedLockStatement(Provider::MySQL),
+                         {{":name", name}, {":wait", kLockWaitSeconds}});
+    if (!q.next() || q.value(0).toInt() != 1)
+        throw DbError(busy);
+    namedLocks_.append({side, name});
+}
+
+QString Posting::namedLockStatement(Provider provider) {
+    if (provider == Provider::SQLServer)
+        return QStringLiteral("declare @result int; exec @result = sp_getapplock "
+                              "@Resource = :name, @LockMode = 'Exclusive', "
+                              "@LockOwner = 'Transaction', @LockTimeout = :wait; "
+                              "select @result as result");
+    return QStringLiteral("select get_lock(:name, :wait)");
+}
+
+QString Posting::takeErpNumber(const QString& function) {
+    // One lock per number kind and ERP database: MySQL's named locks are
+    // server-wide.
+    lockName(Side::Erp, QStringLiteral("ZM %1 %2").arg(function, ownErp_->databaseName()));
+    const QString number = dataModule->erpDocumentNumber(erp_, function);
+    if (number.isEmpty())
+        throw DbError(function + QStringLiteral(": no number"));
+    return number;
+}
+
+bool Posting::isOpen() {
+    return openness.open > 0;
+}
+
+bool Posting::deferWhileOpen(QObject* context, std::function<void()> work) {
+    if (openness.open == 0)
+        return false;
+    openness.deferred.append({QPointer<QObject>(context), std::move(work)});
+    return true;
+}
+
+QString Posting::busyText() {
+    return QStringLiteral("กำลังบันทึกเอกสารอื่นอยู่ กรุณารอให้บันทึกเสร็จแล้วลองใหม่อีกครั้ง");
+}
+
+void Posting::setObserver(Observer o) {
+    observer() = std::move(o);
 }
 
 } // namespace zm

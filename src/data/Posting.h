@@ -1,22 +1,41 @@
 #pragma once
-// A save that posts into the ERP, all or nothing. It holds one transaction on
-// the working database (working tables and docket marks) and one on the ERP.
-// Each step runs inside both; when a step fails, both are rolled back and the
-// failure carries the step's own error text, so the screen can show it and
-// stay open for another try.
+// A save, all or nothing. It holds one transaction on the working database
+// (working tables and docket marks) and, for a save that posts into the ERP,
+// one on the ERP. Each step runs inside both; when a step fails, both are
+// rolled back and the failure carries the step's own error text, so the
+// screen can show it and stay open for another try.
+//
+// A posting owns its connections: it opens connections of its own with the
+// data module's settings (a handle per posting), runs every step on them and
+// closes them when it ends. No statement of another window, timer, picker or
+// chat request can therefore run inside its transactions. While a posting is
+// open the program does not run the event loop (no box, no processEvents, no
+// local event loop; progress is painted with repaint()), and a second posting
+// started in the same thread meanwhile is refused (deferWhileOpen() lets a
+// command wait for the end instead): with connections of their own, two
+// postings of one thread waiting on each other's row locks would otherwise
+// hang until the lock-wait time-out.
 //
 // commit() commits the working database first and the ERP second: a failure
 // between the two can then only leave dockets marked but not posted (an
 // administrator can release them), never a docket posted twice. That case is
 // reported by PostingError::workingCommitted.
+//
+// Document numbers are taken inside the transactions (takeErpNumber()): under
+// a named lock held to the end of the posting, read with READ COMMITTED, so
+// two workstations saving at the same moment get different numbers.
 
 #include "data/Connection.h"
 #include "data/DbError.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QObject;
 
 namespace zm {
 
@@ -35,17 +54,28 @@ private:
     bool workingCommitted_;
 };
 
+// The text of the commit gap (PostingError::workingCommitted): the ERP did
+// not commit what the working database holds now. message is the failure's
+// text, stored says what the working database keeps, toDo what the user does.
+QString commitGapText(const QString& message, const QString& stored,
+                      const QString& toDo = QStringLiteral("กรุณาแจ้งผู้ดูแลระบบ"));
+
 class Posting {
 public:
-    // Starts a transaction on both connections (throws DbError when it cannot).
+    // Opens connections of its own like working and erp and starts a
+    // transaction on each (throws DbError when it cannot, PostingError when
+    // another posting is open in this thread).
     Posting(Connection& working, Connection& erp);
-    // Rolls back whatever was not committed.
+    // A save on one database only.
+    explicit Posting(Connection& working);
+    // Rolls back whatever was not committed and closes the connections.
     ~Posting();
     Posting(const Posting&) = delete;
     Posting& operator=(const Posting&) = delete;
 
     // Runs one step. When body throws, both transactions are rolled back and
-    // PostingError(prefix + the failure's text) is thrown.
+    // PostingError(prefix + the failure's text) is thrown; a connection found
+    // lost is named in Thai instead of the driver's text.
     void step(const QString& errorPrefix, const std::function<void()>& body);
     // Like step(), with a text made from the failure's text (for texts whose
     // prefix stands after the message).
@@ -57,12 +87,59 @@ public:
     void rollback();
 
     QSqlDatabase workingDatabase() const { return working_; }
+    // Invalid for a posting on one database.
     QSqlDatabase erpDatabase() const { return erp_; }
+    Connection& workingConnection() const { return *ownWorking_; }
+
+    enum class Side { Working, Erp };
+    // Takes an exclusive named lock on one side, held until the posting ends
+    // (sp_getapplock owned by the transaction on SQL Server; GET_LOCK on
+    // MySQL, released right after the commit or the rollback). Throws DbError
+    // (busyText, or a text of its own) when another workstation holds it
+    // longer than the wait.
+    void lockName(Side side, const QString& name, const QString& busyText = QString());
+    // The next number of an ERP document kind from the ERP's number function
+    // ("Get_GRDocno", ...), read under that kind's named lock. Throws DbError.
+    QString takeErpNumber(const QString& function);
+
+    // Seconds a named lock is waited for.
+    static constexpr int kLockWaitSeconds = 30;
+    // The statement that takes a named lock, binding :name and :wait (in
+    // milliseconds on SQL Server, seconds on MySQL); its one result is at
+    // least 0 (SQL Server) or 1 (MySQL) when the lock was granted.
+    static QString namedLockStatement(Provider provider);
+
+    // --- one posting at a time ----------------------------------------------
+    // True while a posting is open in this thread.
+    static bool isOpen();
+    // When a posting is open: queues work to run (on context's thread, if
+    // context still lives) after the last open posting ended, and returns
+    // true. Otherwise returns false and the caller goes on at once.
+    static bool deferWhileOpen(QObject* context, std::function<void()> work);
+    // The text of a posting refused because another one is open.
+    static QString busyText();
+
+    // For tests: called inside the open transactions, with "begin" once they
+    // are open, "step" before each step and "commit" before the commit.
+    using Observer = std::function<void(const char* where, Posting& posting)>;
+    static void setObserver(Observer observer);
 
 private:
+    void begin();
+    void notify(const char* where);
+    // The Thai text of a lost connection of this posting, empty when both live.
+    QString lostConnectionText();
+    void releaseNamedLocks();
+    void close();
+
+    std::unique_ptr<Connection> ownWorking_;
+    std::unique_ptr<Connection> ownErp_;
     QSqlDatabase working_;
     QSqlDatabase erp_;
     bool active_ = false;
+    bool counted_ = false;
+    // MySQL named locks to release: side and name.
+    QList<QPair<Side, QString>> namedLocks_;
 };
 
 } // namespace zm

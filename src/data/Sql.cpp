@@ -22,17 +22,17 @@ QSqlQuery execute(QSqlDatabase db, const QString& sql, const SqlParams& params) 
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.isEmpty()) {
         if (!q.exec(sql))
-            throw DbError(errorText(q.lastError()));
+            throw statementError(db, q.lastError());
         return q;
     }
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        throw statementError(db, q.lastError());
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(':') ? it.key() : ':' + it.key();
         q.bindValue(name, it.value());
     }
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw statementError(db, q.lastError());
     return q;
 }
 
@@ -99,8 +99,29 @@ QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params) {
     return execute(db, sql, params);
 }
 
+// Runs a statement on a connection. When the server dropped the connection
+// (restart, network, killed session) outside a transaction, it is opened
+// again once and the statement retried.
+static QSqlQuery runReconnecting(Connection& connection,
+                                 const std::function<QSqlQuery(QSqlDatabase)>& run) {
+    try {
+        return run(connection.database());
+    } catch (const DbError& e) {
+        if (!e.connectionLost() || connection.inTransaction())
+            throw;
+    }
+    connection.close();
+    try {
+        return run(connection.database());
+    } catch (const DbError& e) {
+        if (e.connectionLost())
+            throw;
+        throw DbError(connectionLostText(connection.name()) + "\n" + e.text(), true);
+    }
+}
+
 QSqlQuery runSql(Connection& connection, const QString& sql, const SqlParams& params) {
-    return runSql(connection.database(), sql, params);
+    return runReconnecting(connection, [&](QSqlDatabase db) { return runSql(db, sql, params); });
 }
 
 QSqlQuery runSql(QSqlDatabase db, const Dialect& dialect, const DialectSql& sql,
@@ -112,7 +133,8 @@ QSqlQuery runSql(QSqlDatabase db, const Dialect& dialect, const DialectSql& sql,
 
 QSqlQuery runSql(Connection& connection, const Dialect& dialect, const DialectSql& sql,
                  const SqlParams& params) {
-    return runSql(connection.database(), dialect, sql, params);
+    return runReconnecting(connection,
+                           [&](QSqlDatabase db) { return runSql(db, dialect, sql, params); });
 }
 
 QString keyPlaceholders(const QString& prefix, int n) {
@@ -262,27 +284,32 @@ SqlRows runSqlOverKeys(Connection& connection, const Dialect& dialect, const Key
     return runSqlOverKeys(connection.database(), dialect, sql, column, keys, params, order);
 }
 
-ScopedTransaction::ScopedTransaction(Connection& connection) : db_(connection.database()) {
+ScopedTransaction::ScopedTransaction(Connection& connection)
+    : connection_(&connection), db_(connection.database()) {
     if (!db_.transaction())
-        throw DbError(errorText(db_.lastError()));
+        throw statementError(db_, db_.lastError());
     active_ = true;
+    connection_->setInTransaction(true);
 }
 
 ScopedTransaction::~ScopedTransaction() {
     if (active_)
         db_.rollback();
+    connection_->setInTransaction(false);
 }
 
 void ScopedTransaction::commit() {
     if (!active_)
         return;
     if (!db_.commit()) {
-        const QString text = errorText(db_.lastError());
+        const DbError error = statementError(db_, db_.lastError());
         db_.rollback();
         active_ = false;
-        throw DbError(text);
+        connection_->setInTransaction(false);
+        throw error;
     }
     active_ = false;
+    connection_->setInTransaction(false);
 }
 
 void ScopedTransaction::rollback() {
@@ -290,6 +317,7 @@ void ScopedTransaction::rollback() {
         return;
     db_.rollback();
     active_ = false;
+    connection_->setInTransaction(false);
 }
 
 } // namespace zm

@@ -44,6 +44,8 @@ inline constexpr int kMaxParameters = 2098;
 // Runs sql on db with the named values bound. Without values the text is
 // executed as it stands (needed for CALL on MySQL).
 QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params = {});
+// On a connection: a statement that finds the connection lost (and is not
+// inside a transaction on it) opens it again once and is retried.
 QSqlQuery runSql(Connection& connection, const QString& sql, const SqlParams& params = {});
 // Runs the text of sql in dialect, the dialect of db.
 QSqlQuery runSql(QSqlDatabase db, const Dialect& dialect, const DialectSql& sql,
@@ -146,6 +148,7 @@ public:
     bool active() const { return active_; }
 
 private:
+    Connection* connection_;
     QSqlDatabase db_;
     bool active_ = false;
 };

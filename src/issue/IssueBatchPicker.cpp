@@ -2,7 +2,6 @@
 
 #include "core/KeyList.h"
 #include "data/DbError.h"
-#include "data/PickerChoices.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
@@ -84,7 +83,7 @@ void IssueBatchPicker::chooseTicked() {
     QStringList keys;
     for (int row : ticked)
         keys << grid_->model()->value(row, setup_.keyField).toString();
-    pickedBatchKeys = quoteKeys(keys);
+    pickedKeys = quoteKeys(keys);
     accept();
 }
 

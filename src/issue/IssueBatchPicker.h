@@ -1,7 +1,7 @@
 #pragma once
 // The issue screens' docket picker, written once for both plants: a date
 // range, a search, a list with tick boxes and "เลือก", which hands the ticked
-// rows' keys back in pickedBatchKeys (in the order they were ticked) and
+// rows' keys back in pickedKeys (in the order they were ticked) and
 // closes with OK. Each plant's picker (Plant2IssueBatchPicker,
 // Plant1IssueBatchPicker) gives its caption, its statement and its columns.
 
@@ -33,11 +33,13 @@ public:
     DataGrid* grid() const { return grid_; }
     QPushButton* chooseButton = nullptr;
     QPushButton* closeButton = nullptr;
+    // The ticked rows' keys after "เลือก" (core/KeyList.h's hand-over form).
+    QString pickedKeys;
 
     struct Setup {
         QString formName; // window caption and object name
         QString title;    // the title band
-        QString keyField; // the field whose values go into pickedBatchKeys
+        QString keyField; // the field whose values go into pickedKeys
         QList<GridColumn> columns;
     };
 

@@ -135,15 +135,24 @@ IssueSave::IssueSave(const IssuePlant& plant, GridModel& header, GridModel& line
                      GridModel& summary)
     : plant_(plant), header_(header), lines_(lines), summary_(summary) {}
 
-IssueSaveResult IssueSave::run(const IssueSaveRequest& r) {
+IssueSaveResult IssueSave::run(const IssueSaveRequest& request) {
     IssueSaveResult result;
     std::unique_ptr<Posting> posting;
     try {
         posting =
             std::make_unique<Posting>(dataModule->reportConnection, dataModule->erpConnection);
+    } catch (const PostingError&) {
+        throw;
     } catch (const std::exception& e) {
         throw PostingError(plant_.headErrorPrefix + errorText(e), false);
     }
+    // The requisition number is taken here, under the ERP's number lock, so
+    // that two workstations saving at the same moment get different numbers.
+    IssueSaveRequest r = request;
+    posting->step(plant_.erpHeadErrorPrefix,
+                  [&] { r.requisitionNumber = posting->takeErpNumber("Get_IKDocno"); });
+    takenNumber = r.requisitionNumber;
+    result.requisitionNumber = r.requisitionNumber;
     QSqlDatabase report = posting->workingDatabase();
     QSqlDatabase erp = posting->erpDatabase();
     const SqlParams byDocno{{":docno", r.requisitionNumber}};

@@ -36,6 +36,8 @@ struct IssueSaveRequest {
 };
 
 struct IssueSaveResult {
+    // The requisition number saved: taken from the ERP inside the save.
+    QString requisitionNumber;
     int headerId = 0;
     int reportStatements = 0;
     int erpStatements = 0;
@@ -47,8 +49,13 @@ public:
     // transaction); Plant 1 leaves it untouched.
     IssueSave(const IssuePlant& plant, GridModel& header, GridModel& lines, GridModel& summary);
 
-    // Throws PostingError with the text to show; nothing is stored then.
+    // Throws PostingError with the text to show; nothing is stored then
+    // (but for PostingError::workingCommitted). The request's requisition
+    // number is replaced by the one the ERP hands out inside the save.
     IssueSaveResult run(const IssueSaveRequest& request);
+
+    // The requisition number the last run took (also when it failed after).
+    QString takenNumber;
 
     // Rows sent so far and rows to send, after each statement that sends rows.
     std::function<void(int done, int total)> progress;

@@ -3,7 +3,6 @@
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/PickerChoices.h"
 #include "data/Posting.h"
 #include "data/Sql.h"
 #include "issue/IssueColumns.h"
@@ -336,8 +335,10 @@ void IssueWindow::pull() {
         return;
     if (materialGrid->model()->fieldCount() == 0)
         loadPlantItems();
-    if (!runPicker())
+    const std::optional<QString> picked = runPicker();
+    if (!picked)
         return;
+    pickedBatchKeys = *picked;
     setBusy(true);
     buildWorkingSet();
     setBusy(false);
@@ -446,6 +447,9 @@ void IssueWindow::commitPendingEdit() {
 void IssueWindow::save() {
     if (busy_)
         return;
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { save(); }))
+        return;
     commitPendingEdit();
     if (header_.isEmpty()) {
         showWarning(QStringLiteral("ไม่มีรายการที่จะบันทึก"));
@@ -475,20 +479,32 @@ void IssueWindow::save() {
 
     setBusy(true);
     BusyPointer::set();
+    IssueSaveResult result;
     try {
-        issueSave.run(request);
+        result = issueSave.run(request);
     } catch (const PostingError& e) {
         BusyPointer::reset();
         setBusy(false);
         // The summary was read inside the save that was just undone.
         if (summaryGrid)
             summaryGrid->model()->clear();
-        showError(e.message());
+        if (e.workingCommitted()) {
+            // The working set is stored and the requisition is not: a new
+            // save under the same number replaces that set and posts it.
+            showError(
+                commitGapText(e.message(),
+                              QStringLiteral("ชุดข้อมูลใบขอเบิก ") + issueSave.takenNumber +
+                                  QStringLiteral(" ถูกบันทึกไว้แล้ว แต่ไม่มีใบขอเบิกใน ERP"),
+                              QStringLiteral("กรุณากดบันทึกอีกครั้ง หากยังไม่สำเร็จ กรุณาแจ้งผู้ดูแลระบบ")));
+        } else {
+            showError(e.message());
+        }
         return;
     }
     BusyPointer::reset();
     setBusy(false);
-    showInfo("บันทึก ใบขอเบิก เลขที่" + request.requisitionNumber + " เรียบร้อย");
+    requisitionNumberEdit->setText(result.requisitionNumber);
+    showInfo("บันทึก ใบขอเบิก เลขที่" + result.requisitionNumber + " เรียบร้อย");
     close();
 }
 

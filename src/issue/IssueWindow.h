@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -49,6 +51,9 @@ public:
     void fetchRequisitionNumber();
     // Builds the working set from the dockets in pickedBatchKeys.
     void buildWorkingSet();
+    // The dockets this window's picker handed back last (core/KeyList.h's
+    // hand-over form); the window's own, never another window's.
+    QString pickedBatchKeys;
     // The pull command: the plant's picker, then buildWorkingSet on OK.
     void pull();
     // The save command.
@@ -99,8 +104,9 @@ public:
 protected:
     IssueWindow(const IssuePlant& plant, const Layout& layout, QWidget* parent);
 
-    // Shows the plant's picker modally; true when it closed with OK.
-    virtual bool runPicker() = 0;
+    // Shows the plant's picker modally; the picked keys when it closed with
+    // OK, nothing otherwise.
+    virtual std::optional<QString> runPicker() = 0;
     // The rows of the plant's source query for the chosen dockets.
     virtual SqlRows sourceQuery(const QStringList& keys) = 0;
     // Checks and questions before a save (Plant 1); false stops it.

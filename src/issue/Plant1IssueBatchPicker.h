@@ -2,7 +2,7 @@
 // The Plant 1 delivery-order picker of the issue screen: Plant 1
 // delivery-order lines of the report database in a day range, of batches not
 // yet marked as issued (ic_save 0); the ticked rows' dono go into
-// pickedBatchKeys.
+// pickedKeys.
 
 #include "issue/IssueBatchPicker.h"
 

@@ -48,9 +48,11 @@ issue::IssueWindow::Layout plant1Layout() {
 Plant1IssueWindow::Plant1IssueWindow(QWidget* parent)
     : IssueWindow(issue::plant1Issue(), plant1Layout(), parent) {}
 
-bool Plant1IssueWindow::runPicker() {
+std::optional<QString> Plant1IssueWindow::runPicker() {
     Plant1IssueBatchPicker picker(this);
-    return runModal(picker) == QDialog::Accepted;
+    if (runModal(picker) != QDialog::Accepted)
+        return std::nullopt;
+    return picker.pickedKeys;
 }
 
 SqlRows Plant1IssueWindow::sourceQuery(const QStringList& keys) {

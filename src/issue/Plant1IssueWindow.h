@@ -14,7 +14,7 @@ public:
     explicit Plant1IssueWindow(QWidget* parent = nullptr);
 
 protected:
-    bool runPicker() override;
+    std::optional<QString> runPicker() override;
     SqlRows sourceQuery(const QStringList& keys) override;
     bool approveSave() override;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The Plant 2 docket picker of the issue screen: Plant 2 docket lines of the
 // plant database in a day range (every docket, however often it was issued
-// before); the ticked rows' DocketNum go into pickedBatchKeys.
+// before); the ticked rows' DocketNum go into pickedKeys.
 
 #include "issue/IssueBatchPicker.h"
 

@@ -37,9 +37,11 @@ Plant2IssueWindow::Plant2IssueWindow(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-bool Plant2IssueWindow::runPicker() {
+std::optional<QString> Plant2IssueWindow::runPicker() {
     Plant2IssueBatchPicker picker(this);
-    return runModal(picker) == QDialog::Accepted;
+    if (runModal(picker) != QDialog::Accepted)
+        return std::nullopt;
+    return picker.pickedKeys;
 }
 
 SqlRows Plant2IssueWindow::sourceQuery(const QStringList& keys) {

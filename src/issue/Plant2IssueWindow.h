@@ -14,7 +14,7 @@ public:
     explicit Plant2IssueWindow(QWidget* parent = nullptr);
 
 protected:
-    bool runPicker() override;
+    std::optional<QString> runPicker() override;
     SqlRows sourceQuery(const QStringList& keys) override;
 };
 

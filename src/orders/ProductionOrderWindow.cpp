@@ -2,6 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
+#include "data/Posting.h"
 #include "orders/OrderScreenKit.h"
 #include "orders/ProductionOrderDialog.h"
 #include "orders/PurchaseOrderCopyPicker.h"
@@ -167,6 +168,9 @@ void ProductionOrderWindow::showCurrentLines() {
 void ProductionOrderWindow::deleteCurrentOrder() {
     if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
         return;
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { deleteCurrentOrder(); }))
+        return;
     if (!askYesNo(QStringLiteral("ยืนยันการลบ")))
         return;
     const int row = orderGrid->currentRow();
@@ -182,17 +186,20 @@ void ProductionOrderWindow::deleteCurrentOrder() {
         QStringList lineIds;
         for (const QVariant& v : lineGrid->model()->columnValues(QStringLiteral("id")))
             lineIds << v.toString();
-        ScopedTransaction transaction(dataModule->reportConnection);
-        runSql(dataModule->reportConnection, "delete from zm_purchaseorder where id = :id",
-               {{":id", id}});
-        for (const QStringList& part : keyParts(lineIds, 1)) {
-            SqlParams params{{":docno", docno}};
-            const QString inList =
-                keyListCondition(QStringLiteral("id"), QStringLiteral("k"), part, params);
-            runSql(dataModule->reportConnection,
-                   "delete from zm_purchaseordersub where docno = :docno and " + inList, params);
-        }
-        transaction.commit();
+        Posting posting(dataModule->reportConnection);
+        QSqlDatabase report = posting.workingDatabase();
+        posting.step(QString(), [&] {
+            runSql(report, "delete from zm_purchaseorder where id = :id", {{":id", id}});
+            for (const QStringList& part : keyParts(lineIds, 1)) {
+                SqlParams params{{":docno", docno}};
+                const QString inList =
+                    keyListCondition(QStringLiteral("id"), QStringLiteral("k"), part, params);
+                runSql(report,
+                       "delete from zm_purchaseordersub where docno = :docno and " + inList,
+                       params);
+            }
+        });
+        posting.commit();
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));

@@ -2,6 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
+#include "data/Posting.h"
 #include "data/Settings.h"
 #include "orders/OrderScreenKit.h"
 #include "ui/BusyPointer.h"
@@ -20,43 +21,15 @@ namespace {
 
 const QString kSaleOrderInUseWarning = QStringLiteral("ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
 
-// Seconds a confirmation waits for another workstation's confirmation of
-// the same SO to finish.
-constexpr int kLockWaitSeconds = 30;
-
-// Holds the report database's named lock of one SO number from before the
-// confirmation's transaction starts until after it ended, so that two
-// workstations confirming the same SO at the same moment take turns and the
-// second one sees the first one's stamp when it checks again.
-class SaleOrderLock {
-public:
-    SaleOrderLock(Connection& connection, const QString& so)
-        : connection_(connection), name_(SaleOrderPicker::confirmationLockName(so)) {
-        QSqlQuery q = runSql(connection_, "select get_lock(:name, :seconds)",
-                             {{":name", name_}, {":seconds", kLockWaitSeconds}});
-        if (!q.next() || q.value(0).toInt() != 1)
-            throw DbError(QString::fromUtf8("SO %1 กำลังถูกยืนยันจากเครื่องอื่น กรุณาลองใหม่อีกครั้ง").arg(so));
-    }
-    ~SaleOrderLock() {
-        try {
-            runSql(connection_, "select release_lock(:name)", {{":name", name_}});
-        } catch (...) {
-            // The server drops the lock with the session anyway.
-        }
-    }
-    SaleOrderLock(const SaleOrderLock&) = delete;
-    SaleOrderLock& operator=(const SaleOrderLock&) = delete;
-
-private:
-    Connection& connection_;
-    QString name_;
-};
+const QString kSaleOrderInUseStatement =
+    QStringLiteral("select docno from plv_purchaseorder where zm_saleorder = :so");
 
 bool saleOrderInUse(const QString& so) {
-    QSqlQuery q =
-        runSql(dataModule->reportConnection,
-               "select docno from plv_purchaseorder where zm_saleorder = :so", {{":so", so}});
-    return q.next();
+    return runSql(dataModule->reportConnection, kSaleOrderInUseStatement, {{":so", so}}).next();
+}
+
+bool saleOrderInUse(QSqlDatabase report, const QString& so) {
+    return runSql(report, kSaleOrderInUseStatement, {{":so", so}}).next();
 }
 
 const char* const kHeaderFields[] = {
@@ -177,6 +150,9 @@ void SaleOrderPicker::loadLines() {
 void SaleOrderPicker::confirmCurrentSaleOrder() {
     if (saleOrderGrid->rowCount() == 0 || saleOrderGrid->currentRow() < 0)
         return;
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { confirmCurrentSaleOrder(); }))
+        return;
     const QString so = saleOrderGrid->value(QStringLiteral("docno")).toString();
     dataModule->pickedSaleOrder = so;
 
@@ -202,101 +178,121 @@ void SaleOrderPicker::confirmCurrentSaleOrder() {
 }
 
 void SaleOrderPicker::confirm(const QString& so) {
-    Connection& report = dataModule->reportConnection;
     const int row = saleOrderGrid->currentRow();
     const GridModel& saleOrders = *saleOrderGrid->model();
+    bool inUse = false;
+    QString plantLogFailure;
     try {
-        SaleOrderLock lock(report, so);
-        ScopedTransaction transaction(report);
-        // Checked again under the lock: another workstation may have
-        // confirmed this SO since the first check.
-        if (saleOrderInUse(so)) {
-            transaction.rollback();
-            BusyPointer::reset();
-            showWarning(kSaleOrderInUseWarning);
-            return;
-        }
-
-        runSql(report,
-               "update plv_purchaseorder set zm_saleorder = :so, zm_user = :user, "
-               "zm_update = CURRENT_TIMESTAMP where docno = :po",
-               {{":so", so}, {":user", dataModule->userName}, {":po", purchaseOrderNumber}});
-
-        dataModule->logAccess(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") +
-                              purchaseOrderNumber + QStringLiteral("'"));
-        BusyPointer::set(); // the access log's plant-side runner restored the pointer
-
-        SqlParams header;
-        for (const char* f : kHeaderFields) {
-            const QVariant v = saleOrders.value(row, QString::fromLatin1(f));
-            const QString name = QStringLiteral(":") + QString::fromLatin1(f);
-            if (qstrcmp(f, "docdate") == 0 || qstrcmp(f, "duedate") == 0)
-                header.insert(name, orders::asDateText(v));
-            else if (qstrcmp(f, "docno") == 0 || qstrcmp(f, "arcode") == 0 ||
-                     qstrcmp(f, "salecode") == 0 || qstrcmp(f, "mydescription") == 0 ||
-                     qstrcmp(f, "sostatus") == 0)
-                header.insert(name, orders::asText(v));
-            else
-                header.insert(name, orders::asNumber(v));
-        }
-        runSql(
-            report,
-            "insert into zm_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, "
-            "sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, "
-            "netamount) values (:docno, :docdate, :arcode, :duedate, :salecode, :mydescription, "
-            ":sostatus, :sumofitemamount, :afterdiscount, :beforetaxamount, :taxamount, "
-            ":totalamount, :netamount) "
-            "on duplicate key update docdate = :docdate, arcode = :arcode, duedate = :duedate, "
-            "salecode = :salecode, mydescription = :mydescription, sostatus = :sostatus, "
-            "sumofitemamount = :sumofitemamount, afterdiscount = :afterdiscount, "
-            "beforetaxamount = :beforetaxamount, taxamount = :taxamount, "
-            "totalamount = :totalamount, netamount = :netamount",
-            header);
-
-        QSqlQuery lines =
-            runSql(dataModule->erpConnection, dataModule->erpDialect(),
-                   [](const Dialect& erp) { return linesStatement(erp); }, {{":DocNO", so}});
-        QSqlQuery upsert(report.database());
-        if (!upsert.prepare(
-                "insert into zm_saleordersub (roworder, docno, docdate, arcode, mydescription, "
-                "itemcode, itemname, qty, price, discountamount, amount, netamount, unitcode, "
-                "sostatus) values (:roworder, :docno, :docdate, :arcode, :mydescription, "
-                ":itemcode, "
-                ":itemname, :qty, :price, :discountamount, :amount, :netamount, :unitcode, "
-                ":sostatus) "
-                "on duplicate key update docdate = :docdate, arcode = :arcode, "
-                "mydescription = :mydescription, itemcode = :itemcode, itemname = :itemname, "
-                "qty = :qty, price = :price, discountamount = :discountamount, amount = :amount, "
-                "netamount = :netamount, unitcode = :unitcode, sostatus = :sostatus"))
-            throw DbError(errorText(upsert.lastError()));
-        while (lines.next()) {
-            for (const char* f :
-                 {"roworder", "docno", "arcode", "mydescription", "itemcode", "itemname"})
-                upsert.bindValue(QStringLiteral(":") + f, orders::asText(lines.value(f)));
-            upsert.bindValue(QStringLiteral(":docdate"),
-                             orders::asDateText(lines.value("docdate")));
-            for (const char* f : {"qty", "price", "discountamount", "amount", "netamount"})
-                upsert.bindValue(QStringLiteral(":") + f, orders::asNumber(lines.value(f)));
-            upsert.bindValue(QStringLiteral(":unitcode"),
-                             orders::asInteger(lines.value("unitcode")));
-            upsert.bindValue(QStringLiteral(":sostatus"),
-                             orders::asInteger(lines.value("sostatus")));
-            if (!upsert.exec())
-                throw DbError(errorText(upsert.lastError()));
-        }
-        transaction.commit();
+        // A connection of the confirmation's own (data/Posting.h). The SO's
+        // named lock is taken inside it and released when it ends, before
+        // any box below waits for the user: two workstations confirming the
+        // same SO at the same moment take turns, and the second one sees the
+        // first one's stamp when it checks again.
+        Posting posting(dataModule->reportConnection);
+        QSqlDatabase report = posting.workingDatabase();
+        posting.step(QString(), [&] {
+            posting.lockName(
+                Posting::Side::Working, confirmationLockName(so),
+                QString::fromUtf8("SO %1 กำลังถูกยืนยันจากเครื่องอื่น กรุณาลองใหม่อีกครั้ง").arg(so));
+            // Checked again under the lock: another workstation may have
+            // confirmed this SO since the first check.
+            inUse = saleOrderInUse(report, so);
+            if (!inUse)
+                writeConfirmation(report, so, row, saleOrders, &plantLogFailure);
+        });
+        if (inUse)
+            posting.rollback();
+        else
+            posting.commit();
     } catch (const std::exception& e) {
         BusyPointer::reset();
+        if (!plantLogFailure.isEmpty())
+            showError(plantLogFailure);
         showError(errorText(e));
+        return;
+    }
+    BusyPointer::reset();
+    if (!plantLogFailure.isEmpty())
+        showError(plantLogFailure);
+    if (inUse) {
+        showWarning(kSaleOrderInUseWarning);
         return;
     }
 
     // The confirmation is committed; a failing announcement is reported and
     // leaves it standing, so the picker closes as after any confirmation.
+    BusyPointer::set();
     orders::announce(orders::soChosenLineText(so, purchaseOrderNumber),
                      orders::soChosenSlackText(so, purchaseOrderNumber));
     BusyPointer::reset();
     done(QDialog::Accepted);
+}
+
+void SaleOrderPicker::writeConfirmation(QSqlDatabase report, const QString& so, int row,
+                                        const GridModel& saleOrders, QString* plantLogFailure) {
+    runSql(report,
+           "update plv_purchaseorder set zm_saleorder = :so, zm_user = :user, "
+           "zm_update = CURRENT_TIMESTAMP where docno = :po",
+           {{":so", so}, {":user", dataModule->userName}, {":po", purchaseOrderNumber}});
+
+    dataModule->logAccess(QStringLiteral("Update SO'") + so + QStringLiteral("' => PO '") +
+                              purchaseOrderNumber + QStringLiteral("'"),
+                          report, plantLogFailure);
+
+    SqlParams header;
+    for (const char* f : kHeaderFields) {
+        const QVariant v = saleOrders.value(row, QString::fromLatin1(f));
+        const QString name = QStringLiteral(":") + QString::fromLatin1(f);
+        if (qstrcmp(f, "docdate") == 0 || qstrcmp(f, "duedate") == 0)
+            header.insert(name, orders::asDateText(v));
+        else if (qstrcmp(f, "docno") == 0 || qstrcmp(f, "arcode") == 0 ||
+                 qstrcmp(f, "salecode") == 0 || qstrcmp(f, "mydescription") == 0 ||
+                 qstrcmp(f, "sostatus") == 0)
+            header.insert(name, orders::asText(v));
+        else
+            header.insert(name, orders::asNumber(v));
+    }
+    runSql(report,
+           "insert into zm_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, "
+           "sostatus, sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, "
+           "netamount) values (:docno, :docdate, :arcode, :duedate, :salecode, :mydescription, "
+           ":sostatus, :sumofitemamount, :afterdiscount, :beforetaxamount, :taxamount, "
+           ":totalamount, :netamount) "
+           "on duplicate key update docdate = :docdate, arcode = :arcode, duedate = :duedate, "
+           "salecode = :salecode, mydescription = :mydescription, sostatus = :sostatus, "
+           "sumofitemamount = :sumofitemamount, afterdiscount = :afterdiscount, "
+           "beforetaxamount = :beforetaxamount, taxamount = :taxamount, "
+           "totalamount = :totalamount, netamount = :netamount",
+           header);
+
+    QSqlQuery lines =
+        runSql(dataModule->erpConnection, dataModule->erpDialect(),
+               [](const Dialect& erp) { return linesStatement(erp); }, {{":DocNO", so}});
+    QSqlQuery upsert(report);
+    if (!upsert.prepare(
+            "insert into zm_saleordersub (roworder, docno, docdate, arcode, mydescription, "
+            "itemcode, itemname, qty, price, discountamount, amount, netamount, unitcode, "
+            "sostatus) values (:roworder, :docno, :docdate, :arcode, :mydescription, "
+            ":itemcode, "
+            ":itemname, :qty, :price, :discountamount, :amount, :netamount, :unitcode, "
+            ":sostatus) "
+            "on duplicate key update docdate = :docdate, arcode = :arcode, "
+            "mydescription = :mydescription, itemcode = :itemcode, itemname = :itemname, "
+            "qty = :qty, price = :price, discountamount = :discountamount, amount = :amount, "
+            "netamount = :netamount, unitcode = :unitcode, sostatus = :sostatus"))
+        throw statementError(report, upsert.lastError());
+    while (lines.next()) {
+        for (const char* f :
+             {"roworder", "docno", "arcode", "mydescription", "itemcode", "itemname"})
+            upsert.bindValue(QStringLiteral(":") + f, orders::asText(lines.value(f)));
+        upsert.bindValue(QStringLiteral(":docdate"), orders::asDateText(lines.value("docdate")));
+        for (const char* f : {"qty", "price", "discountamount", "amount", "netamount"})
+            upsert.bindValue(QStringLiteral(":") + f, orders::asNumber(lines.value(f)));
+        upsert.bindValue(QStringLiteral(":unitcode"), orders::asInteger(lines.value("unitcode")));
+        upsert.bindValue(QStringLiteral(":sostatus"), orders::asInteger(lines.value("sostatus")));
+        if (!upsert.exec())
+            throw statementError(report, upsert.lastError());
+    }
 }
 
 } // namespace zm

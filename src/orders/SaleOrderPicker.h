@@ -8,6 +8,7 @@
 #include "data/Dialect.h"
 
 #include <QDialog>
+#include <QSqlDatabase>
 
 class QPushButton;
 class QTabWidget;
@@ -15,6 +16,7 @@ class QTabWidget;
 namespace zm {
 
 class DataGrid;
+class GridModel;
 class DateRangeBar;
 
 class SaleOrderPicker : public QDialog {
@@ -48,6 +50,10 @@ public:
 
 private:
     void confirm(const QString& so);
+    // The confirmation's writes, inside its transaction on report; a
+    // plant-side access-log failure is handed back, not shown.
+    void writeConfirmation(QSqlDatabase report, const QString& so, int row,
+                           const GridModel& saleOrders, QString* plantLogFailure);
 };
 
 } // namespace zm

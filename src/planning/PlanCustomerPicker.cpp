@@ -1,7 +1,6 @@
 #include "PlanCustomerPicker.h"
 
 #include "data/DataModule.h"
-#include "data/PickerChoices.h"
 #include "ui/DataGrid.h"
 
 namespace zm {
@@ -28,8 +27,8 @@ QSqlQuery PlanCustomerPicker::runQuery() {
 
 void PlanCustomerPicker::takeRow(int row) {
     const GridModel* m = choiceGrid->model();
-    pickedPlanCustomer.code = m->value(row, QStringLiteral("code")).toString();
-    pickedPlanCustomer.name = m->value(row, QStringLiteral("name1")).toString();
+    choice.code = m->value(row, QStringLiteral("code")).toString();
+    choice.name = m->value(row, QStringLiteral("name1")).toString();
 }
 
 } // namespace zm

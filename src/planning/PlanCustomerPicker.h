@@ -1,8 +1,8 @@
 #pragma once
 // The customer picker of plan lines ("ค้นหารหัสลูกหนี้"): the ERP's customers,
 // without those marked "(ยกเลิก)" (cancelled) or "(ไม่ใช้)" (not in use) in
-// their names. The chosen customer goes to pickedPlanCustomer.code and
-// pickedPlanCustomer.name.
+// their names. The chosen customer goes to choice (code and
+// name).
 
 #include "PlanPicker.h"
 

@@ -9,7 +9,7 @@
 #include "core/Money.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/PickerChoices.h"
+#include "data/Posting.h"
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -37,6 +37,9 @@
 namespace zm {
 
 namespace {
+
+// The report database's serial of plan numbers.
+constexpr int kPlanSerial = 1;
 
 // The working set's fields: the columns of zm_plan_detail.
 const QStringList kLineFields = {
@@ -75,14 +78,16 @@ QVariant quantityText(const QVariant& v) {
 
 // The picked product and customer and the quantities dialog's figures, as
 // the fields of a line: what adding a line and editing one both write.
-QVariantHash pickedLine(const PlanLineDialog& quantities) {
+QVariantHash pickedLine(const PickedCodeName& product, const PickedCodeName& customer,
+                        const PlanLineDialog& quantities) {
+    const EditedPlanLine& editedPlanLine = quantities.edited;
     const PlanLineDialog::Quantities& q = quantities.quantities();
     return {
-        {"item_code", pickedPlanProduct.code},
-        {"item_name", pickedPlanProduct.name},
-        {"item_unit", pickedPlanProduct.unit},
-        {"arcode", pickedPlanCustomer.code},
-        {"arcode_name", pickedPlanCustomer.name},
+        {"item_code", product.code},
+        {"item_name", product.name},
+        {"item_unit", product.unit},
+        {"arcode", customer.code},
+        {"arcode_name", customer.name},
         {"item_order_qty", q.order.toString()},
         {"item_stock_qty", q.inStock.toString()},
         {"item_deliver_qty", q.sent.toString()},
@@ -408,7 +413,7 @@ void PlanEntryDialog::addLine() {
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    QVariantHash line = pickedLine(quantities);
+    QVariantHash line = pickedLine(items.choice, customers.choice, quantities);
     line.insert("doc_no", docNo());
     const int row = lineGrid->model()->appendRecord(line);
     lineGrid->setCurrentRow(row);
@@ -437,26 +442,31 @@ void PlanEntryDialog::editLine(int row) {
     if (runModal(quantities) != QDialog::Accepted)
         return;
 
-    const QVariantHash line = pickedLine(quantities);
+    const QVariantHash line = pickedLine(items.choice, customers.choice, quantities);
     for (auto it = line.cbegin(); it != line.cend(); ++it)
         m->setValue(row, it.key(), it.value());
 }
 
-QString PlanEntryDialog::storePlan(QString* prefix) {
-    Connection& c = dataModule->reportConnection;
+QString PlanEntryDialog::numberLockName(const QString& reportDatabase) {
+    return QStringLiteral("ZM serial %1 %2").arg(kPlanSerial).arg(reportDatabase);
+}
+
+QString PlanEntryDialog::storePlan(Posting& posting, QString* prefix) {
+    QSqlDatabase c = posting.workingDatabase();
     prefix->clear();
 
-    // The counter row is locked first, by every save: a new plan's number is
-    // read under the lock, so a planner who saves at the same moment waits
-    // here and then reads the number after ours. The lock is the first
-    // statement of the transaction, so the number read after it is the
-    // latest one committed.
-    runSql(c, "select last_no from serials where serial_kind = 1 for update");
+    // The plan-number serial is locked first, by every save: a new plan's
+    // number is read under the lock through the data module's serial
+    // functions, so a planner who saves at the same moment waits here and
+    // then reads the number after ours.
+    posting.lockName(Posting::Side::Working,
+                     numberLockName(posting.workingConnection().databaseName()));
     QString number = header_.docNo;
     QVariant planId = header_.planId;
     if (isNew_) {
-        QSqlQuery q = runSql(c, "select get_serial(1)");
-        number = q.next() ? q.value(0).toString() : QString();
+        number = dataModule->serialNumber(c, kPlanSerial);
+        if (number.isEmpty())
+            throw DbError(QStringLiteral("get_serial: no number"));
         runSql(c,
                "insert into zm_plan (doc_no, plan_date, plan_due_date, plan_complete_date, "
                "plan_status, plan_type, piority, created_user, created_datetime, "
@@ -556,11 +566,14 @@ QString PlanEntryDialog::storePlan(QString* prefix) {
 
     // Every save advances the plan-number counter, of a new plan or not.
     *prefix = QStringLiteral("Error");
-    runSql(c, "call set_serial(1)");
+    dataModule->advanceSerial(c, kPlanSerial);
     return number;
 }
 
 void PlanEntryDialog::save() {
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { save(); }))
+        return;
     commitGridEdit();
     if (lineGrid->model()->rowCount() == 0) {
         showWarning(QStringLiteral("รายการต้องมากกว่า 1 "));
@@ -580,10 +593,14 @@ void PlanEntryDialog::save() {
         BusyScope busy;
         QString prefix;
         try {
-            ScopedTransaction tx(dataModule->reportConnection);
-            saved = storePlan(&prefix);
+            // A connection of the save's own (data/Posting.h).
+            Posting posting(dataModule->reportConnection);
+            posting.step([&](const QString& text) { return prefix + text; },
+                         [&] { saved = storePlan(posting, &prefix); });
             prefix = QString();
-            tx.commit();
+            posting.commit();
+        } catch (const PostingError& e) {
+            failure = e.message();
         } catch (const std::exception& e) {
             failure = prefix + errorText(e);
         }
@@ -603,6 +620,8 @@ void PlanEntryDialog::save() {
 void PlanEntryDialog::deletePlan() {
     if (isNew_)
         return;
+    if (Posting::deferWhileOpen(this, [this] { deletePlan(); }))
+        return;
     if (!askYesNo(QStringLiteral("ยืนยันการลบ")))
         return;
 
@@ -612,13 +631,14 @@ void PlanEntryDialog::deletePlan() {
         // The lines' failure is shown as the shared runner shows it.
         QString prefix = QStringLiteral("Error");
         try {
-            ScopedTransaction tx(dataModule->reportConnection);
-            runSql(dataModule->reportConnection,
-                   "delete from zm_plan_detail where doc_no = :doc_no", {{":doc_no", docNo()}});
+            Posting posting(dataModule->reportConnection);
+            QSqlDatabase report = posting.workingDatabase();
+            runSql(report, "delete from zm_plan_detail where doc_no = :doc_no",
+                   {{":doc_no", docNo()}});
             prefix.clear();
-            runSql(dataModule->reportConnection, "delete from zm_plan where plan_id = :plan_id",
+            runSql(report, "delete from zm_plan where plan_id = :plan_id",
                    {{":plan_id", header_.planId}});
-            tx.commit();
+            posting.commit();
         } catch (const std::exception& e) {
             failure = prefix + errorText(e);
         }

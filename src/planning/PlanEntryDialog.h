@@ -35,6 +35,8 @@ class QToolButton;
 
 namespace zm {
 
+class Posting;
+
 class GridModel;
 class HeaderStrip;
 
@@ -44,6 +46,10 @@ public:
     // Reads the code tables (a failure shows its text).
     explicit PlanEntryDialog(QWidget* parent = nullptr);
     ~PlanEntryDialog() override;
+
+    // The report database's named lock under which a save takes and advances
+    // the plan number; a second planner saving meanwhile waits for it.
+    static QString numberLockName(const QString& reportDatabase);
 
     HeaderStrip* headerStrip;
     QPushButton* addLineButton;  // "เพิ่ม": add a line
@@ -111,7 +117,7 @@ private:
     // returns the number the plan was stored under. On a failure *prefix
     // tells how its text is shown ("Error" for the counter, as the shared
     // runner shows it; nothing for the header and the lines).
-    QString storePlan(QString* prefix);
+    QString storePlan(Posting& posting, QString* prefix);
 
     PlanHeader header_;
     bool isNew_ = true;

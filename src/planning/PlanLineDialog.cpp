@@ -4,7 +4,6 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
-#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
@@ -150,12 +149,12 @@ void PlanLineDialog::save() {
     quantities_ = {quantityOf(orderQtyBox, prefilled_[0]), quantityOf(inStockQtyBox, prefilled_[1]),
                    quantityOf(sentQtyBox, prefilled_[2]),
                    quantityOf(producedQtyBox, prefilled_[3])};
-    editedPlanLine.status = chosenCode(statusBox);
-    editedPlanLine.orderQty = orderQtyBox->value();
-    editedPlanLine.inStockQty = inStockQtyBox->value();
-    editedPlanLine.sentQty = sentQtyBox->value();
-    editedPlanLine.producedQty = producedQtyBox->value();
-    editedPlanLine.dueDate = QDateTime(dueDateEdit->date(), QTime(0, 0));
+    edited.status = chosenCode(statusBox);
+    edited.orderQty = orderQtyBox->value();
+    edited.inStockQty = inStockQtyBox->value();
+    edited.sentQty = sentQtyBox->value();
+    edited.producedQty = producedQtyBox->value();
+    edited.dueDate = QDateTime(dueDateEdit->date(), QTime(0, 0));
     accept();
 }
 

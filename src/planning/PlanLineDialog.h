@@ -1,7 +1,7 @@
 #pragma once
 // The quantities dialog of a plan line ("รายละเอียด"): the four whole-number
 // quantities, the line's due date and its status. "บันทึก" hands them to
-// editedPlanLine (orderQty, inStockQty, sentQty, producedQty, dueDate and
+// its member edited (orderQty, inStockQty, sentQty, producedQty, dueDate and
 // status), keeps the exact quantities in quantities() and closes with OK.
 // Editing a line whose quantities carry decimals (typed into the grid) keeps
 // them: a box left at the whole number it was pre-filled with hands back the
@@ -12,6 +12,7 @@
 // the mouse or Tab only.
 
 #include "core/Money.h"
+#include "data/PickerChoices.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -37,6 +38,9 @@ public:
     // not read the table again.
     explicit PlanLineDialog(QWidget* parent = nullptr,
                             const std::optional<GridLookup>& statuses = std::nullopt);
+
+    // The figures "บันทึก" took.
+    EditedPlanLine edited;
 
     HeaderStrip* headerStrip;
     QSpinBox* orderQtyBox;    // "จำนวนสั่ง"

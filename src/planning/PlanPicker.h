@@ -5,6 +5,8 @@
 // second after the dialog is first drawn, so the dialog appears at once
 // and fills itself a moment later.
 
+#include "data/PickerChoices.h"
+
 #include <QDialog>
 #include <QSqlQuery>
 #include <QString>
@@ -31,7 +33,7 @@ public:
     void loadChoices();
 
     // Double-click and "เลือก": hands the focused row to the picker choices
-    // (data/PickerChoices.h) and closes with OK. "เลือก" closes with OK also
+    // (choice) and closes with OK. "เลือก" closes with OK also
     // when the list is empty; picked() then tells the caller that nothing
     // was chosen.
     void chooseFocusedRow();
@@ -39,6 +41,8 @@ public:
 
     // Whether chooseFocusedRow handed a row over since the dialog was created.
     bool picked() const { return picked_; }
+    // The row taken: code, name (and unit for products).
+    PickedCodeName choice;
 
     // A code to focus once the rows have arrived (the line being edited).
     void setPreferredCode(const QString& code) { preferredCode_ = code; }

@@ -1,7 +1,6 @@
 #include "PlanProductPicker.h"
 
 #include "data/DataModule.h"
-#include "data/PickerChoices.h"
 #include "data/Settings.h"
 #include "ui/DataGrid.h"
 
@@ -35,9 +34,9 @@ QSqlQuery PlanProductPicker::runQuery() {
 
 void PlanProductPicker::takeRow(int row) {
     const GridModel* m = choiceGrid->model();
-    pickedPlanProduct.code = m->value(row, QStringLiteral("code")).toString();
-    pickedPlanProduct.name = m->value(row, QStringLiteral("itemname")).toString();
-    pickedPlanProduct.unit = m->value(row, QStringLiteral("unitname")).toString();
+    choice.code = m->value(row, QStringLiteral("code")).toString();
+    choice.name = m->value(row, QStringLiteral("itemname")).toString();
+    choice.unit = m->value(row, QStringLiteral("unitname")).toString();
 }
 
 } // namespace zm

@@ -3,7 +3,7 @@
 // products (codes beginning with 111) of the installation's plan product name
 // (ZM.ini PlanItemNameFilter, "กิ๊ฟล๊อกลวดหนาม" unless the installation says
 // otherwise; empty lists every such product). The chosen product goes to
-// pickedPlanProduct.code, pickedPlanProduct.name and pickedPlanProduct.unit.
+// choice (code, name and unit).
 
 #include "PlanPicker.h"
 

@@ -182,7 +182,7 @@ void Plant2DataWindow::printProductionReport() {
     QStringList docketNums;
     for (int row : ticked)
         docketNums << docketGrid->model()->value(row, "DocketNum").toString();
-    pickedBatchKeys = quoteKeys(docketNums);
+    reportedKeys = quoteKeys(docketNums);
     showReport(plant::makeProductionReport(loadProductionReport(docketNums)));
 }
 

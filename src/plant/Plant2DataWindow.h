@@ -53,8 +53,11 @@ public:
     // "ส่งออก Excel": save dialog, every row into the file, then closes.
     void exportAndClose();
     // "พิมพ์iรายงานการผลิด": the production and raw-material use report of
-    // the ticked dockets; writes pickedBatchKeys. Throws DbError.
+    // the ticked dockets; keeps their keys in reportedKeys. Throws DbError.
     void printProductionReport();
+    // The ticked dockets of the last production report, in the hand-over
+    // form of core/KeyList.h.
+    QString reportedKeys;
     // "พิมพ์": the actual-weights report of the focused docket. Throws DbError.
     void printActualWeights();
 

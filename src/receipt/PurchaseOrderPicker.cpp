@@ -3,7 +3,6 @@
 #include "core/Money.h"
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
-#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -110,17 +109,17 @@ void PurchaseOrderPicker::choose() {
     auto money = [&](const char* field) {
         return row < 0 ? Money() : Money::fromVariant(grid_->model()->value(row, field));
     };
-    pickedOrderNumber = text("DocNo");
-    pickedOrderLine.remainQty = money("RemainQty").roundToWhole();
-    pickedOrderLine.itemCode = text("ItemCode");
-    pickedOrderLine.itemName = text("ItemName");
-    pickedOrderLine.unitCode = text("UnitCode");
-    pickedOrderLine.categoryCode = text("CategoryCode");
-    pickedOrderLine.groupCode = text("GroupCode");
-    pickedOrderLine.typeCode = text("TypeCode");
-    pickedOrderLine.formatCode = text("FormatCode");
-    pickedOrderLine.unitPrice = money("Price");
-    pickedOrderLine.lastBuyPrice = money("LastBuyPrice");
+    picked.orderNumber = text("DocNo");
+    picked.remainQty = money("RemainQty").roundToWhole();
+    picked.itemCode = text("ItemCode");
+    picked.itemName = text("ItemName");
+    picked.unitCode = text("UnitCode");
+    picked.categoryCode = text("CategoryCode");
+    picked.groupCode = text("GroupCode");
+    picked.typeCode = text("TypeCode");
+    picked.formatCode = text("FormatCode");
+    picked.unitPrice = money("Price");
+    picked.lastBuyPrice = money("LastBuyPrice");
     accept();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The PO picker: open purchase-order lines of the ERP (BillStatus 0) under
 // the caller's filter. "เลือก" or a double click hands the focused line back
-// in pickedOrderNumber and pickedOrderLine.
+// in picked.
 
+#include "data/PickerChoices.h"
 #include "data/Sql.h"
 
 #include <QDialog>
@@ -28,6 +29,9 @@ public:
 
     // "เลือก" or a double click: takes the focused line.
     void choose();
+
+    // The line taken by choose().
+    PickedOrderLine picked;
 
     DataGrid* grid() const { return grid_; }
 

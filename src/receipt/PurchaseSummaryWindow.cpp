@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/Posting.h"
 #include "data/Settings.h"
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
@@ -139,6 +140,9 @@ void PurchaseSummaryWindow::search() {
 }
 
 void PurchaseSummaryWindow::send() {
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { send(); }))
+        return;
     if (summaryGrid->rowCount() == 0) {
         showError(QStringLiteral("ไม่พบข้อมูลนำเข้า"));
         return;
@@ -167,20 +171,25 @@ void PurchaseSummaryWindow::send() {
 }
 
 void PurchaseSummaryWindow::sendRows() {
-    Connection& report = dataModule->reportConnection;
     // The rows replaced are those of the range the listed summary was read
     // for, whatever the date fields show by now: the rows sent are that
-    // range's. All in one transaction, so a failure leaves the earlier
-    // summary as it was.
-    ScopedTransaction transaction(report);
+    // range's. All in one transaction on a connection of the save's own, so a
+    // failure leaves the earlier summary as it was.
+    Posting posting(dataModule->reportConnection);
+    QSqlDatabase report = posting.workingDatabase();
+    posting.step(QString(), [&] { sendRows(report); });
+    posting.commit();
+}
+
+void PurchaseSummaryWindow::sendRows(QSqlDatabase report) {
     runSql(report, "delete from " + kind_.reportTable + " where docdate between :d1 and :d2",
            {{":d1", dayStart(searchedFrom_)}, {":d2", dayEnd(searchedTo_)}});
 
-    QSqlQuery insert(report.database());
+    QSqlQuery insert(report);
     if (!insert.prepare("insert into " + kind_.reportTable +
                         " (docno, docdate, description, amount) "
                         "values (:docno, :docdate, :description, :amount)"))
-        throw DbError(errorText(insert.lastError()));
+        throw statementError(report, insert.lastError());
     const GridModel* rows = summaryGrid->model();
     for (int row = 0; row < rows->rowCount(); ++row) {
         insert.bindValue(QStringLiteral(":docno"), rows->value(row, QStringLiteral("DocNo")));
@@ -192,13 +201,12 @@ void PurchaseSummaryWindow::sendRows() {
             QStringLiteral(":amount"),
             Money::fromVariant(rows->value(row, QStringLiteral("amount"))).toVariant());
         if (!insert.exec())
-            throw DbError(errorText(insert.lastError()));
+            throw statementError(report, insert.lastError());
         progressBar->setValue(row + 1);
-        // The bar is painted here and now: running the event loop would let a
-        // timer or another window use the connection of the open transaction.
+        // The bar is painted here and now: the event loop does not run while
+        // a save is open (data/Posting.h).
         progressBar->repaint();
     }
-    transaction.commit();
 }
 
 } // namespace zm

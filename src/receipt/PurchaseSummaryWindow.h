@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QString>
 
 class QProgressBar;
@@ -71,6 +72,7 @@ protected:
 
 private:
     void sendRows();
+    void sendRows(QSqlDatabase report);
 
     PurchaseSummaryKind kind_;
     QDate searchedFrom_, searchedTo_;

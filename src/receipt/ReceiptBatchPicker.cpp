@@ -2,7 +2,6 @@
 
 #include "core/DateTexts.h"
 #include "core/KeyList.h"
-#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
@@ -87,7 +86,7 @@ void ReceiptBatchPicker::choose() {
     QStringList keys;
     for (int row : ticked)
         keys << grid_->model()->value(row, config_.keyField).toString();
-    pickedBatchKeys = quoteKeys(keys);
+    pickedKeys = quoteKeys(keys);
     accept();
 }
 

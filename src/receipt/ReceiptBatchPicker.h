@@ -2,7 +2,7 @@
 // The batch pickers of the receipt screens: a modal dialog that lists the
 // delivery dockets of a date range not yet posted, one row per docket with
 // its summed quantities, and hands the ticked dockets' keys back in
-// pickedBatchKeys (quoted, in tick order). Plant2ReceiptBatchPicker (Plant 2) and
+// pickedKeys (quoted, in tick order). Plant2ReceiptBatchPicker (Plant 2) and
 // Plant1ReceiptBatchPicker (Plant 1) give it their database, grouping and columns.
 
 #include "data/Connection.h"
@@ -43,6 +43,9 @@ public:
     // The dockets to leave out: the caller's quoted keys joined by "," (may
     // be empty). The search leaves it as it is, so it can be repeated.
     QString excludedKeys;
+    // The ticked dockets' keys after "เลือก", in the hand-over form of
+    // core/KeyList.h; empty until then.
+    QString pickedKeys;
 
     // "ค้นหา" and "เลือก".
     void search();

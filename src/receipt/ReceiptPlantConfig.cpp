@@ -1,7 +1,5 @@
 #include "receipt/ReceiptPlantConfig.h"
 
-#include "data/PickerChoices.h"
-
 namespace zm {
 
 ReceiptTabConfig sandTab(const QStringList& qtyFields) {
@@ -13,8 +11,7 @@ ReceiptTabConfig sandTab(const QStringList& qtyFields) {
             .discountWord = "2.22%",
             .discountRate = Money::parse("2.22"),
             .overPoWarning = QStringLiteral("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"),
-            .stone = false,
-            .order = &sandOrder};
+            .stone = false};
 }
 
 ReceiptTabConfig firstStoneTab(const QStringList& qtyFields, bool positiveOnly) {
@@ -26,8 +23,7 @@ ReceiptTabConfig firstStoneTab(const QStringList& qtyFields, bool positiveOnly) 
             .discountWord = "2.9%",
             .discountRate = Money::parse("2.9"),
             .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(หิน 3/4)"),
-            .stone = true,
-            .order = &stoneOrder};
+            .stone = true};
 }
 
 ReceiptTabConfig secondStoneTab(const QString& caption, const QString& warningName,
@@ -42,8 +38,7 @@ ReceiptTabConfig secondStoneTab(const QString& caption, const QString& warningNa
             .discountRate =
                 discountWord.isEmpty() ? Money() : Money::parse(discountWord.chopped(1)),
             .overPoWarning = QStringLiteral("ไม่สามารถ บันทึกเกิน PO ได้(") + warningName + ')',
-            .stone = true,
-            .order = &secondStoneOrder};
+            .stone = true};
 }
 
 } // namespace zm

@@ -22,9 +22,6 @@ class QWidget;
 namespace zm {
 
 class ReceiptBatchPicker;
-// The picked order of one receipt tab (data/PickerChoices.h).
-struct TabOrder;
-
 // The three material tabs, in their order on the screen.
 enum ReceiptTabIndex { SandTab = 0, StoneTab = 1, Stone2Tab = 2 };
 inline constexpr int kReceiptTabCount = 3;
@@ -38,8 +35,7 @@ struct ReceiptTabConfig {
     QString discountWord; // "2.22%", "2.9%" or empty
     Money discountRate;   // 2.22, 2.9 or 0
     QString overPoWarning;
-    bool stone = false;        // a stone tab: the stone supplier, item from the order
-    TabOrder* order = nullptr; // the tab's picked order
+    bool stone = false; // a stone tab: the stone supplier, item from the order
 };
 
 // The tabs both plants have alike but for the batch fields they sum (and, for

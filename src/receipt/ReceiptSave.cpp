@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace zm {
 
 namespace {
@@ -61,16 +63,34 @@ Money tabTax(const GridModel* lines) {
     return sum;
 }
 
-// What the tab's lines took off its order line, in the whole numbers in
-// which the screen keeps a remaining quantity.
-Money consumedQuantity(const GridModel* lines) {
-    Money sum;
+// One PO line that receipt lines were pulled against, and what they took
+// off it, in the whole numbers in which the screen keeps a remaining quantity.
+struct OrderLineUse {
+    QString orderNumber;
+    QString itemCode;
+    Money consumed;
+};
+
+// The PO lines of a tab's receipt lines, in the order they were first used:
+// each line remembers the PO it was pulled against (PODocNo) and its item,
+// whatever PO the tab shows now.
+QList<OrderLineUse> orderLineUses(const GridModel* lines) {
+    QList<OrderLineUse> uses;
     for (int r = 0; r < lines->rowCount(); ++r) {
+        const QString order = lines->value(r, "PODocNo").toString();
+        const QString item = lines->value(r, "ItemCode").toString();
         const Money before = Money::fromVariant(lines->value(r, "Before_RemainQty"));
         const Money after = Money::fromVariant(lines->value(r, "After_RemainQty"));
-        sum += before - Money::fromInt(after.roundToWhole());
+        const Money consumed = before - Money::fromInt(after.roundToWhole());
+        auto it = std::find_if(uses.begin(), uses.end(), [&](const OrderLineUse& u) {
+            return u.orderNumber == order && u.itemCode == item;
+        });
+        if (it == uses.end())
+            uses.append({order, item, consumed});
+        else
+            it->consumed += consumed;
     }
-    return sum;
+    return uses;
 }
 
 } // namespace
@@ -121,6 +141,9 @@ void ReceiptWindow::insertTabRows(
 }
 
 void ReceiptWindow::save() {
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { save(); }))
+        return;
     if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
         return;
     QString failure;
@@ -128,6 +151,7 @@ void ReceiptWindow::save() {
     try {
         BusyScope busy;
         Posting posting(config_.workingConnection(), dataModule->erpConnection);
+        takeDocNumbers(posting);
         claimDockets(posting);
         writeWorkingSets(posting);
         writeInvoiceHeaders(posting);
@@ -145,10 +169,9 @@ void ReceiptWindow::save() {
         if (e.workingCommitted())
             // The marks are stored and the ERP rows are not: say so plainly,
             // so an administrator can release these dockets.
-            failure = QStringLiteral("บันทึกเข้า ERP ไม่สำเร็จ: ") + e.message() +
-                      QStringLiteral("\nงวดงาน ") + receiptDockets_.join(", ") +
-                      QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP "
-                                     "กรุณาแจ้งผู้ดูแลระบบ");
+            failure = commitGapText(e.message(),
+                                    QStringLiteral("งวดงาน ") + receiptDockets_.join(", ") +
+                                        QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP"));
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
@@ -162,6 +185,23 @@ void ReceiptWindow::save() {
     showInfo(QStringLiteral("บันทึกสำเร็จ"));
     loadDefaults();
     close();
+}
+
+// The receipt's numbers are taken inside the save, so that two workstations
+// saving at the same moment get different ones: the sand number from the
+// ERP's number function under its lock, the stone numbers after it. The tabs
+// and their lines show and carry the numbers saved.
+void ReceiptWindow::takeDocNumbers(Posting& posting) {
+    posting.step(QString(), [&] {
+        tabs_[SandTab]->setDocNumber(posting.takeErpNumber("Get_GRDocno"));
+        deriveStoneDocNumber(StoneTab);
+        deriveStoneDocNumber(Stone2Tab);
+    });
+    for (ReceiptTab* tab : tabs_) {
+        GridModel* lines = tab->lines();
+        for (int r = 0; r < lines->rowCount(); ++r)
+            lines->setValue(r, "GRDocNo", tab->docNumber());
+    }
 }
 
 // Dockets that another workstation posted since the pull are refused before
@@ -303,7 +343,6 @@ void ReceiptWindow::writeInvoiceLines(Posting& posting) {
                       ReceiptTab* tab = tabs_[t];
                       const GridModel* lines = tab->lines();
                       const TabOrder& o = tab->order();
-                      const QString poNumber = tab->poNumber();
                       for (int r = 0; r < lines->rowCount(); ++r) {
                           const QVariant qty = decimal(lines, r, "Qty");
                           const QVariant price = decimal(lines, r, "Price");
@@ -324,7 +363,7 @@ void ReceiptWindow::writeInvoiceLines(Posting& posting) {
                                          beforeVat,
                                          price,
                                          o.unitCode,
-                                         poNumber,
+                                         lines->value(r, "PODocNo").toString(),
                                          o.categoryCode,
                                          o.groupCode,
                                          o.typeCode,
@@ -493,16 +532,18 @@ void ReceiptWindow::markDocketsAndReduceOrders(Posting& posting) {
     const Dialect erp = dataModule->erpDialect();
     for (int t = 0; t < kReceiptTabCount; ++t) {
         ReceiptTab* tab = tabs_[t];
-        runStep(posting, ReceiptStep::Marks, t, nullptr, [&] {
-            const posting::RemainingTarget target{
-                "BCPurchaseOrderSub",
-                "RemainQty",
-                {{"DocNo", tab->poNumber()}, {"ItemCode", tab->itemCode()}}};
-            const auto result = posting::reduceRemaining(posting.erpDatabase(), erp, target,
-                                                         consumedQuantity(tab->lines()), true);
-            if (result.refused)
-                throw ReceiptRefusal(config_.tabs[t].overPoWarning);
-        });
+        for (const OrderLineUse& use : orderLineUses(tab->lines())) {
+            runStep(posting, ReceiptStep::Marks, t, nullptr, [&] {
+                const posting::RemainingTarget target{
+                    "BCPurchaseOrderSub",
+                    "RemainQty",
+                    {{"DocNo", use.orderNumber}, {"ItemCode", use.itemCode}}};
+                const auto result = posting::reduceRemaining(posting.erpDatabase(), erp, target,
+                                                             use.consumed, true);
+                if (result.refused)
+                    throw ReceiptRefusal(config_.tabs[t].overPoWarning);
+            });
+        }
     }
 }
 

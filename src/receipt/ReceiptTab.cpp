@@ -1,7 +1,6 @@
 #include "receipt/ReceiptTab.h"
 
 #include "core/NumberFormat.h"
-#include "data/PickerChoices.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 

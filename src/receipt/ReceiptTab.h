@@ -7,6 +7,7 @@
 // TxtStoneDocno, TxtStone2Docno, BtnSandFindPO, GridStone2, ...
 
 #include "core/Money.h"
+#include "data/PickerChoices.h"
 #include "receipt/OrderLookup.h"
 #include "receipt/ReceiptPlantConfig.h"
 
@@ -31,7 +32,9 @@ public:
     ReceiptTab(const ReceiptTabConfig& config, QWidget* parent = nullptr);
 
     const ReceiptTabConfig& config() const { return config_; }
-    TabOrder& order() const { return *config_.order; }
+    // The tab's picked order, its own.
+    TabOrder& order() { return order_; }
+    const TabOrder& order() const { return order_; }
 
     // --- fields ------------------------------------------------------------
     QString docNumber() const;
@@ -105,6 +108,7 @@ private:
     QLineEdit* shelfEdit_;
     DataGrid* grid_;
 
+    TabOrder order_;
     qint64 remainQty_ = 0;
     Money price_;
 };

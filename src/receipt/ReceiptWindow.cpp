@@ -176,7 +176,7 @@ void ReceiptWindow::pickSupplier(int t) {
     SupplierPicker picker(this);
     if (runModal(picker) != QDialog::Accepted)
         return;
-    tabs_[t]->setSupplierCode(pickedSupplierCode);
+    tabs_[t]->setSupplierCode(picker.pickedCode);
     tabs_[t]->setSupplierName(picker.pickedName);
 }
 
@@ -193,21 +193,22 @@ void ReceiptWindow::pickOrder(int t) {
     picker.load();
     if (runModal(picker) != QDialog::Accepted)
         return;
+    const PickedOrderLine& picked = picker.picked;
     TabOrder& o = tab->order();
-    o.orderNumber = pickedOrderNumber;
-    o.itemCode = pickedOrderLine.itemCode;
-    o.unitCode = pickedOrderLine.unitCode;
-    o.itemName = pickedOrderLine.itemName;
-    o.categoryCode = pickedOrderLine.categoryCode;
-    o.groupCode = pickedOrderLine.groupCode;
-    o.typeCode = pickedOrderLine.typeCode;
-    o.formatCode = pickedOrderLine.formatCode;
-    o.lastBuyPrice = pickedOrderLine.lastBuyPrice;
-    tab->setPoNumber(pickedOrderNumber);
+    o.orderNumber = picked.orderNumber;
+    o.itemCode = picked.itemCode;
+    o.unitCode = picked.unitCode;
+    o.itemName = picked.itemName;
+    o.categoryCode = picked.categoryCode;
+    o.groupCode = picked.groupCode;
+    o.typeCode = picked.typeCode;
+    o.formatCode = picked.formatCode;
+    o.lastBuyPrice = picked.lastBuyPrice;
+    tab->setPoNumber(picked.orderNumber);
     reloadTabOrder(t);
-    tab->setRemainQty(Money::fromInt(pickedOrderLine.remainQty));
-    tab->setPrice(pickedOrderLine.unitPrice);
-    tab->setUnitCode(pickedOrderLine.unitCode);
+    tab->setRemainQty(Money::fromInt(picked.remainQty));
+    tab->setPrice(picked.unitPrice);
+    tab->setUnitCode(picked.unitCode);
 }
 
 // --- the pull ------------------------------------------------------------
@@ -254,13 +255,14 @@ void ReceiptWindow::pullDockets() {
     picker->excludedKeys = quoteKeys(except);
     if (runModal(*picker) != QDialog::Accepted)
         return;
+    const QString picked = picker->pickedKeys;
     picker.reset();
 
     QStringList keys;
-    QSet<QString> picked;
-    for (const QString& key : parseKeys(pickedBatchKeys))
-        if (!holdsDocket(key) && !picked.contains(keyOf(key))) {
-            picked.insert(keyOf(key));
+    QSet<QString> taken;
+    for (const QString& key : parseKeys(picked))
+        if (!holdsDocket(key) && !taken.contains(keyOf(key))) {
+            taken.insert(keyOf(key));
             keys << key;
         }
     batchRows_.clear();

@@ -85,6 +85,8 @@ private:
     void addReceiptDocket(const QString& key);
 
     // The save's steps, each inside the posting's transactions (ReceiptSave.cpp).
+    // The sand and both stone numbers, from the ERP at save time.
+    void takeDocNumbers(Posting& posting);
     // Refuses dockets another workstation posted since the pull.
     void claimDockets(Posting& posting);
     // The lines into the plant's working table.

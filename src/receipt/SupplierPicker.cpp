@@ -1,7 +1,6 @@
 #include "receipt/SupplierPicker.h"
 
 #include "data/DataModule.h"
-#include "data/PickerChoices.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
@@ -69,7 +68,7 @@ void SupplierPicker::choose() {
         reject();
         return;
     }
-    pickedSupplierCode = grid_->model()->value(row, "Code").toString();
+    pickedCode = grid_->model()->value(row, "Code").toString();
     pickedName = grid_->model()->value(row, "Name1").toString();
     accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The supplier picker: the ERP's suppliers (BCAP) by code. "เลือก" or a
-// double click hands the focused supplier's code back in pickedSupplierCode; its
+// double click hands the focused supplier's code back in pickedCode; its
 // name is kept too (pickedName) so the receipt tab shows and posts the
 // picked supplier's own name.
 
@@ -19,7 +19,8 @@ class SupplierPicker : public QDialog {
 public:
     explicit SupplierPicker(QWidget* parent = nullptr);
 
-    // The name of the supplier chosen last.
+    // The code and the name of the supplier chosen last.
+    QString pickedCode;
     QString pickedName;
 
     // Reads the suppliers into the grid, each time the picker is shown.

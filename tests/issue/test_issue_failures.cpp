@@ -180,29 +180,37 @@ INSTANTIATE_TEST_SUITE_P(
         return n.toStdString();
     });
 
-class DuplicateNumber : public IssueTest {};
+class NumberTakenMeanwhile : public IssueTest {};
 
-TEST_F(DuplicateNumber, ARequisitionNumberTheErpAlreadyHoldsIsRefusedAndNothingIsWritten) {
+// The number shown when the screen opened was taken by another workstation
+// meanwhile: the save takes the next one inside its transaction, stores
+// everything under it, and the screen and the success text show it.
+TEST_F(NumberTakenMeanwhile, TheSaveTakesTheNextNumberAndSaysWhichOne) {
     addBatch(Plant2Batch{.docketId = "DV0006101",
                          .docketNum = "SN0009701",
                          .date = QDate(2026, 12, 11),
                          .agg2 = 500});
     auto* form = new zm::Plant2IssueWindow;
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
-    const QString docno = form->requisitionNumberEdit->text();
-    // Another workstation posted under the same number meanwhile.
+    const QString shown = form->requisitionNumberEdit->text();
     dbs().exec(Db::Erp, "insert into BCStkIssue2 (DocNo, MyDescription) values (?, 'other')",
-               {docno});
+               {shown});
+    const QString next = dbs().scalar(Db::Erp, "select Get_IKDocno()").toString();
+    ASSERT_NE(next, shown);
     zm::setModalHandler(pick(QDate(2026, 12, 11), QDate(2026, 12, 11), {"SN0009701"}, "DocketNum"));
     form->pullButton->click();
-    dialogs->expectPrefix(MsgKind::Error, "Duplicate entry '" + docno + "'");
+    zm::setModalHandler(nullptr);
+    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + next + " เรียบร้อย");
     form->saveButton->click();
     dialogs->expectDone();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(count(Db::Report, "select count(*) from icitems"), 0);
-    EXPECT_EQ(textRows(Db::Erp, "select MyDescription from BCStkIssue2"),
+    EXPECT_EQ(form->requisitionNumberEdit->text(), next);
+    EXPECT_EQ(textRows(Db::Erp, "select MyDescription from BCStkIssue2 where DocNo = ?", {shown}),
               (QList<QStringList>{{"other"}}));
-    EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssueSub2"), 0);
+    EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2 where DocNo = ?", {next}), 1);
+    EXPECT_GT(count(Db::Erp, "select count(*) from BCStkIssueSub2 where DocNo = ?", {next}), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems where docno = ?", {next}), 1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems where docno = ?", {shown}), 0);
     delete form;
 }
 

@@ -50,7 +50,6 @@ protected:
 TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesInTickOrder) {
     zm::Plant2IssueBatchPicker picker;
     EXPECT_EQ(picker.windowTitle(), "FindPlant2BatchForm");
-    zm::pickedBatchKeys = "'unchanged'";
     int rounds = 0;
     zm::setModalHandler([&](QDialog& d) {
         EXPECT_EQ(child<QDateEdit>(&d, "Dtp1")->date(), QDate::currentDate());
@@ -79,7 +78,7 @@ TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesIn
     });
     EXPECT_EQ(zm::runModal(picker), QDialog::Accepted);
     EXPECT_EQ(rounds, 1);
-    EXPECT_EQ(zm::pickedBatchKeys, "'SN0009135','SN0009130'");
+    EXPECT_EQ(picker.pickedKeys, "'SN0009135','SN0009130'");
 
     // Issued dockets are offered again: nothing marks them.
     auto form = std::make_unique<zm::Plant2IssueWindow>();
@@ -121,7 +120,7 @@ TEST_F(IssuePickers, Plant1ListsOnlyBatchesNotMarkedAsIssuedAndRemindsOnAClickWi
         return d.result();
     });
     EXPECT_EQ(zm::runModal(picker), QDialog::Accepted);
-    EXPECT_EQ(zm::pickedBatchKeys, "'044790'");
+    EXPECT_EQ(picker.pickedKeys, "'044790'");
 }
 
 TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
@@ -135,7 +134,7 @@ TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
             form = std::make_unique<zm::Plant1IssueWindow>();
         }
         form->show();
-        zm::pickedBatchKeys = "'kept'";
+        form->pickedBatchKeys = "'kept'";
         form->remarkEdit->setText("typed");
         zm::setModalHandler([&](QDialog& d) {
             search(d, QDate(2020, 1, 1), QDate(2020, 1, 31));
@@ -150,7 +149,7 @@ TEST_F(IssuePickers, AnEmptyRangeOrClosingCancelsAndTheScreenDoesNotPull) {
         });
         form->pullButton->click();
         dialogs->expectDone();
-        EXPECT_EQ(zm::pickedBatchKeys, "'kept'");
+        EXPECT_EQ(form->pickedBatchKeys, "'kept'");
         EXPECT_EQ(form->remarkEdit->text(), "typed");
         EXPECT_EQ(form->workingHeader().rowCount(), 0);
         EXPECT_EQ(form->workingLines().rowCount(), 0);

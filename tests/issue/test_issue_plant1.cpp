@@ -95,8 +95,8 @@ TEST_F(Plant1Issue, EachDeliveryOrderGivesItsOwnErpLinesWithItsOwnLotText) {
     // 044790 is marked as issued: the picker does not offer it, so it is
     // pulled by its number as a user who kept the list would hand it over.
     pull(form.get(), QDate(2021, 8, 1), QDate(2024, 3, 1), {"044788", "044789"});
-    ASSERT_EQ(zm::pickedBatchKeys, "'044788','044789'");
-    zm::pickedBatchKeys += ",'044790','044791'";
+    ASSERT_EQ(form->pickedBatchKeys, "'044788','044789'");
+    form->pickedBatchKeys += ",'044790','044791'";
     form->buildWorkingSet();
     dialogs->expectDone();
     EXPECT_EQ(form->remarkEdit->text(), kPrefix + "DP044788");

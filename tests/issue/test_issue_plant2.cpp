@@ -149,7 +149,7 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
     EXPECT_EQ(form->productPicker->count(), 2);
 
     pull(form, QDate(2021, 8, 1), QDate(2024, 3, 1), {"SN0009130", "SN0009135"});
-    EXPECT_EQ(zm::pickedBatchKeys, "'SN0009130','SN0009135'");
+    EXPECT_EQ(form->pickedBatchKeys, "'SN0009130','SN0009135'");
     EXPECT_EQ(form->remarkEdit->text(), kPrefix + "SN0009130 - SN0009135");
     EXPECT_EQ(form->sourceRows().rowCount(), 2);
     ASSERT_EQ(form->workingLines().rowCount(), 6);
@@ -325,7 +325,7 @@ TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedL
 
     QPointer<Plant2IssueWindow> form = open();
     pull(form, QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009202", "SN0009201"});
-    EXPECT_EQ(zm::pickedBatchKeys, "'SN0009202','SN0009201'") << "in the order they were ticked";
+    EXPECT_EQ(form->pickedBatchKeys, "'SN0009202','SN0009201'") << "in the order they were ticked";
     ASSERT_EQ(form->workingLines().rowCount(), 5);
 
     // The user corrects the lot text of the hybrid cement line in place.
@@ -416,7 +416,7 @@ TEST_F(Plant2Issue,
     EXPECT_EQ(form->remarkEdit->text(), kPrefix + "SN0009401 - SN0009401");
 
     // Dockets without a batch record: nothing changes on the screen.
-    zm::pickedBatchKeys = "'SN0000000'";
+    form->pickedBatchKeys = "'SN0000000'";
     form->remarkEdit->setText("typed");
     form->buildWorkingSet();
     dialogs->expectDone();

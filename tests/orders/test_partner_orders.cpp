@@ -5,12 +5,14 @@
 #include "app/MainWindow.h"
 #include "orders/OrdersFixture.h"
 
+#include "data/Posting.h"
 #include "orders/PartnerPurchaseOrderDialog.h"
 #include "orders/SaleOrderConfirmationWindow.h"
 #include "orders/SaleOrderPicker.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -622,6 +624,152 @@ TEST_F(PartnerOrders, TheLinesStatementTakesTheFirstThousandInEitherDialect) {
     EXPECT_TRUE(mysql.endsWith("order by docdate desc LIMIT 1000"));
     for (const QString& sql : {tsql, mysql})
         EXPECT_TRUE(sql.contains(" from BCSaleOrderSub where IsCancel = 0 "));
+}
+
+// Records, for every box, whether a confirmation still held its transaction
+// or its SO's named lock while the box waited; the boxes are answered by the
+// scripted dialogs.
+class WatchingDialogs : public zm::Dialogs {
+public:
+    WatchingDialogs(zmtest::ScriptedDialogs& inner, QString lockName)
+        : inner_(inner), lockName_(std::move(lockName)) {
+        zm::Dialogs::install(this);
+    }
+    ~WatchingDialogs() override { zm::Dialogs::install(&inner_); }
+    zm::Button message(zm::MsgKind kind, const QString& text, zm::Buttons buttons) override {
+        if (zm::Posting::isOpen())
+            heldWhileShown << "posting: " + text;
+        if (dbs().scalar(Db::Report, "select is_free_lock(?)", {lockName_}).toInt() != 1)
+            heldWhileShown << "lock: " + text;
+        return inner_.message(kind, text, buttons);
+    }
+    zm::InputAnswer input(const QString& c, const QString& p, const QString& d) override {
+        return inner_.input(c, p, d);
+    }
+    QString saveFileName(const QString& t, const QString& s, const QString& f,
+                         const QString& d) override {
+        return inner_.saveFileName(t, s, f, d);
+    }
+    QStringList heldWhileShown;
+
+private:
+    zmtest::ScriptedDialogs& inner_;
+    QString lockName_;
+};
+
+TEST_F(PartnerOrders, NoBoxWaitsWhileTheConfirmationHoldsItsLockOrItsTransaction) {
+    addPartnerPO("PO6912-0561", today());
+    addPartnerPO("PO6912-0562", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    WatchingDialogs watching(*dialogs, zm::SaleOrderPicker::confirmationLockName("SO6912-0011"));
+
+    // Another workstation stamps the SO between the first check and the one
+    // under the lock: the warning comes after the lock was released.
+    {
+        zm::SaleOrderPicker picker;
+        picker.purchaseOrderNumber = "PO6912-0561";
+        picker.show();
+        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+        picker.dateRangeBar->searchButton()->click();
+        zm::Posting::setObserver([](const char* where, zm::Posting&) {
+            if (qstrcmp(where, "begin") == 0)
+                dbs().exec(Db::Report, "update plv_purchaseorder set zm_saleorder = "
+                                       "'SO6912-0011' where docno = 'PO6912-0562'");
+        });
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
+                        zm::Yes);
+        dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
+        picker.chooseButton->click();
+        zm::Posting::setObserver(nullptr);
+        dialogs->expectDone();
+    }
+    dbs().exec(Db::Report, "update plv_purchaseorder set zm_saleorder = null");
+
+    // The plant's access log fails inside the confirmation: its box comes
+    // after the confirmation was committed and its lock released.
+    dbs().exec(Db::Plant, "rename table access_log to access_log_off");
+    {
+        zm::SaleOrderPicker picker;
+        picker.purchaseOrderNumber = "PO6912-0561";
+        picker.show();
+        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+        picker.dateRangeBar->searchButton()->click();
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
+                        zm::Yes);
+        dialogs->expectPrefix(MsgKind::Error, "Error");
+        picker.chooseButton->click();
+        dialogs->expectDone();
+        EXPECT_EQ(picker.result(), QDialog::Accepted);
+    }
+    dbs().exec(Db::Plant, "rename table access_log_off to access_log");
+    EXPECT_EQ(watching.heldWhileShown, QStringList());
+    EXPECT_EQ(dbs()
+                  .scalar(Db::Report, "select zm_saleorder from plv_purchaseorder where docno = "
+                                      "'PO6912-0561'")
+                  .toString(),
+              "SO6912-0011");
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
+}
+
+// Another confirmation and a refresh of its lines, delivered by the event loop
+// during a confirmation whose last statement is refused: nothing of the
+// refused one stays; the other one follows when it ended, in full.
+TEST_F(PartnerOrders, OtherWorkDuringAConfirmationNeitherJoinsNorBreaksIt) {
+    addPartnerPO("PO6912-0561", today());
+    addPartnerPO("PO6912-0562", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    addErpLine("SO6912-0011", "2220000000240", "คอนกรีต", "3", "2000");
+    zm::SaleOrderPicker saving;
+    saving.purchaseOrderNumber = "PO6912-0561";
+    zm::SaleOrderPicker other;
+    other.purchaseOrderNumber = "PO6912-0562";
+    dialogs->allowAny(zm::Yes);
+    for (zm::SaleOrderPicker* p : {&saving, &other}) {
+        p->show();
+        p->dateRangeBar->searchButton()->click();
+    }
+    dbs().exec(Db::Report, "update plv_purchaseorder set zm_saleorder = null");
+    QSqlQuery trigger(dbs().connection(Db::Report));
+    ASSERT_TRUE(trigger.exec("create trigger zm_refuse_lines before insert on zm_saleordersub "
+                             "for each row signal sqlstate '45000' set message_text = "
+                             "'refused: last statement'"));
+    bool delivered = false, refreshed = false;
+    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
+        if (delivered || qstrcmp(where, "step") != 0)
+            return;
+        delivered = true;
+        QTimer::singleShot(0, &other, [&] { other.chooseButton->click(); });
+        QTimer::singleShot(0, &other, [&] {
+            other.loadLines();
+            refreshed = other.lineGrid->rowCount() == 1;
+        });
+        QCoreApplication::processEvents();
+    });
+    const int before = int(dialogs->shown().size());
+    saving.chooseButton->click();
+    zm::Posting::setObserver(nullptr);
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(refreshed);
+    ASSERT_FALSE(dialogs->texts().isEmpty());
+    EXPECT_TRUE(dialogs->texts().last().contains("refused: last statement"));
+    EXPECT_EQ(count(Db::Report, "select count(*) from plv_purchaseorder where zm_saleorder is not "
+                                "null"),
+              0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 0);
+    EXPECT_GT(int(dialogs->shown().size()), before);
+
+    ASSERT_TRUE(trigger.exec("drop trigger zm_refuse_lines"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dbs()
+                  .scalar(Db::Report, "select docno from plv_purchaseorder where zm_saleorder = "
+                                      "'SO6912-0011'")
+                  .toString(),
+              "PO6912-0562");
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleorder"), 1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleordersub"), 1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
+    EXPECT_EQ(other.result(), QDialog::Accepted);
 }
 
 } // namespace

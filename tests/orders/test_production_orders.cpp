@@ -4,6 +4,7 @@
 // reached LINE and Slack.
 #include "orders/OrdersFixture.h"
 
+#include "data/Posting.h"
 #include "orders/PartnerSaleOrderDialog.h"
 #include "orders/ProductionOrderDialog.h"
 #include "orders/ProductionOrderWindow.h"
@@ -12,10 +13,12 @@
 #include "ui/DateRangeBar.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace zmtest;
 using zm::MsgKind;
@@ -367,6 +370,55 @@ TEST_F(ProductionOrders, TheDetailShowsTheCopyAndOpensThePartnersSaleOrder) {
     list.viewButton->click();
     EXPECT_EQ(opened, QStringList{"ZMPODetailForm"});
     dialogs->expectDone();
+}
+
+// Another copy and a refresh of its lines, delivered by the event loop during
+// a copy whose last statement is refused: nothing of the refused copy stays;
+// the other copy follows when it ended, in full.
+TEST_F(ProductionOrders, OtherWorkDuringACopyNeitherJoinsNorBreaksIt) {
+    addErpPO("PO6912-0201", today(), "a");
+    addErpPOLine("PO6912-0201", "3330000000001", "10", today());
+    addErpPO("PO6912-0202", today(), "b");
+    addErpPOLine("PO6912-0202", "3330000000002", "20", today());
+    dialogs->allowAny(zm::Yes);
+    zm::PurchaseOrderCopyPicker saving;
+    zm::PurchaseOrderCopyPicker other;
+    for (auto [picker, docno] : {std::pair{&saving, "PO6912-0201"}, {&other, "PO6912-0202"}}) {
+        picker->show();
+        picker->dateRangeBar->searchButton()->click();
+        picker->orderGrid->setCurrentRow(
+            picker->orderGrid->model()->columnValues("DocNO").indexOf(docno));
+    }
+    QSqlQuery trigger(dbs().connection(Db::Report));
+    ASSERT_TRUE(trigger.exec("create trigger zm_refuse_copy before insert on zm_purchaseordersub "
+                             "for each row signal sqlstate '45000' set message_text = "
+                             "'refused: last statement'"));
+    bool delivered = false, refreshed = false;
+    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
+        if (delivered || qstrcmp(where, "step") != 0)
+            return;
+        delivered = true;
+        QTimer::singleShot(0, &other, [&] { other.chooseButton->click(); });
+        QTimer::singleShot(0, &other, [&] {
+            other.loadLines();
+            refreshed = other.lineGrid->rowCount() == 1;
+        });
+        QCoreApplication::processEvents();
+    });
+    saving.chooseButton->click();
+    zm::Posting::setObserver(nullptr);
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(refreshed);
+    EXPECT_TRUE(dialogs->texts().last().contains("refused: last statement"));
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseorder"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseordersub"), 0);
+
+    ASSERT_TRUE(trigger.exec("drop trigger zm_refuse_copy"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dbs().rows(Db::Report, "select docno from zm_purchaseorder"),
+              (QList<QVariantList>{{"PO6912-0202"}}));
+    EXPECT_EQ(dbs().rows(Db::Report, "select docno, itemcode from zm_purchaseordersub"),
+              (QList<QVariantList>{{"PO6912-0202", "3330000000002"}}));
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(PlanEntryTest, ALinesDueDateIsTheDialogsNotThePlans) {
     }
     ASSERT_EQ(entry->lines()->rowCount(), 1);
     EXPECT_EQ(entry->lines()->value(0, "item_duedate").toDate(), lineDue);
-    EXPECT_EQ(zm::editedPlanLine.dueDate.date(), lineDue);
+    EXPECT_EQ(entry->lineGrid->cellText(0, "item_duedate"), lineDue.toString("dd/MM/yyyy"));
 
     expectSaved();
     entry->saveButton->click();
@@ -196,7 +196,7 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
         entry->addLineButton->click();
     }
     ASSERT_EQ(entry->lines()->rowCount(), 1);
-    EXPECT_EQ(zm::editedPlanLine.orderQty, 127);
+    EXPECT_EQ(entry->lines()->value(0, "item_order_qty").toString(), "127.0000");
     EXPECT_EQ(entry->lineGrid->cellText(0, "item_order_qty"), "127.00");
 
     typeIntoCell(entry->lineGrid, 0, "item_stock_qty", "12.75");
@@ -278,7 +278,6 @@ TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto entry = newEntry();
-        zm::pickedPlanCustomer.code = "before";
         ModalScript script;
         const QString forms[] = {"FindBCItemsForm", "FindBCARCodeForm",
                                  "MenufacPlanDetailItemForm"};
@@ -289,17 +288,12 @@ TEST_F(PlanEntryTest, StoppedPickingAddsNoLine) {
         EXPECT_TRUE(script.done());
         EXPECT_EQ(script.seen().size(), c.steps);
         EXPECT_EQ(entry->lines()->rowCount(), 0);
-        if (c.steps == 2) {
-            EXPECT_EQ(zm::pickedPlanCustomer.code, "before")
-                << "a cancelled customer picker hands nothing over";
-        }
     }
 }
 
 TEST_F(PlanEntryTest, ChoosingFromAnEmptyPickerAddsNoLine) {
     writeInstallation({"PlanItemNameFilter=ไม่มีสินค้านี้"});
     auto entry = newEntry();
-    zm::pickedPlanProduct.code = "1110000000002";
     ModalScript script;
     script.then("FindBCItemsForm", [](QDialog& d) {
         QTest::qWait(1300); // the one-second load has run and found nothing
@@ -310,7 +304,6 @@ TEST_F(PlanEntryTest, ChoosingFromAnEmptyPickerAddsNoLine) {
     });
     entry->addLineButton->click();
     EXPECT_TRUE(script.done());
-    EXPECT_EQ(zm::pickedPlanProduct.code, "1110000000002");
     EXPECT_EQ(entry->lines()->rowCount(), 0) << "no line from an earlier pick's leftovers";
 }
 
@@ -333,9 +326,9 @@ TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
         EXPECT_EQ(listed(items), QStringList({"1110000000001", "1110000000009"}));
         items.choiceGrid->setCurrentRow(1);
         items.chooseButton->click();
-        EXPECT_EQ(zm::pickedPlanProduct.code, "1110000000009");
-        EXPECT_EQ(zm::pickedPlanProduct.name, "กิ๊ฟล๊อกลวดหนาม");
-        EXPECT_EQ(zm::pickedPlanProduct.unit, "ม้วน");
+        EXPECT_EQ(items.choice.code, "1110000000009");
+        EXPECT_EQ(items.choice.name, "กิ๊ฟล๊อกลวดหนาม");
+        EXPECT_EQ(items.choice.unit, "ม้วน");
     }
     {
         // An installation that widens the product name lists every 111 product.
@@ -354,8 +347,8 @@ TEST_F(PlanEntryTest, PickersListWhatTheyMayAndFillAfterASecond) {
         // A double-click on a row chooses it.
         doubleClick(customers.choiceGrid, 0, 1);
         EXPECT_EQ(customers.result(), QDialog::Accepted);
-        EXPECT_EQ(zm::pickedPlanCustomer.code, "09-พว0001");
-        EXPECT_EQ(zm::pickedPlanCustomer.name, "บริษัท เพลวันโต จำกัด");
+        EXPECT_EQ(customers.choice.code, "09-พว0001");
+        EXPECT_EQ(customers.choice.name, "บริษัท เพลวันโต จำกัด");
     }
 }
 
@@ -577,8 +570,10 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
     }
     ASSERT_EQ(entry->planNumberEdit->text(), planNumber(1));
 
-    // Another workstation saves a plan: it holds the counter's row while it
-    // writes, for a second and a half, and takes the number shown here.
+    // Another workstation saves a plan: it holds the plan number's lock while
+    // it writes, for a second and a half, and takes the number shown here
+    // through the serial functions.
+    const QString lockName = zm::PlanEntryDialog::numberLockName(dbs().name(Db::Report));
     std::atomic<bool> locked{false};
     QString otherNumber, otherError;
     std::thread other([&] {
@@ -599,7 +594,9 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
             QSqlQuery q(db);
             q.exec("SET NAMES utf8mb4");
             db.transaction();
-            if (!q.exec("select last_no from serials where serial_kind = 1 for update"))
+            q.prepare("select get_lock(?, 10)");
+            q.addBindValue(lockName);
+            if (!q.exec() || !q.next() || q.value(0).toInt() != 1)
                 return fail(q.lastError());
             locked = true;
             QThread::msleep(1500);
@@ -613,6 +610,9 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
             q.addBindValue(otherNumber);
             if (!q.exec() || !q.exec("call set_serial(1)") || !db.commit())
                 otherError = q.lastError().text();
+            q.prepare("select release_lock(?)");
+            q.addBindValue(lockName);
+            q.exec();
         }
         QSqlDatabase::removeDatabase(name);
     });

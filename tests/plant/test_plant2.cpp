@@ -246,7 +246,7 @@ TEST_F(Plant2Test, ProductionReportOfThreeTickedDockets) {
     dialogs->expectDone();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(previewName, "ReportPreview");
-    EXPECT_EQ(zm::pickedBatchKeys, "'SN0000003','SN0000001','SN0000004'");
+    EXPECT_EQ(window->reportedKeys, "'SN0000003','SN0000001','SN0000004'");
 
     ASSERT_EQ(dialogs->inputs().size(), 3);
     for (const auto& in : dialogs->inputs())

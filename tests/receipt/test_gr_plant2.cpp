@@ -68,8 +68,8 @@ TEST_F(Plant2Receipt, CompleteSaveWritesTheWorkedExamplesIntoEveryTable) {
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), "5,000.00");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandWH")->text(), u("007/คลัง 2"));
     EXPECT_EQ(child<QComboBox>(form, "CboSandUnit")->currentText(), u("กิโลกรัม"));
-    EXPECT_EQ(zm::sandOrder.orderNumber, kSandPO);
-    EXPECT_EQ(zm::secondStoneOrder.categoryCode, "C04");
+    EXPECT_EQ(form->tab(SandTab)->order().orderNumber, kSandPO);
+    EXPECT_EQ(form->tab(Stone2Tab)->order().categoryCode, "C04");
 
     pull(form, {"DV0000001"});
     dialogs->expectDone();

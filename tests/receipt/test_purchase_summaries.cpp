@@ -2,6 +2,7 @@
 // ERP's AP invoices of a supplier and item summed per invoice, and sending
 // them into the report database's summary tables, which replaces the rows
 // of the searched range in one transaction.
+#include "data/Posting.h"
 #include "support/DataModuleFixture.h"
 
 #include "data/IniFile.h"
@@ -134,6 +135,56 @@ protected:
 };
 
 const QDate kFrom(2026, 12, 1), kTo(2026, 12, 15);
+
+// The stone summary's send and a refresh of the sand summary's list,
+// delivered by the event loop during a sand send whose last row is refused:
+// nothing of the refused send stays; the stone send follows when it ended, in
+// full.
+TEST_F(PurchaseSummaries, OtherWorkDuringASendNeitherJoinsNorBreaksIt) {
+    seed(kinds()[0]);
+    addInvoice("GS-1", "2026-12-05 00:00:00", kStoneAp, {{kStoneItem, "12"}});
+    addInvoice("GS-2", "2026-12-06 00:00:00", kStoneAp, {{kStoneItem, "13"}});
+    addReportRow(kinds()[0], "GR-B", "2026-12-10", "50");
+    const QStringList sandBefore = reportRows(kinds()[0]);
+    zm::SandSummaryWindow sand;
+    zm::StoneSummaryWindow stone;
+    for (zm::PurchaseSummaryWindow* f : {static_cast<zm::PurchaseSummaryWindow*>(&sand),
+                                         static_cast<zm::PurchaseSummaryWindow*>(&stone)}) {
+        f->show();
+        search(*f, kFrom, kTo);
+    }
+    QSqlQuery trigger(dbs().connection(Db::Report));
+    ASSERT_TRUE(trigger.exec("create trigger refuse_last before insert on sand_report for each "
+                             "row begin if new.docno = 'GR-C' then signal sqlstate '45000' set "
+                             "message_text = 'refused: last statement'; end if; end"));
+    bool delivered = false, refreshed = false;
+    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
+        if (delivered || qstrcmp(where, "step") != 0)
+            return;
+        delivered = true;
+        QTimer::singleShot(0, &stone, [&] { QTest::mouseClick(stone.sendButton, Qt::LeftButton); });
+        QTimer::singleShot(0, &stone, [&] {
+            search(stone, kFrom, kTo);
+            refreshed = stone.summaryGrid->rowCount() > 0;
+        });
+        QCoreApplication::processEvents();
+    });
+    dialogs->allowAny(zm::Yes);
+    QTest::mouseClick(sand.sendButton, Qt::LeftButton);
+    zm::Posting::setObserver(nullptr);
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(dialogs->texts().last(), "refused: last statement");
+    EXPECT_EQ(reportRows(kinds()[0]), sandBefore);
+    EXPECT_EQ(reportRows(kinds()[1]), QStringList());
+
+    ASSERT_TRUE(trigger.exec("drop trigger refuse_last"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs->texts().last(), "นำเข้าสำเร็จ");
+    EXPECT_EQ(reportRows(kinds()[1]).size(), 2);
+    EXPECT_EQ(reportRows(kinds()[0]), sandBefore);
+    zm::Posting::setObserver(nullptr);
+}
 
 } // namespace
 

@@ -97,7 +97,6 @@ TEST_F(ReceiptPickers, TickOrderDecidesTheKeyOrderAndChoosingNeedsATickedRow) {
     addBatch("DV-2", "SN-2", 1, 2, 3, 4, {}, at(1, 9));
     addBatch("DV'3", "SN-3", 1, 2, 3, 4, {}, at(2, 9));
     zm::Plant2ReceiptBatchPicker picker;
-    zm::pickedBatchKeys.clear();
     const int result = runPicker(picker, [&](QDialog&) {
         picker.dateRange()->setDates(QDate::currentDate().addDays(-3), QDate::currentDate());
         click(child(&picker, "BtnFind"));
@@ -116,14 +115,13 @@ TEST_F(ReceiptPickers, TickOrderDecidesTheKeyOrderAndChoosingNeedsATickedRow) {
         click(child(&picker, "BtnOK"));
     });
     EXPECT_EQ(result, int(QDialog::Accepted));
-    EXPECT_EQ(zm::pickedBatchKeys, "'DV''3','DV-1'");
+    EXPECT_EQ(picker.pickedKeys, "'DV''3','DV-1'");
     dialogs->expectDone();
 }
 
 TEST_F(ReceiptPickers, ChoosingFromAnEmptyGridCancelsAndTheScreenBuildsNothing) {
     addBatch("DV-1", "SN-1", 1, 2, 3, 4, {}, at(5, 9));
     auto* form = openScreen<zm::Plant2ReceiptWindow>();
-    zm::pickedBatchKeys = "'DV-1'";
     bool opened = false;
     zm::setModalHandler([&](QDialog& d) {
         opened = true;
@@ -147,7 +145,7 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
     addBatch("DV-1", "SN-1", 0, 100, 0, 0);
     auto* form = openScreen<zm::Plant2ReceiptWindow>();
     // The supplier picker lists every supplier; a double click chooses.
-    zm::setModalHandler([&](QDialog& d) {
+    zm::ModalHandler supplierHandler = [&](QDialog& d) {
         auto* picker = dynamic_cast<zm::SupplierPicker*>(&d);
         EXPECT_NE(picker, nullptr);
         EXPECT_EQ(picker->windowTitle(), u("เลือกเจ้าหนี้"));
@@ -166,13 +164,20 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pos);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, pos);
         return d.result();
+    };
+    QString pickedCode;
+    zm::setModalHandler([&, handler = std::move(supplierHandler)](QDialog& d) {
+        const int r = handler(d);
+        pickedCode = dynamic_cast<zm::SupplierPicker&>(d).pickedCode;
+        return r;
     });
     click(child(form, "BtnSandFindAp"));
-    EXPECT_EQ(zm::pickedSupplierCode, kOtherAp);
+    EXPECT_EQ(pickedCode, kOtherAp);
     EXPECT_EQ(form->tab(SandTab)->supplierCode(), kOtherAp);
     EXPECT_EQ(form->tab(SandTab)->supplierName(), kOtherName);
 
     // The PO picker offers the open lines of the tab's supplier only.
+    QString pickedOrder;
     zm::setModalHandler([&](QDialog& d) {
         auto* picker = dynamic_cast<zm::PurchaseOrderPicker*>(&d);
         EXPECT_NE(picker, nullptr);
@@ -181,12 +186,13 @@ TEST_F(ReceiptPickers, APickedSupplierAndOrderLineFillTheTabAndThePostingUsesThe
         EXPECT_EQ(picker->grid()->cellText(0, "UnitCode"), u("คิว"));
         EXPECT_EQ(picker->grid()->cellText(0, "RemainQty"), "7,000.00");
         click(child(&d, "BtnOK"));
+        pickedOrder = picker->picked.orderNumber;
         return d.result();
     });
     click(child(form, "BtnSandFindPO"));
     zm::setModalHandler(nullptr);
-    EXPECT_EQ(zm::pickedOrderNumber, kOtherPO);
-    EXPECT_EQ(zm::sandOrder.orderNumber, kOtherPO);
+    EXPECT_EQ(pickedOrder, kOtherPO);
+    EXPECT_EQ(form->tab(SandTab)->order().orderNumber, kOtherPO);
     EXPECT_EQ(form->tab(SandTab)->poNumber(), kOtherPO);
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandRemainQty")->text(), "7,000.00");
     EXPECT_EQ(child<QLineEdit>(form, "TxtSandPrice")->text(), "450.00");

@@ -1,0 +1,143 @@
+// The posting piece and the connections under it: a posting runs on
+// connections of its own, one posting at a time per thread (later ones wait
+// for its end), named locks in both dialects, and a lost connection that is
+// opened again outside a transaction and named in Thai inside one.
+#include "support/DataModuleFixture.h"
+
+#include "data/Posting.h"
+#include "data/Sql.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSqlQuery>
+
+using zmtest::Db;
+using zmtest::dbs;
+
+namespace {
+
+class PostingTest : public zmtest::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        connectAll();
+    }
+
+    static qlonglong sessionOf(QSqlDatabase db) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("select connection_id()") && q.next());
+        return q.value(0).toLongLong();
+    }
+    static void kill(Db db, qlonglong session) { dbs().exec(db, QString("kill %1").arg(session)); }
+};
+
+TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndClosesThem) {
+    const qlonglong shared = sessionOf(module->reportConnection.database());
+    QString handle;
+    {
+        zm::Posting posting(module->reportConnection, module->erpConnection);
+        handle = posting.workingDatabase().connectionName();
+        EXPECT_NE(sessionOf(posting.workingDatabase()), shared);
+        EXPECT_TRUE(handle.startsWith("report#"));
+        EXPECT_TRUE(posting.erpDatabase().connectionName().startsWith("erp#"));
+        EXPECT_TRUE(zm::Posting::isOpen());
+        zm::runSql(posting.workingDatabase(),
+                   "insert into access_log (login_datetime, username) values (now(), 'inside')");
+        // Nothing of it is seen from the shared connection before the commit.
+        QSqlQuery seen = zm::runSql(module->reportConnection,
+                                    "select count(*) from access_log where username = 'inside'");
+        ASSERT_TRUE(seen.next());
+        EXPECT_EQ(seen.value(0).toInt(), 0);
+        EXPECT_EQ(
+            dbs()
+                .scalar(Db::Report, "select count(*) from access_log where username = 'inside'")
+                .toInt(),
+            0);
+        posting.commit();
+    }
+    EXPECT_FALSE(zm::Posting::isOpen());
+    EXPECT_FALSE(QSqlDatabase::contains(handle)) << "its connection is gone";
+    EXPECT_EQ(dbs()
+                  .scalar(Db::Report, "select count(*) from access_log where username = 'inside'")
+                  .toInt(),
+              1);
+}
+
+TEST_F(PostingTest, ASecondPostingWaitsForTheFirstOrIsRefused) {
+    QObject context;
+    QStringList ran;
+    {
+        zm::Posting first(module->reportConnection);
+        EXPECT_TRUE(zm::Posting::deferWhileOpen(&context, [&] { ran << "later"; }));
+        try {
+            zm::Posting second(module->reportConnection);
+            ADD_FAILURE() << "a second posting in the same thread opened";
+        } catch (const zm::PostingError& e) {
+            EXPECT_EQ(e.message(), zm::Posting::busyText());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran.isEmpty()) << "nothing runs while the first is open";
+    }
+    EXPECT_FALSE(zm::Posting::deferWhileOpen(&context, [&] { ran << "now"; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, QStringList{"later"});
+}
+
+TEST_F(PostingTest, NamedLocksInBothDialects) {
+    const QString tsql = zm::Posting::namedLockStatement(zm::Provider::SQLServer);
+    EXPECT_TRUE(tsql.contains("exec @result = sp_getapplock @Resource = :name"));
+    EXPECT_TRUE(tsql.contains("@LockOwner = 'Transaction'"));
+    EXPECT_TRUE(tsql.contains("@LockTimeout = :wait"));
+    EXPECT_EQ(zm::Posting::namedLockStatement(zm::Provider::MySQL),
+              "select get_lock(:name, :wait)");
+
+    // On MySQL the lock is held to the end of the posting, then released.
+    const QString name = "ZM test lock " + dbs().name(Db::Report);
+    {
+        zm::Posting posting(module->reportConnection);
+        posting.lockName(zm::Posting::Side::Working, name);
+        EXPECT_EQ(dbs().scalar(Db::Report, "select is_free_lock(?)", {name}).toInt(), 0);
+        posting.commit();
+        EXPECT_EQ(dbs().scalar(Db::Report, "select is_free_lock(?)", {name}).toInt(), 1);
+    }
+    {
+        zm::Posting posting(module->reportConnection);
+        posting.lockName(zm::Posting::Side::Working, name);
+    }
+    EXPECT_EQ(dbs().scalar(Db::Report, "select is_free_lock(?)", {name}).toInt(), 1)
+        << "released by the rollback";
+}
+
+TEST_F(PostingTest, ALostConnectionIsOpenedAgainOutsideATransactionAndNamedInsideOne) {
+    struct Case {
+        zm::Connection* connection;
+        Db db;
+        const char* told;
+    } cases[] = {{&module->plantConnection, Db::Plant, "โรงงาน (plant)"},
+                 {&module->erpConnection, Db::Erp, "ERP"},
+                 {&module->reportConnection, Db::Report, "รายงาน (report)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        kill(c.db, sessionOf(c.connection->database()));
+        QSqlQuery q = zm::runSql(*c.connection, "select 7");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 7);
+
+        {
+            zm::ScopedTransaction transaction(*c.connection);
+            kill(c.db, sessionOf(c.connection->database()));
+            try {
+                zm::runSql(*c.connection, "select 8");
+                ADD_FAILURE() << "a statement ran on a connection lost inside a transaction";
+            } catch (const zm::DbError& e) {
+                EXPECT_TRUE(e.connectionLost());
+                EXPECT_EQ(e.text(), QString("การเชื่อมต่อกับฐานข้อมูล %1 ขาดหาย กรุณาลองใหม่อีกครั้ง")
+                                        .arg(QString::fromUtf8(c.told)));
+            }
+            transaction.rollback();
+        }
+        EXPECT_TRUE(zm::runSql(*c.connection, "select 9").next()) << "and comes back after";
+    }
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "OtherWorkstation.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace zmtest {
+namespace {
+
+const char* const kRoleVariable = "ZM_OTHER_WORKSTATION";
+const char* const kArgumentVariable = "ZM_OTHER_WORKSTATION_ARGUMENT";
+
+class RoleTest : public ::testing::Test {
+public:
+    explicit RoleTest(std::function<void()> work) : work_(std::move(work)) {}
+    void TestBody() override { work_(); }
+
+private:
+    std::function<void()> work_;
+};
+
+} // namespace
+
+OtherWorkstation::OtherWorkstation(const QString& role, const QString& argument) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kRoleVariable, role);
+    env.insert(kArgumentVariable, argument);
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_filter=OtherWorkstation." + role, "--gtest_brief=1"});
+    process_.waitForStarted();
+}
+
+OtherWorkstation::~OtherWorkstation() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+}
+
+bool OtherWorkstation::finish(int timeoutMs) {
+    const bool ended = process_.waitForFinished(timeoutMs);
+    output_ = QString::fromUtf8(process_.readAll());
+    return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+QString otherWorkstationArgument() {
+    return qEnvironmentVariable(kArgumentVariable);
+}
+
+bool registerOtherWorkstationRole(const char* role, const char* file, int line,
+                                  std::function<void()> work) {
+    // Only the process started for this role sees the role's work at all.
+    if (qEnvironmentVariable(kRoleVariable) != QLatin1String(role))
+        return false;
+    ::testing::RegisterTest(
+        "OtherWorkstation", role, nullptr, nullptr, file, line,
+        [work = std::move(work)]() -> ::testing::Test* { return new RoleTest(work); });
+    return true;
+}
+
+} // namespace zmtest
