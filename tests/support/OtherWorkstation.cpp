@@ -25,6 +25,10 @@ OtherWorkstation::OtherWorkstation(const QString& role, const QString& argument)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kRoleVariable, role);
     env.insert(kArgumentVariable, argument);
+    // The other workstation works on this program's databases through the
+    // settings files in ZM_CONFIG_DIR; recording statements would make it set
+    // up databases of its own at start (and its statements are this program's).
+    env.remove(QStringLiteral("ZM_TSQL_RECORD"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QCoreApplication::applicationFilePath(),
