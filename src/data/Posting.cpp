@@ -132,7 +132,13 @@ void Posting::releaseNamedLocks() {
     for (const auto& [side, name] : std::exchange(namedLocks_, {})) {
         QSqlDatabase db = side == Side::Erp ? erp_ : working_;
         try {
-            runSql(db, "select release_lock(:name)", {{":name", name}});
+            // SQL Server's locks belong to the transaction: nothing to send there.
+            runSql(db, Dialect(Provider::MySQL, QString()),
+                   [](const Dialect& d) {
+                       return d.isSqlServer() ? QString()
+                                              : QStringLiteral("select release_lock(:name)");
+                   },
+                   {{":name", name}});
         } catch (...) {
             // The server drops the lock with the session, which closes next.
         }
@@ -197,28 +203,38 @@ void Posting::lockName(Side side, const QString& name, const QString& busyText) 
     const QString busy = !busyText.isEmpty()
                              ? busyText
                              : QStringLiteral("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง");
-    if (c.provider() == Provider::SQLServer) {
-        // Owned by the transaction: released by its commit or rollback.
-        QSqlQuery q = runSql(db, namedLockStatement(Provider::SQLServer),
-                             {{":name", name}, {":wait", kLockWaitSeconds * 1000}});
-        if (!q.next() || q.value(0).toInt() < 0)
-            throw DbError(busy);
-        return;
-    }
-    QSqlQuery q = runSql(db, namedLockStatement(Provider::MySQL),
-                         {{":name", name}, {":wait", kLockWaitSeconds}});
-    if (!q.next() || q.value(0).toInt() != 1)
+    const Dialect dialect(c.provider(), c.databaseName());
+    const bool sqlServer = dialect.isSqlServer();
+    runSql(db, dialect, [](const Dialect& d) { return namedLockStatement(d.provider()); },
+           {{":name", name},
+            {":mode", QStringLiteral("Exclusive")},
+            {":owner", QStringLiteral("Transaction")},
+            {":wait", sqlServer ? kLockWaitSeconds * 1000 : kLockWaitSeconds}});
+    // Whether it was granted, asked the same way on both servers.
+    QSqlQuery held =
+        runSql(db, dialect, [](const Dialect& d) { return namedLockHeldStatement(d.provider()); },
+               {{":name", name}});
+    const bool granted = held.next() && (sqlServer ? held.value(0).toString() == "Exclusive"
+                                                   : held.value(0).toInt() == 1);
+    if (!granted)
         throw DbError(busy);
+    // SQL Server's lock belongs to the transaction and ends with it.
+    if (sqlServer)
+        return;
     namedLocks_.append({side, name});
 }
 
 QString Posting::namedLockStatement(Provider provider) {
     if (provider == Provider::SQLServer)
-        return QStringLiteral("declare @result int; exec @result = sp_getapplock "
-                              "@Resource = :name, @LockMode = 'Exclusive', "
-                              "@LockOwner = 'Transaction', @LockTimeout = :wait; "
-                              "select @result as result");
+        return QStringLiteral("exec sp_getapplock @Resource = :name, @LockMode = :mode, "
+                              "@LockOwner = :owner, @LockTimeout = :wait");
     return QStringLiteral("select get_lock(:name, :wait)");
+}
+
+QString Posting::namedLockHeldStatement(Provider provider) {
+    if (provider == Provider::SQLServer)
+        return QStringLiteral("select applock_mode('public', :name, 'Transaction') as mode");
+    return QStringLiteral("select is_used_lock(:name) = connection_id() as mode");
 }
 
 QString Posting::takeErpNumber(const QString& function) {

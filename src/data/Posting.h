@@ -105,9 +105,11 @@ public:
     // Seconds a named lock is waited for.
     static constexpr int kLockWaitSeconds = 30;
     // The statement that takes a named lock, binding :name and :wait (in
-    // milliseconds on SQL Server, seconds on MySQL); its one result is at
-    // least 0 (SQL Server) or 1 (MySQL) when the lock was granted.
+    // milliseconds on SQL Server, seconds on MySQL), and on SQL Server :mode
+    // and :owner ("Exclusive", "Transaction"); and the one that tells whether
+    // this session holds it ("Exclusive" on SQL Server, 1 on MySQL).
     static QString namedLockStatement(Provider provider);
+    static QString namedLockHeldStatement(Provider provider);
 
     // --- one posting at a time ----------------------------------------------
     // True while a posting is open in this thread.

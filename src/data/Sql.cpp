@@ -84,6 +84,9 @@ void screenStatement(const QSqlDatabase& db, const QString& text,
     if (!recorded && !isSqlServer(db))
         return;
     const QString sqlServer = sqlServerText && !isSqlServer(db) ? sqlServerText() : text;
+    // A statement with no SQL Server form is never sent to one.
+    if (sqlServer.isEmpty())
+        return;
     if (recorded)
         StatementRecorder::record(sqlServer);
     const int values = placeholderCount(sqlServer);

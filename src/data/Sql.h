@@ -55,8 +55,9 @@ QSqlQuery runSql(Connection& connection, const Dialect& dialect, const DialectSq
 
 // What every statement passes just before it is sent to db (runSql and the
 // row inserter call it): text is what is sent, sqlServerText its text in SQL
-// Server's dialect, made only when needed (null: the same text). Records the
-// SQL Server text where a StatementRecorder records db; throws DbError when
+// Server's dialect, made only when needed (null: the same text; empty: a
+// statement sent only to MySQL). Records the SQL Server text where a
+// StatementRecorder records db; throws DbError when
 // that text binds more than kMaxParameters values and db is SQL Server or
 // recorded.
 void screenStatement(const QSqlDatabase& db, const QString& text,

@@ -84,13 +84,6 @@ TEST_F(PostingTest, ASecondPostingWaitsForTheFirstOrIsRefused) {
 }
 
 TEST_F(PostingTest, NamedLocksInBothDialects) {
-    const QString tsql = zm::Posting::namedLockStatement(zm::Provider::SQLServer);
-    EXPECT_TRUE(tsql.contains("exec @result = sp_getapplock @Resource = :name"));
-    EXPECT_TRUE(tsql.contains("@LockOwner = 'Transaction'"));
-    EXPECT_TRUE(tsql.contains("@LockTimeout = :wait"));
-    EXPECT_EQ(zm::Posting::namedLockStatement(zm::Provider::MySQL),
-              "select get_lock(:name, :wait)");
-
     // On MySQL the lock is held to the end of the posting, then released.
     const QString name = "ZM test lock " + dbs().name(Db::Report);
     {
