@@ -4,6 +4,7 @@
 // the stored working set, shows that step's own text and leaves the screen
 // open with its lists, so that the next try succeeds.
 #include "IssueTestFixture.h"
+#include "support/FixtureRows.h"
 
 #include "issue/Plant1IssueWindow.h"
 #include "issue/Plant2IssueWindow.h"
@@ -191,8 +192,7 @@ TEST_F(DuplicateNumber, ARequisitionNumberTheErpAlreadyHoldsIsRefusedAndNothingI
     form->show();
     const QString docno = form->requisitionNumberEdit->text();
     // Another workstation posted under the same number meanwhile.
-    dbs().exec(Db::Erp, "insert into BCStkIssue2 (DocNo, MyDescription) values (?, 'other')",
-               {docno});
+    zmtest::insertComplete(Db::Erp, "BCStkIssue2", {"DocNo", "MyDescription"}, {docno, "other"});
     zm::setModalHandler(pick(QDate(2026, 12, 11), QDate(2026, 12, 11), {"SN0009701"}, "DocketNum"));
     form->pullButton->click();
     dialogs->expectPrefix(MsgKind::Error, "Duplicate entry '" + docno + "'");

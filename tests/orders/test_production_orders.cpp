@@ -42,9 +42,10 @@ protected:
             Db::Erp,
             "insert into BCPurchaseOrderSub (DocNo, DocDate, ApCode, ItemCode, ItemName, "
             "MyDescription, "
-            "Qty, Price, DiscountAmount, Amount, SOREFNO, IsCancel) "
-            "values (?, ?, ?, ?, 'เหล็กเส้น \"DB12\"', 'สั่งผลิต', ?, 125.5, 0, ? * 125.5, 'REF-1', 0)",
-            {docno, date + " 00:00:00", kSupplier, item, qty, qty});
+            "Qty, RemainQty, Price, DiscountAmount, Amount, SOREFNO, IsCancel) "
+            "values (?, ?, ?, ?, 'เหล็กเส้น \"DB12\"', 'สั่งผลิต', ?, ?, 125.5, 0, ? * 125.5, 'REF-1', "
+            "0)",
+            {docno, date + " 00:00:00", kSupplier, item, qty, qty, qty});
     }
     QVariant erpRoworder(const QString& table, const QString& where) {
         return dbs().scalar(Db::Erp, "select roworder from " + table + " where " + where);
