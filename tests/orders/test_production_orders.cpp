@@ -290,7 +290,8 @@ TEST_F(ProductionOrders, DeleteTakesHeaderAndLinesTogetherAndLeavesACopyWithoutL
     dbs().exec(
         Db::Report,
         "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
-        "totalamount, discountamount, netamount) values ('PO-NEW', ?, 'x', 'c', 0, 1, 0, 1)",
+        "totalamount, discountamount, netamount, status) values ('PO-NEW', ?, 'x', 'c', 0, 1, 0, 1, "
+        "0)",
         {today()});
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
     list.deleteButton->click();
