@@ -299,7 +299,9 @@ CREATE TABLE zm_saleordersub (
 );
 
 -- Copies of the company's ERP purchase orders to the partner (upserted on
--- docno); zm_saleorder is written by the partner's side.
+-- docno); zm_saleorder is written by the partner's side. status has no
+-- default: the copy writes 0 on its first insert, and a copy that leaves it
+-- out is refused here rather than read back as the stand-in's value.
 CREATE TABLE zm_purchaseorder (
   id INT NOT NULL AUTO_INCREMENT,
   roworder INT NULL,
@@ -312,7 +314,7 @@ CREATE TABLE zm_purchaseorder (
   discountamount DOUBLE NOT NULL,
   netamount DOUBLE NOT NULL,
   sorefno VARCHAR(100) NULL,
-  status INT NULL,
+  status INT NOT NULL,
   zm_saleorder VARCHAR(15) NULL,
   zm_user VARCHAR(50) NULL,
   zm_update DATETIME NULL,

@@ -40,9 +40,15 @@ protected:
 
 TEST_F(PostingRows, RepeatedRowsTravelInOneStatementWithEveryValueBound) {
     const int before = insertsSent(erp());
-    posting::RowInserter insert(
-        erp(), "processstock",
-        {"ItemCode", "DocDate", "ProcessFlag", {"CreateDateTime", "CURRENT_TIMESTAMP"}});
+    posting::RowInserter insert(erp(), "processstock",
+                                {"ItemCode",
+                                 "DocDate",
+                                 "ProcessFlag",
+                                 {"CreateDateTime", "CURRENT_TIMESTAMP"},
+                                 {"FlowStatus", "1"},
+                                 {"processtype", "0"},
+                                 {"processcase", "0"},
+                                 {"StockRetroact", "0"}});
     EXPECT_EQ(insert.boundColumnCount(), 3);
     for (int i = 0; i < 120; ++i)
         insert.addRow({i == 7 ? QString("x');drop table bcitem;#") : QString("I%1").arg(i),
@@ -53,7 +59,8 @@ TEST_F(PostingRows, RepeatedRowsTravelInOneStatementWithEveryValueBound) {
     EXPECT_EQ(insert.rowsSent(), 120);
     EXPECT_EQ(insertsSent(erp()) - before, 1);
     EXPECT_TRUE(insert.lastStatement().startsWith(
-        "insert into processstock (ItemCode,DocDate,ProcessFlag,CreateDateTime) values"));
+        "insert into processstock (ItemCode,DocDate,ProcessFlag,CreateDateTime,FlowStatus,"
+        "processtype,processcase,StockRetroact) values"));
     EXPECT_EQ(dbs().scalar(Db::Erp, "select count(*) from processstock").toInt(), 120);
     EXPECT_EQ(dbs().scalar(Db::Erp, "select ItemCode from processstock where ProcessFlag = 7"),
               "x');drop table bcitem;#");
@@ -71,9 +78,15 @@ TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
     auto write = [&](bool perRow, const QString& prefix) {
         posting::RowInserter::setOneRowPerStatement(perRow);
         const int before = insertsSent(erp());
-        posting::RowInserter insert(
-            erp(), "processstock",
-            {"ItemCode", "DocDate", "ProcessFlag", {"CreateDateTime", "CURRENT_TIMESTAMP"}});
+        posting::RowInserter insert(erp(), "processstock",
+                                    {"ItemCode",
+                                     "DocDate",
+                                     "ProcessFlag",
+                                     {"CreateDateTime", "CURRENT_TIMESTAMP"},
+                                     {"FlowStatus", "1"},
+                                     {"processtype", "0"},
+                                     {"processcase", "0"},
+                                     {"StockRetroact", "0"}});
         posting::RowInserter::setOneRowPerStatement(false);
         for (int i = 0; i < 60; ++i)
             insert.addRow({prefix + QString::number(i), "2026-12-20 00:00:00", i});

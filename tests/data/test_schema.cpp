@@ -2,6 +2,7 @@
 // them on a fresh server: number functions without side effects, serials,
 // Thai date texts, the plant-item view, the label procedure, and demo data
 // that loads cleanly and fits together.
+#include "support/FixtureRows.h"
 #include "support/TestDatabases.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST_P(NumberFunction, AnswersTheNextFreeNumberAndChangesNothing) {
 
     // Numbers of another month, of another kind and with a non-numeric tail
     // do not count.
-    const QString insert = QString("insert into %1 (DocNo) values (?)").arg(c.table);
+    const QString insert = zmtest::completeInsert(Db::Erp, c.table, {"DocNo"});
     dbs().exec(Db::Erp, insert, {QString(c.prefix) + "0001-0500"});
     dbs().exec(Db::Erp, insert,
                {QString(c.prefix == QString("GR") ? "IK" : "GR") + currentPeriod() + "-0700"});

@@ -4,6 +4,7 @@
 // the stored working set, shows that step's own text and leaves the screen
 // open with its lists, so that the next try succeeds.
 #include "IssueTestFixture.h"
+#include "support/FixtureRows.h"
 
 #include "issue/Plant1IssueWindow.h"
 #include "issue/Plant2IssueWindow.h"
@@ -194,8 +195,8 @@ TEST_F(NumberTakenMeanwhile, TheSaveTakesTheNextNumberAndSaysWhichOne) {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
     const QString shown = form->requisitionNumberEdit->text();
-    dbs().exec(Db::Erp, "insert into BCStkIssue2 (DocNo, MyDescription) values (?, 'other')",
-               {shown});
+    // Another workstation posted under the shown number meanwhile.
+    zmtest::insertComplete(Db::Erp, "BCStkIssue2", {"DocNo", "MyDescription"}, {shown, "other"});
     const QString next = dbs().scalar(Db::Erp, "select Get_IKDocno()").toString();
     ASSERT_NE(next, shown);
     zm::setModalHandler(pick(QDate(2026, 12, 11), QDate(2026, 12, 11), {"SN0009701"}, "DocketNum"));

@@ -41,13 +41,13 @@ protected:
     }
     void addErpPOLine(const QString& docno, const QString& item, const QString& qty,
                       const QString& date) {
-        dbs().exec(
-            Db::Erp,
-            "insert into BCPurchaseOrderSub (DocNo, DocDate, ApCode, ItemCode, ItemName, "
-            "MyDescription, "
-            "Qty, Price, DiscountAmount, Amount, SOREFNO, IsCancel) "
-            "values (?, ?, ?, ?, 'เหล็กเส้น \"DB12\"', 'สั่งผลิต', ?, 125.5, 0, ? * 125.5, 'REF-1', 0)",
-            {docno, date + " 00:00:00", kSupplier, item, qty, qty});
+        dbs().exec(Db::Erp,
+                   "insert into BCPurchaseOrderSub (DocNo, DocDate, ApCode, ItemCode, ItemName, "
+                   "MyDescription, "
+                   "Qty, RemainQty, Price, DiscountAmount, Amount, SOREFNO, IsCancel) "
+                   "values (?, ?, ?, ?, 'เหล็กเส้น \"DB12\"', 'สั่งผลิต', ?, ?, 125.5, 0, ? * 125.5, "
+                   "'REF-1', 0)",
+                   {docno, date + " 00:00:00", kSupplier, item, qty, qty, qty});
     }
     QVariant erpRoworder(const QString& table, const QString& where) {
         return dbs().scalar(Db::Erp, "select roworder from " + table + " where " + where);
@@ -292,7 +292,8 @@ TEST_F(ProductionOrders, DeleteTakesHeaderAndLinesTogetherAndLeavesACopyWithoutL
     dbs().exec(
         Db::Report,
         "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
-        "totalamount, discountamount, netamount) values ('PO-NEW', ?, 'x', 'c', 0, 1, 0, 1)",
+        "totalamount, discountamount, netamount, status) "
+        "values ('PO-NEW', ?, 'x', 'c', 0, 1, 0, 1, 0)",
         {today()});
     dialogs->expect(MsgKind::Confirmation, "ยืนยันการลบ", zm::Yes);
     list.deleteButton->click();

@@ -5,6 +5,7 @@
 // and read back what the databases hold.
 
 #include "support/DataModuleFixture.h"
+#include "support/FixtureRows.h"
 
 #include "core/DateTexts.h"
 #include "receipt/ReceiptBatchPicker.h"
@@ -27,8 +28,10 @@
 
 namespace rt {
 
+using zmtest::completeInsert;
 using zmtest::Db;
 using zmtest::dbs;
+using zmtest::insertComplete;
 
 inline QString u(const char* s) {
     return QString::fromUtf8(s);

@@ -44,12 +44,11 @@ TEST_F(Plant1Receipt, CompleteSaveBuildsNewestFirstWithPlant1QuantitiesAndConsta
     const QString stoneDoc = sandDoc.left(7) + "0002";
     const QString stone2Doc = sandDoc.left(7) + "0003";
     // Plant 1 writes a journal even when the ERP holds one for the number.
-    dbs().exec(Db::Erp, "insert into bctrans (BookCode, DocNo, Source) values ('01', ?, 2)",
-               {sandDoc});
-    dbs().exec(Db::Erp,
-               "insert into bctranssub (BookCode, DocNo, Source, LineNumber, "
-               "AccountCode) values ('01', ?, 2, 0, 'X'), ('01', ?, 2, 1, 'Y')",
-               {sandDoc, sandDoc});
+    insertComplete(Db::Erp, "bctrans", {"BookCode", "DocNo", "Source"}, {"01", sandDoc, 2});
+    for (const auto& [line, account] : {std::pair{0, "X"}, std::pair{1, "Y"}})
+        insertComplete(Db::Erp, "bctranssub",
+                       {"BookCode", "DocNo", "Source", "LineNumber", "AccountCode"},
+                       {"01", sandDoc, 2, line, account});
 
     auto* form = open();
     EXPECT_EQ(form->objectName(), "GR2Form");
@@ -164,34 +163,50 @@ TEST_F(Plant1Receipt, AFailedOrRefusedSaveWritesNothingAndShowsPlant1Texts) {
     twoDeliveryOrders();
     const QString sandDoc = sandNumber();
     const QString stoneDoc = sandDoc.left(7) + "0002";
-    auto failure = [](Db db, const QString& probe) {
+    auto failure = [](Db db, const QString& probe, const QVariantList& values) {
         QSqlQuery q(dbs().connection(db));
-        EXPECT_FALSE(q.exec(probe)) << probe.toStdString();
+        q.prepare(probe);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        EXPECT_FALSE(q.exec()) << probe.toStdString();
         return q.lastError().databaseText();
     };
     struct Case {
         Db db;
-        QString breakIt, repair, probe, before;
+        QString breakIt, repair, probe;
+        QVariantList probeValues;
+        QString before;
         zm::MsgKind kind = zm::MsgKind::Error;
     } cases[] = {
-        {Db::Report, "rename table gritems to gritems_off", "rename table gritems_off to gritems",
-         "select 1 from gritems", ""},
+        {Db::Report,
+         "rename table gritems to gritems_off",
+         "rename table gritems_off to gritems",
+         "select 1 from gritems",
+         {},
+         ""},
         {Db::Erp,
          "alter table BCAPINVOICE add constraint zm_fail check (DocNo <> '" + stoneDoc + "')",
          "alter table BCAPINVOICE drop constraint zm_fail",
-         "insert into BCAPINVOICE (DocNo) values ('" + stoneDoc + "')", u("GR หิน 3/4 ")},
+         completeInsert(Db::Erp, "BCAPINVOICE", {"DocNo"}),
+         {stoneDoc},
+         u("GR หิน 3/4 ")},
         {Db::Erp,
          "alter table BCAPINVOICESUB add constraint zm_fail check (ItemCode <> '5550000003002')",
          "alter table BCAPINVOICESUB drop constraint zm_fail",
-         "insert into BCAPINVOICESUB (DocNo, ItemCode) values ('x', '5550000003002')",
+         completeInsert(Db::Erp, "BCAPINVOICESUB", {"DocNo", "ItemCode"}),
+         {"x", "5550000003002"},
          u("GRSub หิน 1\"")},
-        {Db::Erp, "alter table bctrans add constraint zm_fail check (DocNo <> '" + sandDoc + "')",
+        {Db::Erp,
+         "alter table bctrans add constraint zm_fail check (DocNo <> '" + sandDoc + "')",
          "alter table bctrans drop constraint zm_fail",
-         "insert into bctrans (DocNo) values ('" + sandDoc + "')", u("bctrans  ทราย")},
+         completeInsert(Db::Erp, "bctrans", {"DocNo"}),
+         {sandDoc},
+         u("bctrans  ทราย")},
         {Db::Erp,
          "alter table processstock add constraint zm_fail check (ItemCode <> '5550000003002')",
          "alter table processstock drop constraint zm_fail",
-         "insert into processstock (ItemCode) values ('5550000003002')",
+         completeInsert(Db::Erp, "processstock", {"ItemCode"}),
+         {"5550000003002"},
          u("ProcessStock Stone 1\" ")},
     };
     auto* form = open();
@@ -199,7 +214,7 @@ TEST_F(Plant1Receipt, AFailedOrRefusedSaveWritesNothingAndShowsPlant1Texts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.breakIt.toStdString());
         dbs().exec(c.db, c.breakIt);
-        const QString message = failure(c.db, c.probe);
+        const QString message = failure(c.db, c.probe, c.probeValues);
         ASSERT_FALSE(message.isEmpty());
         save(form, c.kind, c.before + message);
         expectNothingHeldOpen("gritems", Db::Report);

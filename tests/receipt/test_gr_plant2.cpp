@@ -329,7 +329,7 @@ TEST_F(Plant2Receipt, OverPoRefusalsKeepTheLinesBeforeAndBuildNoStoneLineAfterAR
 
 TEST_F(Plant2Receipt, StoneNumbersFollowTheSandNumberAndTheRefreshButtonsRecomputeOne) {
     const QString head = sandNumber().left(7);
-    dbs().exec(Db::Erp, "insert into BCAPINVOICE (DocNo) values (?)", {head + "9998"});
+    zmtest::insertComplete(Db::Erp, "BCAPINVOICE", {"DocNo"}, {head + "9998"});
     auto* form = open();
     EXPECT_EQ(form->tab(SandTab)->docNumber(), head + "9999");
     EXPECT_EQ(form->tab(StoneTab)->docNumber(), head + "10000");
@@ -384,14 +384,12 @@ TEST_F(Plant2Receipt,
         const QString sandDoc = sandNumber();
         const QString stoneDoc = sandDoc.left(7) + "0002";
         // The ERP already holds the first stone document's journal.
-        dbs().exec(Db::Erp,
-                   "insert into bctrans (BookCode, DocNo, Source, MyDescription) "
-                   "values ('01', ?, 2, 'kept')",
-                   {stoneDoc});
-        dbs().exec(Db::Erp,
-                   "insert into bctranssub (BookCode, DocNo, Source, LineNumber, "
-                   "AccountCode) values ('01', ?, 2, 0, 'X'), ('01', ?, 2, 1, 'Y')",
-                   {stoneDoc, stoneDoc});
+        zmtest::insertComplete(Db::Erp, "bctrans", {"BookCode", "DocNo", "Source", "MyDescription"},
+                               {"01", stoneDoc, 2, "kept"});
+        for (const auto& [line, account] : {std::pair{0, "X"}, std::pair{1, "Y"}})
+            zmtest::insertComplete(Db::Erp, "bctranssub",
+                                   {"BookCode", "DocNo", "Source", "LineNumber", "AccountCode"},
+                                   {"01", stoneDoc, 2, line, account});
         auto* form = open();
         pull(form, {"DV0000001"});
         save(form);
@@ -454,7 +452,7 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
         {Db::Erp,
          "alter table BCAPINVOICE add constraint zm_fail check (DocNo <> '" + stoneDoc + "')",
          "alter table BCAPINVOICE drop constraint zm_fail",
-         "insert into BCAPINVOICE (DocNo) values (?)",
+         completeInsert(Db::Erp, "BCAPINVOICE", {"DocNo"}),
          {stoneDoc},
          "",
          ""},
@@ -468,15 +466,15 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
         {Db::Erp,
          "alter table bctrans add constraint zm_fail check (DocNo <> '" + stone2Doc + "')",
          "alter table bctrans drop constraint zm_fail",
-         "insert into bctrans (DocNo) values (?)",
+         completeInsert(Db::Erp, "bctrans", {"DocNo"}),
          {stone2Doc},
          "",
          u(" SQL หิน 3/8 : insert into bctrans (BookCode,DocNo,")},
         {Db::Erp,
          "alter table bctranssub add constraint zm_fail check (LineNumber <> 1)",
          "alter table bctranssub drop constraint zm_fail",
-         "insert into bctranssub (DocNo, LineNumber) values ('x', 1)",
-         {},
+         completeInsert(Db::Erp, "bctranssub", {"DocNo", "LineNumber"}),
+         {"x", 1},
          "",
          u(" Credit SQL ทราย : insert into bctranssub (LineNumber,")},
         {Db::Report,
@@ -489,15 +487,15 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
         {Db::Erp,
          "alter table processstock add constraint zm_fail check (ItemCode <> '5550000003001')",
          "alter table processstock drop constraint zm_fail",
-         "insert into processstock (ItemCode) values ('5550000003001')",
-         {},
+         completeInsert(Db::Erp, "processstock", {"ItemCode"}),
+         {"5550000003001"},
          "Stone ",
          ""},
         {Db::Erp,
          "alter table BCPurchaseOrderSub add constraint zm_fail check (RemainQty <> 9500)",
          "alter table BCPurchaseOrderSub drop constraint zm_fail",
-         "insert into BCPurchaseOrderSub (DocNo, RemainQty) values ('x', 9500)",
-         {},
+         completeInsert(Db::Erp, "BCPurchaseOrderSub", {"DocNo", "RemainQty"}),
+         {"x", 9500},
          "",
          ""},
     };

@@ -4,6 +4,7 @@
 // of the searched range in one transaction.
 #include "data/Posting.h"
 #include "support/DataModuleFixture.h"
+#include "support/FixtureRows.h"
 
 #include "data/IniFile.h"
 #include "data/Settings.h"
@@ -75,16 +76,14 @@ protected:
     };
     static void addInvoice(const QString& docNo, const QString& date, const QString& ap,
                            const QList<Line>& lines, int cancel = 0) {
-        dbs().exec(Db::Erp,
-                   "insert into BCAPINVOICE (DocNo, DocDate, ApCode, MyDescription, IsCancel) "
-                   "values (?, ?, ?, ?, ?)",
-                   {docNo, date, ap, "แพล้นท์ 2 DP " + docNo, cancel});
+        zmtest::insertComplete(Db::Erp, "BCAPINVOICE",
+                               {"DocNo", "DocDate", "ApCode", "MyDescription", "IsCancel"},
+                               {docNo, date, ap, "แพล้นท์ 2 DP " + docNo, cancel});
         int n = 0;
         for (const Line& l : lines)
-            dbs().exec(Db::Erp,
-                       "insert into BCAPINVOICESUB (DocNo, DocDate, ApCode, ItemCode, Qty, "
-                       "LineNumber) values (?, ?, ?, ?, ?, ?)",
-                       {docNo, date, ap, l.item, l.qty, n++});
+            zmtest::insertComplete(Db::Erp, "BCAPINVOICESUB",
+                                   {"DocNo", "DocDate", "ApCode", "ItemCode", "Qty", "LineNumber"},
+                                   {docNo, date, ap, l.item, l.qty, n++});
     }
     // December 1 to 15, 2026, and around it.
     static void seed(const Kind& k) {
