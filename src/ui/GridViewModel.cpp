@@ -214,22 +214,12 @@ QString GridViewModel::format(const QVariant& v, const Column& c) const {
     if (isDateType(type))
         return dateText(v, c.def.format);
     if (c.numeric && type != QMetaType::Bool) {
-        if (c.def.format.isEmpty() || !isNumberPattern(c.def.format)) {
-            // No pattern: the number as it is, without rounding.
-            if (type == QMetaType::QString) {
-                bool ok = false;
-                Money::parse(v.toString(), &ok);
-                return ok ? trimDecimalText(v.toString()) : v.toString();
-            }
-            return v.toString();
-        }
+        // Without a number pattern the number shows plainly, every decimal
+        // it has (floating values as their shortest decimal).
         bool ok = false;
-        const Money m = Money::fromVariant(v, &ok);
+        const QString shown = c.number->formatValue(v, &ok);
         if (ok)
-            return c.number->format(m);
-        if (type == QMetaType::Double || type == QMetaType::Float)
-            return c.number->format(v.toDouble());
-        return v.toString();
+            return shown;
     }
     return v.toString();
 }
@@ -268,11 +258,12 @@ QVariant GridViewModel::exportValue(int row, int index) const {
     if (isDateType(type))
         return v;
     if (c.numeric && type == QMetaType::QString) {
-        // A spreadsheet cell holds a floating number; the text was exact up
-        // to here and the cell shows it in the column's pattern.
+        // A spreadsheet cell holds a floating number: the nearest one to the
+        // text (for a floating column's text, the very value it stood for);
+        // the cell shows it in the column's pattern.
         bool ok = false;
-        const Money m = Money::parse(v.toString(), &ok);
-        return ok ? QVariant(m.toDouble()) : v;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? QVariant(d) : v;
     }
     return v;
 }
@@ -406,6 +397,9 @@ QVariant GridViewModel::editValue(int row, const Column& c) const {
         return QString();
     if (c.numeric && v.typeId() == QMetaType::QString)
         return trimDecimalText(v.toString());
+    if (c.numeric && isFloatingType(v.metaType()))
+        return v.typeId() == QMetaType::Float ? shortestDecimal(v.toFloat())
+                                              : shortestDecimal(v.toDouble());
     return v.toString();
 }
 

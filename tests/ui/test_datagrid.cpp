@@ -509,6 +509,40 @@ TEST_F(GridTest, FooterSumsAreExactForDecimalText) {
     }
 }
 
+// Floating values, as doubles and as the text a high-precision query gives
+// for them, show their shortest decimal in the column's pattern, in the cell
+// and in the footer.
+TEST_F(GridTest, FloatingValuesShowTheirShortestDecimalInCellsAndFooter) {
+    const struct {
+        double value;
+        QString plain, amount, footer;
+    } cases[] = {
+        {6.989999999999999, "6.99", "6.99", "6.99"},
+        {4.709999999999999, "4.71", "4.71", "4.71"},
+        {0.1 + 0.2, "0.3", "0.30", "0.30"},
+        {1e-7, "0.0000001", "0.00", "0.00"},
+        {123456789.123, "123456789.123", "123,456,789.12", "123,456,789.12"},
+    };
+    for (const auto& c : cases) {
+        for (const QVariant& stored :
+             {QVariant(c.value), QVariant(QString::number(c.value, 'g', 17))}) {
+            SCOPED_TRACE(stored.toString().toStdString());
+            SetUp();
+            GridModel* m = grid->model();
+            m->setFields({"plain", "amount"},
+                         {QMetaType::fromType<double>(), QMetaType::fromType<double>()});
+            m->appendRow({stored, stored});
+            grid->addColumn("Plastocrete", "plain");
+            grid->addColumn("ยอด", "amount", "#,##0.00");
+            grid->setFooterSum("amount");
+            show();
+            EXPECT_EQ(shownText(0, "Plastocrete"), c.plain);
+            EXPECT_EQ(shownText(0, "ยอด"), c.amount);
+            EXPECT_EQ(grid->footerText("amount"), c.footer);
+        }
+    }
+}
+
 TEST_F(GridTest, FooterFollowsChangesAndTheFindBox) {
     fillDockets(4); // Qty 0.5, 1.5, 2.5, 3.5
     addDocketColumns(*grid);
