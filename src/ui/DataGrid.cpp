@@ -21,8 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace zm {
 
 // --- GridLookup ----------------------------------------------------------
@@ -358,7 +356,11 @@ protected:
         p.fillRect(rect(), palette().color(QPalette::Window).darker(104));
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
-        grid_->computeSums();
+        // A fresh load of many rows is still being counted: the footer says
+        // so rather than holding up the first paint.
+        const bool counted = grid_->keptSums_->isComplete();
+        if (counted)
+            grid_->computeSums();
         const QHeaderView* header = grid_->view_->horizontalHeader();
         const int offset = grid_->view_->x() + grid_->view_->viewport()->x() - x();
         const int right = grid_->view_->x() + grid_->view_->viewport()->geometry().right() - x();
@@ -382,7 +384,7 @@ protected:
             if (!a)
                 a = Qt::AlignRight;
             a |= Qt::AlignVCenter;
-            p.drawText(cell.adjusted(4, 0, -4, 0), int(a), s.text);
+            p.drawText(cell.adjusted(4, 0, -4, 0), int(a), counted ? s.text : QStringLiteral("…"));
         }
     }
 
@@ -395,6 +397,8 @@ private:
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DataGrid"));
     model_ = new GridModel(this);
+    keptSums_ = new GridSums(this);
+    keptSums_->setSource(model_);
     viewModel_ = new GridViewModel(this);
     viewModel_->setSource(model_);
     proxy_ = new GridFilterProxy(viewModel_, this);
@@ -468,6 +472,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
 
     connect(viewModel_, &GridViewModel::ticksChanged, this, &DataGrid::checksChanged);
     connect(viewModel_, &GridViewModel::contentChanged, this, &DataGrid::sumsChanged);
+    connect(keptSums_, &GridSums::completed, this, &DataGrid::sumsChanged);
     connect(viewModel_, &GridViewModel::edited, this,
             [this](int row, int col) { emit cellEdited(row, viewModel_->gridColumn(col).field); });
     connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelChanged);
@@ -489,6 +494,8 @@ DataGrid::~DataGrid() {
     disconnect(viewModel_, nullptr, this, nullptr);
     if (model_)
         disconnect(model_, nullptr, viewModel_, nullptr);
+    if (model_)
+        disconnect(model_, nullptr, keptSums_, nullptr);
 }
 
 QTableView* DataGrid::view() const {
@@ -500,6 +507,7 @@ void DataGrid::setModel(GridModel* model) {
         return;
     GridModel* old = model_;
     model_ = model;
+    keptSums_->setSource(model_);
     viewModel_->setSource(model_);
     if (old && old->parent() == this)
         old->deleteLater();
@@ -663,12 +671,7 @@ int DataGrid::shownRowCount() const {
 }
 
 QList<int> DataGrid::shownRows() const {
-    QList<int> rows;
-    const int n = proxy_->rowCount();
-    rows.reserve(n);
-    for (int r = 0; r < n; ++r)
-        rows.append(proxy_->mapToSource(proxy_->index(r, 0)).row());
-    return rows;
+    return proxy_->shownRows();
 }
 
 void DataGrid::onCurrentChanged() {
@@ -769,6 +772,7 @@ void DataGrid::checkAll(bool on) {
 
 void DataGrid::setFooterSum(const QString& field, const QString& format,
                             const QString& underField) {
+    keptSums_->addField(field);
     FooterSum s;
     s.field = field;
     s.underField = underField.isEmpty() ? field : underField;
@@ -805,33 +809,24 @@ void DataGrid::computeSums() const {
     if (!sumsDirty_)
         return;
     sumsDirty_ = false;
-    const QList<int> rows = proxy_->isFiltering() ? shownRows() : QList<int>();
+    const bool filtering = proxy_->isFiltering();
+    const QList<int> rows = filtering ? shownRows() : QList<int>();
     for (const FooterSum& s : sums_) {
         Money total;
-        bool ok = true;
-        const int c = model_->fieldIndex(s.field);
-        if (c >= 0) {
-            try {
-                auto add = [&](int r) {
-                    bool valueOk = false;
-                    const Money m = Money::fromVariant(model_->value(r, c), &valueOk);
-                    if (valueOk)
-                        total += m;
-                };
-                if (proxy_->isFiltering()) {
-                    for (int r : rows)
-                        add(r);
-                } else {
-                    for (int r = 0; r < model_->rowCount(); ++r)
-                        add(r);
-                }
-            } catch (const std::exception&) {
-                ok = false; // beyond what a sum can hold
-            }
-        }
+        const bool ok =
+            filtering ? keptSums_->total(s.field, rows, total) : keptSums_->total(s.field, total);
         s.value = ok ? total : Money();
+        // Beyond what a sum can hold.
         s.text = ok ? NumberFormat(s.format).format(total) : QStringLiteral("#");
     }
+}
+
+bool DataGrid::isFooterCounted() const {
+    return keptSums_->isComplete();
+}
+
+bool DataGrid::isPreparing() const {
+    return !keptSums_->isComplete() || viewModel_->isPreparing();
 }
 
 QString DataGrid::footerText(const QString& field) const {

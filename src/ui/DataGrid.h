@@ -37,6 +37,7 @@ namespace zm {
 
 class GridViewModel;
 class GridFilterProxy;
+class GridSums;
 class GridFooter;
 class GridView;
 
@@ -161,6 +162,14 @@ public:
     QString footerText(const QString& field) const;
     // The exact footer sum of field (zero without one).
     Money footerValue(const QString& field) const;
+    // False while the footer is still counting the rows of a fresh load
+    // (it does so while the event loop runs; footerText and footerValue
+    // finish the count at once).
+    bool isFooterCounted() const;
+    // True while a long list is still being prepared in the background (its
+    // footer counted, its texts read for the find box). Nothing waits for it:
+    // what is asked for meanwhile is worked out at once.
+    bool isPreparing() const;
 
     // --- find box --------------------------------------------------------
     void setFindPanelVisible(bool on);
@@ -226,6 +235,7 @@ private:
 
     GridModel* model_ = nullptr;
     GridViewModel* viewModel_ = nullptr;
+    GridSums* keptSums_ = nullptr;
     GridFilterProxy* proxy_ = nullptr;
     GridView* view_ = nullptr;
     GridFooter* footer_ = nullptr;
