@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "data/DataModule.h"
 #include "ui/Application.h"
+#include "ui/DataGrid.h"
 #include "ui/report/Report.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,8 @@ int runProgram(int argc, char** argv) {
 
     auto module = std::make_unique<DataModule>();
     dataModule = module.get();
+    // Each user's grid columns are kept under the user who logged in.
+    DataGrid::setLayoutUser([] { return dataModule ? dataModule->userName : QString(); });
     dataModule->openReportDatabase();
 
     app.exec();

@@ -473,6 +473,14 @@ QVariant GridViewModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return text(row, index.column() - 1);
+    case Qt::ToolTipRole:
+        // A text cut by its column reads whole here.
+        if (!c.numeric) {
+            const QString t = text(row, index.column() - 1);
+            if (!t.isEmpty())
+                return t;
+        }
+        return {};
     case Qt::EditRole:
         return editValue(row, c);
     case Qt::TextAlignmentRole:

@@ -117,3 +117,26 @@ TEST_F(PlantNumbersTest, TheExportKeepsTheExactValue) {
 }
 
 } // namespace
+
+namespace {
+
+// At the window's default size every key column shows its whole text (the
+// names may be cut: they show whole in a tooltip).
+TEST_F(PlantNumbersTest, KeyColumnsShowTheirWholeTextAtTheDefaultSize) {
+    zm::DataGrid& g = *window->deliveryOrderGrid;
+    QCoreApplication::processEvents();
+    const QFontMetrics fm(g.view()->font());
+    for (int i = 0; i < g.columnCount(); ++i) {
+        const zm::GridColumn& c = g.column(i);
+        if (c.field == "recipeid" || c.field == "name1")
+            continue;
+        SCOPED_TRACE(c.field.toStdString());
+        int widest = 0;
+        for (int r = 0; r < g.rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(g.cellText(r, c.field)));
+        EXPECT_GE(g.view()->columnWidth(i + 1), widest);
+        EXPECT_LE(g.view()->columnWidth(i + 1), zm::DataGrid::kColumnCap);
+    }
+}
+
+} // namespace
