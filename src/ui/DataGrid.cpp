@@ -800,7 +800,11 @@ void DataGrid::setColumnVisible(const QString& field, bool visible) {
     GridColumn c = column(i);
     c.visible = visible;
     viewModel_->updateColumn(i, c);
-    view_->setColumnHidden(viewColumn(i), !visible);
+    {
+        // A column shown again takes back its width: not the user's doing.
+        const QScopedValueRollback<bool> applying(applyingLayout_, true);
+        view_->setColumnHidden(viewColumn(i), !visible);
+    }
     if (proxy_->isFiltering())
         proxy_->refilter();
 }
@@ -956,7 +960,10 @@ void DataGrid::addContextAction(QAction* action) {
 
 void DataGrid::setCheckable(bool on) {
     checkable_ = on;
-    view_->setColumnHidden(GridViewModel::kTickColumn, !on);
+    {
+        const QScopedValueRollback<bool> applying(applyingLayout_, true);
+        view_->setColumnHidden(GridViewModel::kTickColumn, !on);
+    }
     if (!on)
         viewModel_->tickAll(false);
 }
