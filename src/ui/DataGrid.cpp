@@ -1083,6 +1083,7 @@ Money DataGrid::footerValue(const QString& field) const {
 
 void DataGrid::setFindPanelVisible(bool on) {
     findBox_->setVisible(on);
+    viewModel_->setPrepareForFind(on);
     if (!on)
         setFindText(QString());
 }

@@ -259,15 +259,23 @@ void GridViewModel::forgetShownTexts() {
     shown_.fill(ShownTexts(), columns_.size());
     // Small lists are read when searched; that takes no time.
     constexpr int kPrepareFrom = 20000;
-    if (prepare_ && rowCount() >= kPrepareFrom)
+    if (prepare_ && prepareForFind_ && rowCount() >= kPrepareFrom)
         prepare_->start();
 }
 
+void GridViewModel::setPrepareForFind(bool on) {
+    prepareForFind_ = on;
+    if (!on)
+        prepare_->stop();
+    else if (rowCount() > 0)
+        forgetShownTexts(-1);
+}
+
 void GridViewModel::forgetShownTexts(int index) {
-    if (index < shown_.size())
+    if (index >= 0 && index < shown_.size())
         shown_[index] = ShownTexts();
     constexpr int kPrepareFrom = 20000;
-    if (prepare_ && rowCount() >= kPrepareFrom)
+    if (prepare_ && prepareForFind_ && rowCount() >= kPrepareFrom)
         prepare_->start();
 }
 

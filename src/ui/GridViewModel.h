@@ -61,6 +61,9 @@ public:
     // True while the text columns of a long list are still being read in
     // slices.
     bool isPreparing() const { return prepare_->isActive(); }
+    // Whether a long list is read for the find box in the background (only
+    // where the grid shows a find box).
+    void setPrepareForFind(bool on);
     // Marks (sets to 1) the rows whose cell of a column shows needle. The
     // column's shown texts are worked out once, folded into one block, and
     // kept until its cells change; a search then reads that block only.
@@ -137,6 +140,7 @@ private:
     QList<Column> columns_;
     mutable QVector<ShownTexts> shown_; // by grid column
     QTimer* prepare_ = nullptr;
+    bool prepareForFind_ = false;
     QVector<char> ticked_;
     QList<int> order_;
     QColor tickedBack_;
