@@ -208,7 +208,7 @@ public:
     // them up to kFitSample, else kFitSample spread over the list), so a
     // long list costs no more to lay out than a short one.
     static constexpr int kColumnCap = 320;
-    static constexpr int kFitSample = 1000;
+    static constexpr int kFitSample = 400;
     // The user's widths and order of the columns are kept per window, grid
     // and user (in the user's settings folder) and come back when the
     // window is opened again; "default" in the header's menu forgets them.
