@@ -1,14 +1,29 @@
-// How the DataGrid copes with a long list: 50,000 docket rows of 12 columns
-// (texts, dates and decimal texts as a DECIMAL column returns them), loaded,
-// shown and scrolled from top to bottom, next to a bare QTableView over the
-// same kind of model in the same run. Prints the times, the peak memory each
-// one added, and the grid's ratios to the bare view.
+// How the DataGrid copes with a year of dockets: 500,000 rows of 12 columns
+// (texts, dates and decimal texts as a DECIMAL column returns them), next to
+// a bare QTableView over the same kind of model in the same run. Each figure
+// is reported on its own:
 //
-//   bench_datagrid_rows [rows] [rounds]     (defaults 50000 and 2)
+//   load     rows into the model, the model into the view, the first paint
+//            (for the grid: with its footer, find box and tick column; the
+//            footer's sums of a fresh load are counted while the grid is
+//            shown, and how long after the first paint they are complete is
+//            reported beside it)
+//   scroll   one step of a scroll from top to bottom, painted
+//   search   one keystroke in the find box ("C", "C2", "C24", "C240", then
+//            back to "C24" and to nothing), the slowest of them, painted,
+//            once the grid has read its texts for the find box; a keystroke
+//            right after the load, before that, is reported beside it
+//   footer   one cell changed, one row added and one removed, one cell
+//            changed while the find box filters: the slowest, painted,
+//            until the footer shows the new sums
+//   memory   the resident memory each widget added at its peak
 //
-// Each case runs `rounds` times, alternating, and the best time counts; the
-// peak memory is the highest resident size (VmHWM) the case reached above
-// what the process held when it started, the peak being reset in between.
+//   bench_datagrid_rows [rows] [rounds]     (defaults 500000 and 3)
+//
+// Each case runs `rounds` times, grid and bare view alternating, and the
+// median counts. Peak memory is the highest resident size (VmHWM) a case
+// reached above what the process held when it started, the peak being reset
+// in between (Linux 4.0 on).
 
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
@@ -26,14 +41,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const QStringList kFields = {"DocketID", "DocketNum", "Batch_Date", "MixDesign",
                              "Name1",    "MixGroup",  "QtyDocket",  "Cemt1",
                              "Cemt2",    "sand",      "Agg4",       "Agg1"};
+constexpr int kFirstNumber = 6;
 
 QVector<QVariantList> makeRows(int n) {
     QVector<QVariantList> rows;
@@ -48,21 +64,23 @@ QVector<QVariantList> makeRows(int n) {
             return QString::number(raw / 10000) + '.' +
                    QString::number(raw % 10000).rightJustified(4, '0');
         };
+        // Each text a value of its own, as a query returns them.
         rows.append({QString("D%1").arg(i, 7, 10, QChar('0')), QString("SN%1").arg(9000000 + i),
-                     QDateTime(first.addDays(i / 200), QTime(0, 0)), mixes.at(i % mixes.size()),
-                     names.at(i % names.size()), QString("%1 ksc").arg(180 + (i % 5) * 40),
-                     dec(1, 12), dec(2, 4000), dec(3, 3000), dec(4, 9000), dec(5, 12000),
-                     dec(6, 6000)});
+                     QDateTime(first.addDays(i / 1400), QTime(0, 0)),
+                     QString(mixes.at(i % mixes.size()).data(), mixes.at(i % mixes.size()).size()),
+                     QString(names.at(i % names.size()).data(), names.at(i % names.size()).size()),
+                     QString("%1 ksc").arg(180 + (i % 5) * 40), dec(1, 12), dec(2, 4000),
+                     dec(3, 3000), dec(4, 9000), dec(5, 12000), dec(6, 6000)});
     }
     return rows;
 }
 
 QList<QMetaType> fieldTypes() {
     QList<QMetaType> t;
-    for (const QString& f : kFields) {
-        if (f == "Batch_Date")
+    for (int i = 0; i < kFields.size(); ++i) {
+        if (kFields.at(i) == "Batch_Date")
             t << QMetaType::fromType<QDateTime>();
-        else if (kFields.indexOf(f) >= 6)
+        else if (i >= kFirstNumber)
             t << QMetaType::fromType<double>(); // DECIMAL columns read as text
         else
             t << QMetaType();
@@ -82,7 +100,7 @@ long procStatusKb(const char* key) {
     return -1;
 }
 
-// Lets the next VmHWM start from the resident size of now (Linux 4.0 on).
+// Lets the next VmHWM start from the resident size of now.
 bool resetPeak() {
     QFile f("/proc/self/clear_refs");
     if (!f.open(QIODevice::WriteOnly))
@@ -90,18 +108,70 @@ bool resetPeak() {
     return f.write("5") == 1;
 }
 
-struct Figures {
-    double loadMs = 1e300;   // rows into the model, model into the view, first paint
-    double scrollMs = 1e300; // scrolling from top to bottom, painting each step
-    long peakKb = 0;         // resident memory added at the peak
-};
+double ms(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 constexpr int kScrollSteps = 200;
 constexpr int kWidth = 1200, kHeight = 700;
 
-// Runs one case: setup() builds and shows the widget, returning it and its
-// scroll bar.
-template <class Build> void runCase(Figures& fig, int rows, Build build) {
+struct Samples {
+    std::vector<double> load, scrollStep, search, footer, sumsAfterLoad, firstSearch, prepared;
+    std::vector<double> peakMiB;
+};
+
+struct Built {
+    QWidget* widget;
+    QTableView* view;
+    std::shared_ptr<zm::GridModel> bareModel; // what a bare view shows
+};
+
+Built buildBare(QVector<QVariantList> data) {
+    auto model = std::make_shared<zm::GridModel>();
+    model->setFields(kFields, fieldTypes());
+    model->setRows(std::move(data));
+    auto* view = new QTableView;
+    view->setModel(model.get());
+    return {view, view, model};
+}
+
+zm::DataGrid* makeGrid() {
+    auto* g = new zm::DataGrid;
+    const QStringList captions = {"DocketID",    "เลขที่เอกสาร", "วันที่",   "สินค้า", "Name1",  "กำลังอัด",
+                                  "ปริมาณการผลิต", "ปูนไฮบริด",    "ปูน p1", "ทราย", "หิน 3/4", "หิน 3/8"};
+    for (int i = 0; i < kFields.size(); ++i) {
+        const QString format = i == kFirstNumber  ? "#,##0.00"
+                               : i > kFirstNumber ? ",0.00;-,0.00"
+                                                  : QString();
+        g->addColumn(captions.at(i), kFields.at(i), format);
+    }
+    for (int i = kFirstNumber; i < kFields.size(); ++i)
+        g->setFooterSum(kFields.at(i), "#,##0.00");
+    g->setCheckable(true);
+    g->setClickTogglesTick(true);
+    g->setFindPanelVisible(true);
+    g->model()->setFields(kFields, fieldTypes());
+    return g;
+}
+
+Built buildGrid(QVector<QVariantList> data) {
+    zm::DataGrid* g = makeGrid();
+    g->model()->setRows(std::move(data));
+    return {g, g->view(), nullptr};
+}
+
+void paint(QWidget* w, QPixmap& pm) {
+    QCoreApplication::processEvents();
+    w->render(&pm);
+}
+
+// Load, scroll and memory of one widget.
+template <class Build> void runCase(Samples& s, int rows, Build build, bool isGrid) {
     malloc_trim(0);
     const long before = procStatusKb("VmRSS:");
     const bool peakReset = resetPeak();
@@ -109,36 +179,109 @@ template <class Build> void runCase(Figures& fig, int rows, Build build) {
 
     QElapsedTimer t;
     t.start();
-    auto [widget, bar, holder] = build(std::move(data));
-    widget->resize(kWidth, kHeight);
-    widget->show();
-    QCoreApplication::processEvents();
-    QPixmap pm(widget->size());
-    widget->render(&pm);
-    fig.loadMs = std::min(fig.loadMs, t.nsecsElapsed() / 1e6);
+    Built b = build(std::move(data));
+    b.widget->resize(kWidth, kHeight);
+    b.widget->show();
+    QPixmap pm(b.widget->size());
+    paint(b.widget, pm);
+    s.load.push_back(ms(t));
+    if (isGrid) {
+        // The footer's sums are counted while the grid is shown: how long
+        // after the first paint they are all there.
+        auto* g = static_cast<zm::DataGrid*>(b.widget);
+        QElapsedTimer counting;
+        counting.start();
+        while (g->findChild<QWidget*>("GridFooter") && !g->isFooterCounted())
+            QCoreApplication::processEvents();
+        paint(b.widget, pm);
+        s.sumsAfterLoad.push_back(ms(counting));
+    }
 
+    QScrollBar* bar = b.view->verticalScrollBar();
     t.restart();
     for (int i = 1; i <= kScrollSteps; ++i) {
         bar->setValue(int(qint64(bar->maximum()) * i / kScrollSteps));
-        QCoreApplication::processEvents();
-        widget->render(&pm);
+        paint(b.widget, pm);
     }
-    fig.scrollMs = std::min(fig.scrollMs, t.nsecsElapsed() / 1e6);
+    s.scrollStep.push_back(ms(t) / kScrollSteps);
     if (bar->value() != bar->maximum())
         std::fprintf(stderr, "did not reach the last row\n");
 
     const long peak = procStatusKb(peakReset ? "VmHWM:" : "VmRSS:");
-    fig.peakKb = std::max(fig.peakKb, peak - before);
-    holder.reset();
-    delete widget;
+    s.peakMiB.push_back((peak - before) / 1024.0);
+    delete b.widget;
+    b.bareModel.reset();
     QCoreApplication::processEvents();
 }
 
-struct Built {
-    QWidget* widget;
-    QScrollBar* bar;
-    std::shared_ptr<void> holder; // what the widget shows, kept alive with it
-};
+// The find box and the footer of a shown grid.
+void runGridExtras(Samples& s, int rows, bool report, bool firstRightAway) {
+    zm::DataGrid* g = makeGrid();
+    g->model()->setRows(makeRows(rows));
+    g->resize(kWidth, kHeight);
+    g->show();
+    QPixmap pm(g->size());
+    paint(g, pm);
+    QElapsedTimer t;
+    if (firstRightAway) {
+        // A keystroke the moment the grid is shown, before it has prepared
+        // its texts for the find box.
+        t.start();
+        g->setFindText("C");
+        paint(g, pm);
+        s.firstSearch.push_back(ms(t));
+        g->setFindText(QString());
+        paint(g, pm);
+    }
+    t.start();
+    while (g->isPreparing())
+        QCoreApplication::processEvents();
+    s.prepared.push_back(ms(t));
+
+    double slowest = 0;
+    QStringList kept;
+    for (const QString& typed : {"C", "C2", "C24", "C240", "C24", ""}) {
+        t.restart();
+        g->setFindText(typed);
+        paint(g, pm);
+        slowest = std::max(slowest, ms(t));
+        kept << QString("\"%1\" %2").arg(typed).arg(g->shownRowCount());
+    }
+    s.search.push_back(slowest);
+
+    slowest = 0;
+    QStringList sums;
+    auto footerAfter = [&](auto change) {
+        t.restart();
+        change();
+        paint(g, pm);
+        const QString text = g->footerText("QtyDocket");
+        slowest = std::max(slowest, ms(t));
+        sums << text;
+    };
+    zm::GridModel* m = g->model();
+    footerAfter([&] { m->setValue(rows / 2, "QtyDocket", QStringLiteral("1000.0000")); });
+    footerAfter([&] { m->appendRow(m->row(0)); });
+    footerAfter([&] { m->removeRowAt(rows / 3); });
+    // The same while the find box shows part of the rows.
+    g->setFindText("C240");
+    paint(g, pm);
+    footerAfter([&] { m->setValue(2, "QtyDocket", QStringLiteral("7.5000")); });
+    g->setFindText(QString());
+    s.footer.push_back(slowest);
+
+    if (report) {
+        std::printf("grid search kept: %s\n", qPrintable(kept.join(", ")));
+        std::printf("grid footer after the changes: %s\n", qPrintable(sums.join(", ")));
+    }
+    delete g;
+    QCoreApplication::processEvents();
+}
+
+void goal(const char* name, double figure, const char* unit, double limit, const char* goalText) {
+    std::printf("GOAL %s: %.2f%s (goal %s) %s\n", name, figure, unit, goalText,
+                figure <= limit ? "MET" : "NOT MET");
+}
 
 } // namespace
 
@@ -146,97 +289,45 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 50000;
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 2;
-
-    Figures bare, grid;
-    double findMs = 1e300, sumMs = 1e300, tickAllMs = 1e300;
-
-    auto buildBare = [](QVector<QVariantList> data) {
-        auto model = std::make_shared<zm::GridModel>();
-        model->setFields(kFields, fieldTypes());
-        model->setRows(std::move(data));
-        auto* view = new QTableView;
-        view->setModel(model.get());
-        return Built{view, view->verticalScrollBar(), model};
-    };
-
-    auto buildGrid = [&](QVector<QVariantList> data) {
-        auto* g = new zm::DataGrid;
-        const QStringList captions = {"DocketID", "เลขที่เอกสาร", "วันที่",         "สินค้า",
-                                      "Name1",    "กำลังอัด",     "ปริมาณการผลิต", "ปูนไฮบริด",
-                                      "ปูน p1",    "ทราย",       "หิน 3/4",      "หิน 3/8"};
-        for (int i = 0; i < kFields.size(); ++i) {
-            const QString format = i == 6 ? "#,##0.00" : i >= 7 ? ",0.00;-,0.00" : QString();
-            g->addColumn(captions.at(i), kFields.at(i), format);
-        }
-        for (int i = 6; i < kFields.size(); ++i)
-            g->setFooterSum(kFields.at(i), "#,##0.00");
-        g->setCheckable(true);
-        g->setClickTogglesTick(true);
-        g->setFindPanelVisible(true);
-        g->model()->setFields(kFields, fieldTypes());
-        g->model()->setRows(std::move(data));
-        return Built{g, g->view()->verticalScrollBar(), nullptr};
-    };
+    const int rows = argc > 1 ? std::max(10, atoi(argv[1])) : 500000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
     // A small warm-up of both, not counted: fonts, glyph caches and styles are
     // set up once per process and would otherwise go to whichever runs first.
     {
-        Figures warm;
-        runCase(warm, 2000, buildBare);
-        runCase(warm, 2000, buildGrid);
+        Samples warm;
+        runCase(warm, 2000, buildBare, false);
+        runCase(warm, 2000, buildGrid, true);
+        runGridExtras(warm, 2000, false, false);
     }
+    Samples bare, grid;
     for (int r = 0; r < rounds; ++r) {
-        runCase(bare, rows, buildBare);
-        runCase(grid, rows, buildGrid);
+        runCase(bare, rows, buildBare, false);
+        runCase(grid, rows, buildGrid, true);
     }
+    for (int r = 0; r < rounds; ++r)
+        runGridExtras(grid, rows, r == 0, false);
+    for (int r = 0; r < rounds; ++r)
+        runGridExtras(grid, rows, false, true);
 
-    // What only the grid does, on the same rows: sums, the find box, ticks.
-    for (int r = 0; r < rounds; ++r) {
-        auto* g = static_cast<zm::DataGrid*>(buildGrid(makeRows(rows)).widget);
-        g->resize(kWidth, kHeight);
-        g->show();
-        QCoreApplication::processEvents();
-        // A changed cell makes the footer add up every row again.
-        g->model()->setValue(0, "Cemt1", g->model()->value(0, "Cemt1"));
-        QElapsedTimer t;
-        t.start();
-        const QString total = g->footerText("QtyDocket");
-        sumMs = std::min(sumMs, t.nsecsElapsed() / 1e6);
-        t.restart();
-        g->setFindText("C240");
-        const int found = g->shownRowCount();
-        g->setFindText(QString());
-        findMs = std::min(findMs, t.nsecsElapsed() / 1e6);
-        t.restart();
-        g->checkAll(true);
-        const int ticked = g->checkedCount();
-        g->checkAll(false);
-        tickAllMs = std::min(tickAllMs, t.nsecsElapsed() / 1e6);
-        if (r == 0)
-            std::printf("grid extras: footer \"%s\", find kept %d rows, tick-all ticked %d rows\n",
-                        qPrintable(total), found, ticked);
-        delete g;
-        QCoreApplication::processEvents();
-    }
+    std::printf("rows: %d x %d columns, medians of %d rounds\n", rows, int(kFields.size()), rounds);
+    std::printf("%-18s %10s %16s %12s\n", "", "load ms", "scroll step ms", "peak +MiB");
+    std::printf("%-18s %10.1f %16.2f %12.1f\n", "bare QTableView", median(bare.load),
+                median(bare.scrollStep), median(bare.peakMiB));
+    std::printf("%-18s %10.1f %16.2f %12.1f\n", "zm::DataGrid", median(grid.load),
+                median(grid.scrollStep), median(grid.peakMiB));
+    std::printf("grid: search keystroke %.1f ms, footer update %.1f ms\n", median(grid.search),
+                median(grid.footer));
+    std::printf("grid after a load, while usable: footer sums counted %.1f ms after the first "
+                "paint, texts for the find box read %.1f ms after; a keystroke before that "
+                "%.1f ms\n",
+                median(grid.sumsAfterLoad), median(grid.prepared), median(grid.firstSearch));
 
-    std::printf("rows: %d x %d columns, %d scroll steps, best of %d rounds\n", rows,
-                int(kFields.size()), kScrollSteps, rounds);
-    std::printf("%-22s %12s %12s %12s %14s\n", "", "load+show ms", "scroll ms", "total ms",
-                "peak +MiB");
-    auto line = [](const char* name, const Figures& f) {
-        std::printf("%-22s %12.1f %12.1f %12.1f %14.1f\n", name, f.loadMs, f.scrollMs,
-                    f.loadMs + f.scrollMs, f.peakKb / 1024.0);
-    };
-    line("bare QTableView", bare);
-    line("zm::DataGrid", grid);
-    const double timeRatio = (grid.loadMs + grid.scrollMs) / (bare.loadMs + bare.scrollMs);
-    const double memRatio = bare.peakKb > 0 ? double(grid.peakKb) / double(bare.peakKb) : 0;
-    std::printf("ratio grid/bare: time %.2f, peak memory %.2f (target: within 2x) -> %s\n",
-                timeRatio, memRatio, timeRatio <= 2.0 && memRatio <= 2.0 ? "ok" : "OVER");
-    std::printf("grid only: footer sum %.1f ms, find and clear %.1f ms, tick all and clear %.1f "
-                "ms\n",
-                sumMs, findMs, tickAllMs);
+    const double loadRatio = median(grid.load) / median(bare.load);
+    const double memRatio = median(grid.peakMiB) / std::max(1.0, median(bare.peakMiB));
+    goal("datagrid load vs bare view", loadRatio, "x", 2.0, "<= 2x");
+    goal("datagrid search keystroke", median(grid.search), " ms", 100, "< 100 ms");
+    goal("datagrid footer update", median(grid.footer), " ms", 100, "< 100 ms");
+    goal("datagrid peak memory vs bare view", memRatio, "x", 1.25, "<= 1.25x");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "data/ChatOutbox.h"
 #include "data/DataModule.h"
 #include "ui/Application.h"
+#include "ui/DataGrid.h"
 #include "ui/report/Report.h"
 
 #include <QGuiApplication>
@@ -35,6 +36,8 @@ int runProgram(int argc, char** argv) {
 
     auto module = std::make_unique<DataModule>();
     dataModule = module.get();
+    // Each user's grid columns are kept under the user who logged in.
+    DataGrid::setLayoutUser([] { return dataModule ? dataModule->userName : QString(); });
     dataModule->openReportDatabase();
     // What an earlier run could not deliver goes out now.
     startChatOutbox(dataModule->reportConnection);

@@ -6,6 +6,8 @@
 #include "ui/report/Report.h"
 
 #include <QDateTime>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace zm::plant {
@@ -29,6 +31,8 @@ QString fieldText(const QSqlRecord& row, const QString& field) {
         return QString();
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (isFloatingType(row.field(field).metaType()) || isFloatingType(v.metaType()))
+        return formatNumberValue(v, QString());
     return v.toString();
 }
 
@@ -36,9 +40,7 @@ QString wholeText(const QSqlRecord& row, const QString& field) {
     const QVariant v = row.value(field);
     if (v.isNull())
         return QString();
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    return ok ? formatNumber(n, QLatin1String(kWholeFormat)) : v.toString();
+    return formatNumberValue(v, QLatin1String(kWholeFormat));
 }
 
 // The field as a number for the export: as stored, or parsed when the

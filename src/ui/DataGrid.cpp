@@ -13,15 +13,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace zm {
 
@@ -211,17 +212,20 @@ protected:
         const bool wrap = action == MoveNext || action == MovePrevious;
         const int columns = model()->columnCount();
         const int rows = model()->rowCount();
-        int row = cur.row(), col = cur.column();
+        // In the order the columns stand on screen (the user may move them).
+        const QHeaderView* h = horizontalHeader();
+        int row = cur.row(), visual = h->visualIndex(cur.column());
         for (int steps = 0; steps < columns * 2; ++steps) {
-            col += forward ? 1 : -1;
-            if (col >= columns || col < 0) {
+            visual += forward ? 1 : -1;
+            if (visual >= columns || visual < 0) {
                 if (!wrap)
                     return cur;
                 row += forward ? 1 : -1;
                 if (row >= rows || row < 0)
                     return cur;
-                col = forward ? 0 : columns - 1;
+                visual = forward ? 0 : columns - 1;
             }
+            const int col = h->logicalIndex(visual);
             if (!isColumnHidden(col) && grid_->isFocusableViewColumn(col))
                 return model()->index(row, col);
         }
@@ -358,7 +362,11 @@ protected:
         p.fillRect(rect(), palette().color(QPalette::Window).darker(104));
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
-        grid_->computeSums();
+        // A fresh load of many rows is still being counted: the footer says
+        // so rather than holding up the first paint.
+        const bool counted = grid_->keptSums_->isComplete();
+        if (counted)
+            grid_->computeSums();
         const QHeaderView* header = grid_->view_->horizontalHeader();
         const int offset = grid_->view_->x() + grid_->view_->viewport()->x() - x();
         const int right = grid_->view_->x() + grid_->view_->viewport()->geometry().right() - x();
@@ -382,7 +390,7 @@ protected:
             if (!a)
                 a = Qt::AlignRight;
             a |= Qt::AlignVCenter;
-            p.drawText(cell.adjusted(4, 0, -4, 0), int(a), s.text);
+            p.drawText(cell.adjusted(4, 0, -4, 0), int(a), counted ? s.text : QStringLiteral("…"));
         }
     }
 
@@ -395,6 +403,8 @@ private:
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DataGrid"));
     model_ = new GridModel(this);
+    keptSums_ = new GridSums(this);
+    keptSums_->setSource(model_);
     viewModel_ = new GridViewModel(this);
     viewModel_->setSource(model_);
     proxy_ = new GridFilterProxy(viewModel_, this);
@@ -412,7 +422,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     auto* header = new GridHeader(view_);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    header->setSectionsMovable(false);
+    header->setSectionsMovable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setHorizontalHeader(header);
     view_->setModel(proxy_);
     view_->setItemDelegate(new GridDelegate(viewModel_, &enterMovesNext_, view_));
@@ -463,11 +474,39 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
             footer_->update();
     };
     connect(header, &QHeaderView::sectionResized, this, repaintFooter);
+    connect(header, &QWidget::customContextMenuRequested, this, &DataGrid::onHeaderMenu);
+    // What the user does to the columns is kept for the next time.
+    connect(header, &QHeaderView::sectionResized, this, [this](int vc, int, int width) {
+        if (applyingLayout_ || fitWidth_ || vc < 1 || vc - 1 >= columnCount() || !isVisible())
+            return;
+        userWidths_.insert(column(vc - 1).field.toLower(), width);
+        saveLayout();
+    });
+    connect(header, &QHeaderView::sectionMoved, this, [this](int logical, int, int) {
+        if (applyingLayout_)
+            return;
+        // The tick column stays first.
+        QHeaderView* h = view_->horizontalHeader();
+        if (h->visualIndex(GridViewModel::kTickColumn) != 0) {
+            const QScopedValueRollback<bool> applying(applyingLayout_, true);
+            h->moveSection(h->visualIndex(GridViewModel::kTickColumn), 0);
+        }
+        Q_UNUSED(logical);
+        saveLayout();
+    });
+    fitTimer_ = new QTimer(this);
+    fitTimer_->setSingleShot(true);
+    fitTimer_->setInterval(0);
+    connect(fitTimer_, &QTimer::timeout, this, &DataGrid::fitColumns);
+    // Rows arrived: the columns fit them (once for a batch of rows).
+    connect(viewModel_, &QAbstractItemModel::modelReset, fitTimer_, qOverload<>(&QTimer::start));
+    connect(viewModel_, &QAbstractItemModel::rowsInserted, fitTimer_, qOverload<>(&QTimer::start));
     connect(header, &QHeaderView::geometriesChanged, this, repaintFooter);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
 
     connect(viewModel_, &GridViewModel::ticksChanged, this, &DataGrid::checksChanged);
     connect(viewModel_, &GridViewModel::contentChanged, this, &DataGrid::sumsChanged);
+    connect(keptSums_, &GridSums::completed, this, &DataGrid::sumsChanged);
     connect(viewModel_, &GridViewModel::edited, this,
             [this](int row, int col) { emit cellEdited(row, viewModel_->gridColumn(col).field); });
     connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelChanged);
@@ -489,6 +528,8 @@ DataGrid::~DataGrid() {
     disconnect(viewModel_, nullptr, this, nullptr);
     if (model_)
         disconnect(model_, nullptr, viewModel_, nullptr);
+    if (model_)
+        disconnect(model_, nullptr, keptSums_, nullptr);
 }
 
 QTableView* DataGrid::view() const {
@@ -500,6 +541,7 @@ void DataGrid::setModel(GridModel* model) {
         return;
     GridModel* old = model_;
     model_ = model;
+    keptSums_->setSource(model_);
     viewModel_->setSource(model_);
     if (old && old->parent() == this)
         old->deleteLater();
@@ -542,22 +584,213 @@ void DataGrid::clearColumns() {
     sumsChanged();
 }
 
+namespace {
+
+// Room around a cell's text: the item's margins and a little air.
+constexpr int kTextPad = 16;
+
+int captionWidth(const GridColumn& c, const QFont& base) {
+    QFont f = base;
+    f.setBold(c.boldHeader);
+    // The header's own margins and sort arrow room.
+    return QFontMetrics(f).horizontalAdvance(c.caption.isEmpty() ? c.field : c.caption) + 28;
+}
+
+std::function<QString()>& layoutUser() {
+    static std::function<QString()> user;
+    return user;
+}
+
+} // namespace
+
 void DataGrid::applyColumn(int index) {
     const GridColumn& c = viewModel_->gridColumn(index);
     const int vc = viewColumn(index);
+    const QScopedValueRollback<bool> applying(applyingLayout_, true);
     view_->setColumnHidden(vc, !c.visible);
-    if (c.width > 0) {
-        view_->setColumnWidth(vc, c.width);
-    } else {
-        // From the caption only: measuring the cells would read every row.
-        const QString caption = c.caption.isEmpty() ? c.field : c.caption;
-        QFont f = font();
-        f.setBold(c.boldHeader);
-        const int w = QFontMetrics(f).horizontalAdvance(caption) + 28;
-        view_->setColumnWidth(vc, qMax(w, 80));
-    }
+    const auto user = userWidths_.constFind(c.field.toLower());
+    if (user != userWidths_.cend())
+        view_->setColumnWidth(vc, *user);
+    else
+        view_->setColumnWidth(vc, qMax(c.width, qMax(captionWidth(c, font()), 80)));
     if (fitWidth_)
         view_->horizontalHeader()->setSectionResizeMode(vc, QHeaderView::Stretch);
+    if (fitTimer_ && rowCount() > 0)
+        fitTimer_->start();
+}
+
+void DataGrid::fitColumns() {
+    if (fitTimer_)
+        fitTimer_->stop();
+    if (fitWidth_ || columnCount() == 0)
+        return;
+    const QScopedValueRollback<bool> applying(applyingLayout_, true);
+    // The rows measured: all of a short list, a spread of a long one.
+    const int n = model_->rowCount();
+    QList<int> sample;
+    if (n <= kFitSample) {
+        for (int r = 0; r < n; ++r)
+            sample.append(r);
+    } else {
+        for (int k = 0; k < kFitSample; ++k)
+            sample.append(int(qint64(n - 1) * k / (kFitSample - 1)));
+    }
+    QFont boldFont = view_->font();
+    boldFont.setBold(true);
+    const QFontMetrics plain(view_->font()), bold(boldFont);
+    QList<int> cut; // view columns whose widest text does not fit the cap
+    int used = view_->isColumnHidden(GridViewModel::kTickColumn)
+                   ? 0
+                   : view_->columnWidth(GridViewModel::kTickColumn);
+    for (int i = 0; i < columnCount(); ++i) {
+        const GridColumn& c = column(i);
+        const int vc = viewColumn(i);
+        if (!c.visible)
+            continue;
+        if (userWidths_.contains(c.field.toLower())) {
+            used += view_->columnWidth(vc);
+            continue;
+        }
+        const QFontMetrics& fm = c.bold ? bold : plain;
+        int widest = 0;
+        for (int r : std::as_const(sample))
+            widest = qMax(widest, fm.horizontalAdvance(viewModel_->text(r, i)));
+        const int content = widest > 0 ? widest + kTextPad : 0;
+        const int w =
+            qMax(qMax(c.width, qMax(captionWidth(c, font()), 80)), qMin(content, kColumnCap));
+        view_->setColumnWidth(vc, w);
+        used += w;
+        if (content > w)
+            cut.append(vc);
+    }
+    // What room is left goes to the texts that are cut.
+    const int room = view_->viewport()->width() - used;
+    if (!cut.isEmpty() && room > 0) {
+        for (int k = 0; k < cut.size(); ++k)
+            view_->setColumnWidth(cut.at(k), view_->columnWidth(cut.at(k)) +
+                                                 room / int(cut.size()) +
+                                                 (k < room % cut.size() ? 1 : 0));
+    }
+}
+
+void DataGrid::setLayoutUser(std::function<QString()> userName) {
+    layoutUser() = std::move(userName);
+}
+
+QString DataGrid::layoutKey() const {
+    // Names as keys: a user, window or grid name may hold any character.
+    auto part = [](const QString& name) {
+        return QString::fromLatin1(
+            QUrl::toPercentEncoding(name.isEmpty() ? QStringLiteral("-") : name));
+    };
+    const QString user = layoutUser() ? layoutUser()() : QString();
+    return QStringLiteral("columns/") + part(user) + QLatin1Char('/') +
+           part(window()->objectName()) + QLatin1Char('/') + part(objectName());
+}
+
+namespace {
+
+QSettings layoutSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZM"),
+                     QStringLiteral("grids"));
+}
+
+} // namespace
+
+void DataGrid::loadLayout() {
+    layoutLoaded_ = true;
+    QSettings settings = layoutSettings();
+    settings.beginGroup(layoutKey());
+    const QStringList widths = settings.value(QStringLiteral("widths")).toStringList();
+    const QStringList order = settings.value(QStringLiteral("order")).toStringList();
+    settings.endGroup();
+    const QScopedValueRollback<bool> applying(applyingLayout_, true);
+    for (const QString& entry : widths) {
+        const int colon = int(entry.lastIndexOf(QLatin1Char(':')));
+        bool ok = false;
+        const int w = entry.mid(colon + 1).toInt(&ok);
+        const int i = colon > 0 ? columnIndex(entry.left(colon)) : -1;
+        if (!ok || i < 0 || w <= 0)
+            continue;
+        userWidths_.insert(column(i).field.toLower(), w);
+        view_->setColumnWidth(viewColumn(i), w);
+    }
+    QHeaderView* header = view_->horizontalHeader();
+    int visual = 1; // after the tick column
+    for (const QString& field : order) {
+        const int i = columnIndex(field);
+        if (i < 0)
+            continue;
+        const int from = header->visualIndex(viewColumn(i));
+        if (from != visual)
+            header->moveSection(from, visual);
+        ++visual;
+    }
+}
+
+void DataGrid::saveLayout() const {
+    QStringList widths;
+    for (auto it = userWidths_.cbegin(); it != userWidths_.cend(); ++it)
+        widths << it.key() + QLatin1Char(':') + QString::number(it.value());
+    widths.sort();
+    QStringList order;
+    bool moved = false;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int visual = 1; visual < header->count(); ++visual) {
+        const int vc = header->logicalIndex(visual);
+        if (vc != visual)
+            moved = true;
+        if (vc >= 1 && vc - 1 < columnCount())
+            order << column(vc - 1).field;
+    }
+    QSettings settings = layoutSettings();
+    settings.beginGroup(layoutKey());
+    if (widths.isEmpty())
+        settings.remove(QStringLiteral("widths"));
+    else
+        settings.setValue(QStringLiteral("widths"), widths);
+    if (moved)
+        settings.setValue(QStringLiteral("order"), order);
+    else
+        settings.remove(QStringLiteral("order"));
+    settings.endGroup();
+}
+
+void DataGrid::restoreDefaultLayout() {
+    userWidths_.clear();
+    {
+        const QScopedValueRollback<bool> applying(applyingLayout_, true);
+        QHeaderView* header = view_->horizontalHeader();
+        for (int vc = 0; vc < header->count(); ++vc) {
+            const int from = header->visualIndex(vc);
+            if (from != vc)
+                header->moveSection(from, vc);
+        }
+        for (int i = 0; i < columnCount(); ++i)
+            applyColumn(i);
+    }
+    fitColumns();
+    saveLayout();
+}
+
+void DataGrid::onHeaderMenu(const QPoint& pos) {
+    auto* menu = findChild<QMenu*>(QStringLiteral("GridHeaderMenu"), Qt::FindDirectChildrenOnly);
+    if (!menu) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("GridHeaderMenu"));
+        QAction* reset = menu->addAction(QStringLiteral("ค่าเริ่มต้น"));
+        reset->setObjectName(QStringLiteral("ActColumnsDefault"));
+        connect(reset, &QAction::triggered, this, &DataGrid::restoreDefaultLayout);
+    }
+    menu->popup(view_->horizontalHeader()->viewport()->mapToGlobal(pos));
+}
+
+void DataGrid::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!layoutLoaded_)
+        loadLayout();
+    if (fitTimer_->isActive())
+        fitColumns();
 }
 
 void DataGrid::setColumnVisible(const QString& field, bool visible) {
@@ -567,7 +800,11 @@ void DataGrid::setColumnVisible(const QString& field, bool visible) {
     GridColumn c = column(i);
     c.visible = visible;
     viewModel_->updateColumn(i, c);
-    view_->setColumnHidden(viewColumn(i), !visible);
+    {
+        // A column shown again takes back its width: not the user's doing.
+        const QScopedValueRollback<bool> applying(applyingLayout_, true);
+        view_->setColumnHidden(viewColumn(i), !visible);
+    }
     if (proxy_->isFiltering())
         proxy_->refilter();
 }
@@ -663,12 +900,7 @@ int DataGrid::shownRowCount() const {
 }
 
 QList<int> DataGrid::shownRows() const {
-    QList<int> rows;
-    const int n = proxy_->rowCount();
-    rows.reserve(n);
-    for (int r = 0; r < n; ++r)
-        rows.append(proxy_->mapToSource(proxy_->index(r, 0)).row());
-    return rows;
+    return proxy_->shownRows();
 }
 
 void DataGrid::onCurrentChanged() {
@@ -728,7 +960,10 @@ void DataGrid::addContextAction(QAction* action) {
 
 void DataGrid::setCheckable(bool on) {
     checkable_ = on;
-    view_->setColumnHidden(GridViewModel::kTickColumn, !on);
+    {
+        const QScopedValueRollback<bool> applying(applyingLayout_, true);
+        view_->setColumnHidden(GridViewModel::kTickColumn, !on);
+    }
     if (!on)
         viewModel_->tickAll(false);
 }
@@ -769,6 +1004,7 @@ void DataGrid::checkAll(bool on) {
 
 void DataGrid::setFooterSum(const QString& field, const QString& format,
                             const QString& underField) {
+    keptSums_->addField(field);
     FooterSum s;
     s.field = field;
     s.underField = underField.isEmpty() ? field : underField;
@@ -805,33 +1041,24 @@ void DataGrid::computeSums() const {
     if (!sumsDirty_)
         return;
     sumsDirty_ = false;
-    const QList<int> rows = proxy_->isFiltering() ? shownRows() : QList<int>();
+    const bool filtering = proxy_->isFiltering();
+    const QList<int> rows = filtering ? shownRows() : QList<int>();
     for (const FooterSum& s : sums_) {
         Money total;
-        bool ok = true;
-        const int c = model_->fieldIndex(s.field);
-        if (c >= 0) {
-            try {
-                auto add = [&](int r) {
-                    bool valueOk = false;
-                    const Money m = Money::fromVariant(model_->value(r, c), &valueOk);
-                    if (valueOk)
-                        total += m;
-                };
-                if (proxy_->isFiltering()) {
-                    for (int r : rows)
-                        add(r);
-                } else {
-                    for (int r = 0; r < model_->rowCount(); ++r)
-                        add(r);
-                }
-            } catch (const std::exception&) {
-                ok = false; // beyond what a sum can hold
-            }
-        }
+        const bool ok =
+            filtering ? keptSums_->total(s.field, rows, total) : keptSums_->total(s.field, total);
         s.value = ok ? total : Money();
+        // Beyond what a sum can hold.
         s.text = ok ? NumberFormat(s.format).format(total) : QStringLiteral("#");
     }
+}
+
+bool DataGrid::isFooterCounted() const {
+    return keptSums_->isComplete();
+}
+
+bool DataGrid::isPreparing() const {
+    return !keptSums_->isComplete() || viewModel_->isPreparing();
 }
 
 QString DataGrid::footerText(const QString& field) const {
@@ -856,6 +1083,7 @@ Money DataGrid::footerValue(const QString& field) const {
 
 void DataGrid::setFindPanelVisible(bool on) {
     findBox_->setVisible(on);
+    viewModel_->setPrepareForFind(on);
     if (!on)
         setFindText(QString());
 }

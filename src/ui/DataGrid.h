@@ -27,6 +27,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -37,6 +39,7 @@ namespace zm {
 
 class GridViewModel;
 class GridFilterProxy;
+class GridSums;
 class GridFooter;
 class GridView;
 
@@ -161,6 +164,14 @@ public:
     QString footerText(const QString& field) const;
     // The exact footer sum of field (zero without one).
     Money footerValue(const QString& field) const;
+    // False while the footer is still counting the rows of a fresh load
+    // (it does so while the event loop runs; footerText and footerValue
+    // finish the count at once).
+    bool isFooterCounted() const;
+    // True while a long list is still being prepared in the background (its
+    // footer counted, its texts read for the find box). Nothing waits for it:
+    // what is asked for meanwhile is worked out at once.
+    bool isPreparing() const;
 
     // --- find box --------------------------------------------------------
     void setFindPanelVisible(bool on);
@@ -188,12 +199,38 @@ public:
 
     QTableView* view() const;
 
+    // --- column layout -----------------------------------------------------
+    // When rows arrive, each column without a width the user gave it takes
+    // the width of its widest text and its caption (at least the declared
+    // width, at most kColumnCap); texts wider than that are cut and show
+    // whole in a tooltip, and such columns share what room is left. The
+    // widest text is looked for among a bounded sample of the rows (all of
+    // them up to kFitSample, else kFitSample spread over the list), so a
+    // long list costs no more to lay out than a short one.
+    static constexpr int kColumnCap = 320;
+    static constexpr int kFitSample = 400;
+    // The user's widths and order of the columns are kept per window, grid
+    // and user (in the user's settings folder) and come back when the
+    // window is opened again; "default" in the header's menu forgets them.
+    // The user is whoever the function names (the program sets it to the
+    // logged-in user).
+    static void setLayoutUser(std::function<QString()> userName);
+    // Back to the columns' own order and fitted widths, forgetting the
+    // user's (what "default" in the header's menu does).
+    void restoreDefaultLayout();
+    // Fits the columns to the rows now (otherwise done soon after rows
+    // arrive).
+    void fitColumns();
+
 signals:
     void cellClicked(int row, const QString& field);
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);
     void checksChanged();
     void cellEdited(int row, const QString& field);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onClicked(const QModelIndex& proxyIndex);
@@ -226,6 +263,7 @@ private:
 
     GridModel* model_ = nullptr;
     GridViewModel* viewModel_ = nullptr;
+    GridSums* keptSums_ = nullptr;
     GridFilterProxy* proxy_ = nullptr;
     GridView* view_ = nullptr;
     GridFooter* footer_ = nullptr;
@@ -236,6 +274,15 @@ private:
     bool clickToggles_ = false;
     bool fitWidth_ = false;
     int lastCurrent_ = -1;
+
+    QString layoutKey() const;
+    void loadLayout();
+    void saveLayout() const;
+    void onHeaderMenu(const QPoint& pos);
+    QHash<QString, int> userWidths_; // lower-case field -> width the user gave
+    bool layoutLoaded_ = false;
+    bool applyingLayout_ = false;
+    QTimer* fitTimer_ = nullptr;
 };
 
 } // namespace zm

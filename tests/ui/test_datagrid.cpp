@@ -509,6 +509,40 @@ TEST_F(GridTest, FooterSumsAreExactForDecimalText) {
     }
 }
 
+// Floating values, as doubles and as the text a high-precision query gives
+// for them, show their shortest decimal in the column's pattern, in the cell
+// and in the footer.
+TEST_F(GridTest, FloatingValuesShowTheirShortestDecimalInCellsAndFooter) {
+    const struct {
+        double value;
+        QString plain, amount, footer;
+    } cases[] = {
+        {6.989999999999999, "6.99", "6.99", "6.99"},
+        {4.709999999999999, "4.71", "4.71", "4.71"},
+        {0.1 + 0.2, "0.3", "0.30", "0.30"},
+        {1e-7, "0.0000001", "0.00", "0.00"},
+        {123456789.123, "123456789.123", "123,456,789.12", "123,456,789.12"},
+    };
+    for (const auto& c : cases) {
+        for (const QVariant& stored :
+             {QVariant(c.value), QVariant(QString::number(c.value, 'g', 17))}) {
+            SCOPED_TRACE(stored.toString().toStdString());
+            SetUp();
+            GridModel* m = grid->model();
+            m->setFields({"plain", "amount"},
+                         {QMetaType::fromType<double>(), QMetaType::fromType<double>()});
+            m->appendRow({stored, stored});
+            grid->addColumn("Plastocrete", "plain");
+            grid->addColumn("ยอด", "amount", "#,##0.00");
+            grid->setFooterSum("amount");
+            show();
+            EXPECT_EQ(shownText(0, "Plastocrete"), c.plain);
+            EXPECT_EQ(shownText(0, "ยอด"), c.amount);
+            EXPECT_EQ(grid->footerText("amount"), c.footer);
+        }
+    }
+}
+
 TEST_F(GridTest, FooterFollowsChangesAndTheFindBox) {
     fillDockets(4); // Qty 0.5, 1.5, 2.5, 3.5
     addDocketColumns(*grid);
@@ -526,6 +560,75 @@ TEST_F(GridTest, FooterFollowsChangesAndTheFindBox) {
     grid->setFindText("");
     grid->model()->clear();
     EXPECT_EQ(grid->footerText("Qty"), "0.00");
+}
+
+// A long list: its footer is counted and its texts read while it is shown;
+// whatever changes meanwhile, the sums and the find box agree with a plain
+// count over the rows, keystroke by keystroke and back.
+TEST_F(GridTest, LongListsAgreeWithAPlainCountWhileAndAfterTheyArePrepared) {
+    constexpr int kRows = 60000;
+    GridModel* m = grid->model();
+    m->setFields({"DocketNum", "MixDesign", "Qty"});
+    QVector<QVariantList> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.append({QString("DK%1").arg(i), i % 7 == 0 ? QString("c240 พิเศษ") : QString("C180"),
+                     QString("%1.%2").arg(i % 100).arg(i % 10000, 4, 10, QChar('0'))});
+    m->setRows(rows);
+    addDocketColumns(*grid);
+    grid->setFooterSum("Qty", "#,##0.0000");
+    show();
+    auto plainSum = [&](const QList<int>& shown) {
+        zm::Money total;
+        for (int r : shown)
+            total += zm::Money::parse(m->value(r, "Qty").toString());
+        return total;
+    };
+    auto plainFind = [&](const QString& text) {
+        QList<int> found;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            for (const char* f : {"DocketNum", "MixDesign"})
+                if (grid->cellText(r, f).contains(text, Qt::CaseInsensitive)) {
+                    found.append(r);
+                    break;
+                }
+        }
+        return found;
+    };
+    EXPECT_TRUE(grid->isPreparing());
+    // Changes among the rows counted and beyond them.
+    m->setValue(10, "Qty", "1000.5");
+    m->setValue(kRows - 10, "Qty", "-7.25");
+    m->removeRows(kRows - 100, 50);
+    m->appendRow({"DK-NEW", "C240", "3.0001"});
+    m->removeRows(5, 3);
+    EXPECT_EQ(grid->footerValue("Qty"), plainSum(grid->shownRows()));
+    for (int i = 0; i < 200 && grid->isPreparing(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(grid->isPreparing());
+    m->setValue(20, "Qty", "0.0001");
+    EXPECT_EQ(grid->footerValue("Qty"), plainSum(grid->shownRows()));
+
+    for (const QString& typed : {"C", "C2", "C24", "c240 พ", "C24", "DK59", "DK5", ""}) {
+        SCOPED_TRACE(typed.toStdString());
+        grid->setFindText(typed);
+        const QList<int> want = typed.isEmpty() ? grid->shownRows() : plainFind(typed);
+        EXPECT_EQ(grid->shownRows(), want);
+        EXPECT_EQ(grid->shownRowCount(), want.size());
+        EXPECT_EQ(grid->footerValue("Qty"), plainSum(want));
+    }
+    // Rows arriving while the find box filters are looked at one by one; a
+    // changed cell keeps its row where it is until the text changes.
+    grid->setFindText("C240");
+    const int before = grid->shownRowCount();
+    m->appendRow({"DK-C240", "X", "1"});
+    m->appendRow({"DK-OTHER", "X", "1"});
+    EXPECT_EQ(grid->shownRowCount(), before + 1);
+    EXPECT_EQ(grid->shownRows().last(), m->rowCount() - 2);
+    m->setValue(grid->shownRows().first(), "MixDesign", "nothing");
+    EXPECT_EQ(grid->shownRowCount(), before + 1);
+    grid->setFindText("C24");
+    grid->setFindText("C240");
+    EXPECT_EQ(grid->shownRows(), plainFind("C240"));
 }
 
 TEST_F(GridTest, FooterCanSumAnotherFieldUnderAColumn) {
