@@ -1,7 +1,9 @@
 #pragma once
 // What the benchmark programs share: the private MariaDB of tools/zmdb, a
-// failure that ends the run, peak memory, and dialogs that answer at once.
+// failure that ends the run, peak memory, dialogs that answer at once, and
+// the measuring and printing of the posting benchmarks.
 
+#include "data/PostingRows.h"
 #include "ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -302,5 +305,122 @@ private:
     int port_ = 0;
     QString user_, password_;
 };
+
+// What one run of a posting benchmark measured: the pull of its dockets
+// and the save, with what the save did on each database's session.
+struct PostingRun {
+    double pullMs = 0, saveMs = 0;
+    int lines = 0;
+    ServerCounters db[3]; // plant, ERP, report
+    ServerCounters all;
+    long long relayRoundTrips = -1;
+};
+
+// Runs save, with the row inserter one row per statement when perRow, and
+// records its time, the counters of dbs (plant, ERP, report) and the round
+// trips relay carried (when there is one) into run.
+template <class Relay, class Save>
+void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, const Relay* relay,
+                 Save&& save) {
+    CounterWindow counts(dbs);
+    const long long relayBefore = relay ? relay->roundTrips() : 0;
+    zm::posting::RowInserter::setOneRowPerStatement(perRow);
+    QElapsedTimer t;
+    t.start();
+    save();
+    run.saveMs = milliseconds(t);
+    zm::posting::RowInserter::setOneRowPerStatement(false);
+    if (relay)
+        run.relayRoundTrips = relay->roundTrips() - relayBefore;
+    counts.close();
+    for (int i = 0; i < 3; ++i)
+        run.db[i] = counts.of(i);
+    run.all = counts.total();
+}
+
+// The round trips of the latency relay the posting benchmarks save through.
+inline constexpr int kRelayDelaysMs[3] = {0, 10, 30};
+
+// runs[i] = post(i, &relay) through a latency relay (bench/LatencyRelay.h)
+// in front of all three databases at each round trip of kRelayDelaysMs.
+template <class Relay, class Run, class Post>
+void postThroughRelays(BenchDatabases& databases, Run (&runs)[3], Post post) {
+    for (int i = 0; i < 3; ++i) {
+        Relay relay(databases.port(), kRelayDelaysMs[i]);
+        databases.pointAt(relay.port());
+        runs[i] = post(i, &relay);
+        databases.pointAt(databases.port());
+    }
+}
+
+// The statements and round trips of the multi-row save and of the one row
+// per statement save, by database (the plant's column only withPlant).
+inline void printSaveCounts(const PostingRun& multiRow, const PostingRun& perRow, bool withPlant) {
+    const int first = withPlant ? 0 : 1;
+    auto line = [&](const char* what, auto figure) {
+        std::printf("%-44s", what);
+        for (int i = first; i < 3; ++i)
+            std::printf(" %10lld", figure(i));
+        std::printf(" %10lld\n", figure(3));
+    };
+    const char* names[] = {"plant", "ERP", "report", "all"};
+    std::printf("%-44s", "statements of the save");
+    for (int i = first; i < 4; ++i)
+        std::printf(" %10s", names[i]);
+    std::printf("\n");
+    for (const auto& [what, r] : {std::pair{"multi-row inserts", &multiRow},
+                                  std::pair{"one row per statement (run for real)", &perRow}}) {
+        line(what, [r](int i) { return i < 3 ? r->db[i].statements() : r->all.statements(); });
+        line("  round trips (server counters)",
+             [r](int i) { return i < 3 ? r->db[i].roundTrips() : r->all.roundTrips(); });
+    }
+}
+
+// The times of the saves and of the pulls of dockets and of many dockets,
+// and the saves through the relay.
+template <class Run>
+void printPostingTimes(const PostingRun& multiRow, const PostingRun& perRow, const PostingRun& big,
+                       int dockets, int many, const Run (&relayed)[3]) {
+    std::printf("%-44s %10.1f\n", "save, multi-row inserts (ms)", multiRow.saveMs);
+    std::printf("%-44s %10.1f\n", "save, one row per statement (ms)", perRow.saveMs);
+    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(dockets).toUtf8().data(),
+                multiRow.pullMs);
+    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(many).toUtf8().data(),
+                big.pullMs);
+    std::printf("through the latency relay (all three databases):\n");
+    std::printf("%-44s %10s %10s %10s\n", "round trip", "save (ms)", "relay RT", "server RT");
+    for (int i = 0; i < 3; ++i)
+        std::printf("%-44s %10.1f %10lld %10lld\n",
+                    QString("%1 ms").arg(kRelayDelaysMs[i]).toUtf8().data(), relayed[i].saveMs,
+                    relayed[i].relayRoundTrips, relayed[i].all.roundTrips());
+}
+
+// The goals of a posting benchmark's pull and save (what: "receipt",
+// "issue"): the pull of many dockets grows linearly from that of dockets;
+// the save through a 30 ms round trip takes at most the loopback save and
+// 100 round trips. The round trips of the save are printed as a goal with
+// roundTripsFigure, not counted in the result.
+inline bool postingGoals(const QString& what, int dockets, int many, const PostingRun& loop,
+                         const PostingRun& big, const PostingRun& relayedAt30,
+                         const QString& roundTripsFigure) {
+    bool allMet = true;
+    const double ratio = big.pullMs / std::max(loop.pullMs, 0.001);
+    allMet &= goal(QString("%1 pull %2 vs %3 dockets").arg(what).arg(many).arg(dockets),
+                   QString("%1x (%2 ms / %3 ms)")
+                       .arg(ratio, 0, 'f', 2)
+                       .arg(big.pullMs, 0, 'f', 0)
+                       .arg(loop.pullMs, 0, 'f', 0),
+                   "at most 6x", ratio <= 6.0);
+    const double budget = loop.saveMs + 100 * 30;
+    allMet &= goal(QString("%1 save of %2 dockets at 30 ms").arg(what).arg(dockets),
+                   QString("%1 ms").arg(relayedAt30.saveMs, 0, 'f', 0),
+                   QString("at most loopback %1 ms + 100 round trips = %2 ms")
+                       .arg(loop.saveMs, 0, 'f', 0)
+                       .arg(budget, 0, 'f', 0),
+                   relayedAt30.saveMs <= budget);
+    goal(QString("%1 save round trips at %2 dockets").arg(what).arg(dockets), roundTripsFigure,
+         "at most 100", loop.all.roundTrips() <= 100);
+    return allMet;
+}
 
 } // namespace zm::bench

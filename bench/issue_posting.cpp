@@ -75,13 +75,10 @@ QStringList makeDockets(QSqlDatabase plant, int set, int dockets) {
     return keys;
 }
 
-struct Run {
-    double pullMs = 0, saveMs = 0;
-    int lines = 0, erpLines = 0;
+// With the ERP lines the save wrote and the ERP selects of the pull.
+struct Run : PostingRun {
+    int erpLines = 0;
     long long pullErpSelects = 0;
-    ServerCounters db[3]; // plant, ERP, report
-    ServerCounters all;
-    long long relayRoundTrips = -1;
 };
 
 // One requisition through a fresh data module (connected wherever the
@@ -122,35 +119,18 @@ Run requisition(const QStringList& keys, bool pullOnly, bool perRow, const Laten
             request.remark = form.remarkEdit->text();
             request.productCode = "2220000000240";
             request.now = QDateTime::currentDateTime();
-            CounterWindow counts(dbs);
-            const long long relayBefore = relay ? relay->roundTrips() : 0;
-            zm::posting::RowInserter::setOneRowPerStatement(perRow);
-            t.restart();
-            try {
-                save.run(request);
-            } catch (const std::exception& e) {
-                fail(QString("save failed: ") + e.what());
-            }
-            run.saveMs = milliseconds(t);
-            zm::posting::RowInserter::setOneRowPerStatement(false);
-            if (relay)
-                run.relayRoundTrips = relay->roundTrips() - relayBefore;
-            counts.close();
-            for (int i = 0; i < 3; ++i)
-                run.db[i] = counts.of(i);
-            run.all = counts.total();
+            measureSave(run, dbs, perRow, relay, [&] {
+                try {
+                    save.run(request);
+                } catch (const std::exception& e) {
+                    fail(QString("save failed: ") + e.what());
+                }
+            });
             run.erpLines = summary.rowCount();
         }
     }
     zm::dataModule = nullptr;
     return run;
-}
-
-void printCounts(const char* what, const Run& r) {
-    std::printf("%-44s %10lld %10lld %10lld\n", what, r.db[1].statements(), r.db[2].statements(),
-                r.all.statements());
-    std::printf("%-44s %10lld %10lld %10lld\n", "  round trips (server counters)",
-                r.db[1].roundTrips(), r.db[2].roundTrips(), r.all.roundTrips());
 }
 
 } // namespace
@@ -184,13 +164,9 @@ int main(int argc, char** argv) {
     const Run big = requisition(keys[Many], true, false, nullptr);
     const Run perRow = requisition(keys[PerRow], false, true, nullptr);
     Run relayed[3];
-    const int delays[3] = {0, 10, 30};
-    for (int i = 0; i < 3; ++i) {
-        LatencyRelay relay(databases.port(), delays[i]);
-        databases.pointAt(relay.port());
-        relayed[i] = requisition(keys[Relay0 + i], false, false, &relay);
-        databases.pointAt(databases.port());
-    }
+    postThroughRelays<LatencyRelay>(databases, relayed, [&](int i, const LatencyRelay* relay) {
+        return requisition(keys[Relay0 + i], false, false, relay);
+    });
 
     std::printf("Plant 2 requisition of %d dockets: %d working lines, %d ERP lines, "
                 "loopback MariaDB\n",
@@ -198,29 +174,10 @@ int main(int argc, char** argv) {
     std::printf("%-44s %10lld (%d lines of %d materials)\n",
                 "ERP selects of the pull (server counters)", loop.pullErpSelects, loop.lines,
                 materials);
-    std::printf("%-44s %10s %10s %10s\n", "statements of the save", "ERP", "report", "all");
-    printCounts("multi-row inserts", loop);
-    printCounts("one row per statement (run for real)", perRow);
-    std::printf("%-44s %10.1f\n", "save, multi-row inserts (ms)", loop.saveMs);
-    std::printf("%-44s %10.1f\n", "save, one row per statement (ms)", perRow.saveMs);
-    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(dockets).toUtf8().data(),
-                loop.pullMs);
-    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(many).toUtf8().data(),
-                big.pullMs);
-    std::printf("through the latency relay (all three databases):\n");
-    std::printf("%-44s %10s %10s %10s\n", "round trip", "save (ms)", "relay RT", "server RT");
-    for (int i = 0; i < 3; ++i)
-        std::printf("%-44s %10.1f %10lld %10lld\n", QString("%1 ms").arg(delays[i]).toUtf8().data(),
-                    relayed[i].saveMs, relayed[i].relayRoundTrips, relayed[i].all.roundTrips());
+    printSaveCounts(loop, perRow, false);
+    printPostingTimes(loop, perRow, big, dockets, many, relayed);
 
     bool allMet = loop.lines == dockets * (materials - 1);
-    const double ratio = big.pullMs / std::max(loop.pullMs, 0.001);
-    allMet &= goal(QString("issue pull %1 vs %2 dockets").arg(many).arg(dockets),
-                   QString("%1x (%2 ms / %3 ms)")
-                       .arg(ratio, 0, 'f', 2)
-                       .arg(big.pullMs, 0, 'f', 0)
-                       .arg(loop.pullMs, 0, 'f', 0),
-                   "at most 6x", ratio <= 6.0);
     allMet &= goal("issue pull plant-item lookups (ERP selects)",
                    QString("%1 at %2 dockets, %3 at %4")
                        .arg(loop.pullErpSelects)
@@ -228,20 +185,12 @@ int main(int argc, char** argv) {
                        .arg(big.pullErpSelects)
                        .arg(many),
                    "1 per pull", loop.pullErpSelects == 1 && big.pullErpSelects == 1);
-    const double budget = loop.saveMs + 100 * 30;
-    allMet &= goal(QString("issue save of %1 dockets at 30 ms").arg(dockets),
-                   QString("%1 ms").arg(relayed[2].saveMs, 0, 'f', 0),
-                   QString("at most loopback %1 ms + 100 round trips = %2 ms")
-                       .arg(loop.saveMs, 0, 'f', 0)
-                       .arg(budget, 0, 'f', 0),
-                   relayed[2].saveMs <= budget);
-    goal(QString("issue save round trips at %1 dockets").arg(dockets),
-         QString("%1 (ERP %2, report %3; one row per statement: %4)")
-             .arg(loop.all.roundTrips())
-             .arg(loop.db[1].roundTrips())
-             .arg(loop.db[2].roundTrips())
-             .arg(perRow.all.roundTrips()),
-         "at most 100", loop.all.roundTrips() <= 100);
+    allMet &= postingGoals("issue", dockets, many, loop, big, relayed[2],
+                           QString("%1 (ERP %2, report %3; one row per statement: %4)")
+                               .arg(loop.all.roundTrips())
+                               .arg(loop.db[1].roundTrips())
+                               .arg(loop.db[2].roundTrips())
+                               .arg(perRow.all.roundTrips()));
     zm::Dialogs::install(nullptr);
     return allMet ? 0 : 3;
 }

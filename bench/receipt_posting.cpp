@@ -79,20 +79,12 @@ void makeDockets(QSqlDatabase plant, int set, int dockets) {
     }
 }
 
-struct Run {
-    double pullMs = 0, saveMs = 0;
-    int lines = 0;
-    ServerCounters db[3]; // plant, ERP, report
-    ServerCounters all;
-    long long relayRoundTrips = -1;
-};
-
 // One receipt through a fresh data module (connected wherever the settings
 // point) and a fresh screen: the pull of the set's dockets and, unless
 // pullOnly, the save.
-Run receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnly, bool perRow,
-            const LatencyRelay* relay) {
-    Run run;
+PostingRun receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnly, bool perRow,
+                   const LatencyRelay* relay) {
+    PostingRun run;
     zm::DataModule module;
     zm::dataModule = &module;
     module.openReportDatabase();
@@ -122,21 +114,11 @@ Run receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnly, bool
         fail(QString("the pull built %1 lines of %2").arg(run.lines).arg(3 * dockets));
 
     if (!pullOnly) {
-        CounterWindow counts({module.plantConnection.database(), module.erpConnection.database(),
-                              module.reportConnection.database()});
-        const long long relayBefore = relay ? relay->roundTrips() : 0;
-        zm::posting::RowInserter::setOneRowPerStatement(perRow);
         dialogs.texts.clear();
-        t.restart();
-        form->save();
-        run.saveMs = milliseconds(t);
-        zm::posting::RowInserter::setOneRowPerStatement(false);
-        if (relay)
-            run.relayRoundTrips = relay->roundTrips() - relayBefore;
-        counts.close();
-        for (int i = 0; i < 3; ++i)
-            run.db[i] = counts.of(i);
-        run.all = counts.total();
+        measureSave(run,
+                    {module.plantConnection.database(), module.erpConnection.database(),
+                     module.reportConnection.database()},
+                    perRow, relay, [&] { form->save(); });
         if (!dialogs.texts.contains(QString::fromUtf8("บันทึกสำเร็จ")))
             fail("the save did not succeed");
     } else {
@@ -145,14 +127,6 @@ Run receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnly, bool
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     zm::dataModule = nullptr;
     return run;
-}
-
-void printCounts(const char* what, const Run& r) {
-    std::printf("%-44s %10lld %10lld %10lld %10lld\n", what, r.db[0].statements(),
-                r.db[1].statements(), r.db[2].statements(), r.all.statements());
-    std::printf("%-44s %10lld %10lld %10lld %10lld\n", "  round trips (server counters)",
-                r.db[0].roundTrips(), r.db[1].roundTrips(), r.db[2].roundTrips(),
-                r.all.roundTrips());
 }
 
 } // namespace
@@ -198,59 +172,27 @@ int main(int argc, char** argv) {
     }
 
     // The pulls first, the small one before the large one, in the same run.
-    const Run loop = receipt(dialogs, Loopback, dockets, false, false, nullptr);
-    const Run big = receipt(dialogs, Many, many, true, false, nullptr);
-    const Run perRow = receipt(dialogs, PerRow, dockets, false, true, nullptr);
-    Run relayed[3];
-    const int delays[3] = {0, 10, 30};
-    for (int i = 0; i < 3; ++i) {
-        LatencyRelay relay(databases.port(), delays[i]);
-        databases.pointAt(relay.port());
-        relayed[i] = receipt(dialogs, Relay0 + i, dockets, false, false, &relay);
-        databases.pointAt(databases.port());
-    }
+    const PostingRun loop = receipt(dialogs, Loopback, dockets, false, false, nullptr);
+    const PostingRun big = receipt(dialogs, Many, many, true, false, nullptr);
+    const PostingRun perRow = receipt(dialogs, PerRow, dockets, false, true, nullptr);
+    PostingRun relayed[3];
+    postThroughRelays<LatencyRelay>(databases, relayed, [&](int i, const LatencyRelay* relay) {
+        return receipt(dialogs, Relay0 + i, dockets, false, false, relay);
+    });
 
     std::printf("Plant 2 goods receipt of %d dockets (%d lines), loopback MariaDB\n", dockets,
                 loop.lines);
-    std::printf("%-44s %10s %10s %10s %10s\n", "statements of the save", "plant", "ERP", "report",
-                "all");
-    printCounts("multi-row inserts", loop);
-    printCounts("one row per statement (run for real)", perRow);
-    std::printf("%-44s %10.1f\n", "save, multi-row inserts (ms)", loop.saveMs);
-    std::printf("%-44s %10.1f\n", "save, one row per statement (ms)", perRow.saveMs);
-    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(dockets).toUtf8().data(),
-                loop.pullMs);
-    std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(many).toUtf8().data(),
-                big.pullMs);
-    std::printf("through the latency relay (all three databases):\n");
-    std::printf("%-44s %10s %10s %10s\n", "round trip", "save (ms)", "relay RT", "server RT");
-    for (int i = 0; i < 3; ++i)
-        std::printf("%-44s %10.1f %10lld %10lld\n", QString("%1 ms").arg(delays[i]).toUtf8().data(),
-                    relayed[i].saveMs, relayed[i].relayRoundTrips, relayed[i].all.roundTrips());
+    printSaveCounts(loop, perRow, true);
+    printPostingTimes(loop, perRow, big, dockets, many, relayed);
 
-    bool allMet = true;
-    const double ratio = big.pullMs / std::max(loop.pullMs, 0.001);
-    allMet &= goal(QString("receipt pull %1 vs %2 dockets").arg(many).arg(dockets),
-                   QString("%1x (%2 ms / %3 ms)")
-                       .arg(ratio, 0, 'f', 2)
-                       .arg(big.pullMs, 0, 'f', 0)
-                       .arg(loop.pullMs, 0, 'f', 0),
-                   "at most 6x", ratio <= 6.0);
-    const double budget = loop.saveMs + 100 * 30;
-    allMet &= goal(QString("receipt save of %1 dockets at 30 ms").arg(dockets),
-                   QString("%1 ms").arg(relayed[2].saveMs, 0, 'f', 0),
-                   QString("at most loopback %1 ms + 100 round trips = %2 ms")
-                       .arg(loop.saveMs, 0, 'f', 0)
-                       .arg(budget, 0, 'f', 0),
-                   relayed[2].saveMs <= budget);
-    goal(QString("receipt save round trips at %1 dockets").arg(dockets),
-         QString("%1 (plant %2, ERP %3, report %4; one row per statement: %5)")
-             .arg(loop.all.roundTrips())
-             .arg(loop.db[0].roundTrips())
-             .arg(loop.db[1].roundTrips())
-             .arg(loop.db[2].roundTrips())
-             .arg(perRow.all.roundTrips()),
-         "at most 100", loop.all.roundTrips() <= 100);
+    const bool allMet =
+        postingGoals("receipt", dockets, many, loop, big, relayed[2],
+                     QString("%1 (plant %2, ERP %3, report %4; one row per statement: %5)")
+                         .arg(loop.all.roundTrips())
+                         .arg(loop.db[0].roundTrips())
+                         .arg(loop.db[1].roundTrips())
+                         .arg(loop.db[2].roundTrips())
+                         .arg(perRow.all.roundTrips()));
     zm::Dialogs::install(nullptr);
     return allMet ? 0 : 3;
 }

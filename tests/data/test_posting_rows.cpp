@@ -28,6 +28,15 @@ protected:
     QSqlDatabase erp() { return module->erpConnection.database(); }
     QSqlDatabase plant() { return module->plantConnection.database(); }
 
+    // The stock-process rows the tests insert: three bound values a row, the
+    // rest written by the statement itself.
+    static QList<posting::InsertColumn> processStockColumns() {
+        return {"ItemCode",           "DocDate",
+                "ProcessFlag",        {"CreateDateTime", "CURRENT_TIMESTAMP"},
+                {"FlowStatus", "1"},  {"processtype", "0"},
+                {"processcase", "0"}, {"StockRetroact", "0"}};
+    }
+
     // The server's own count of insert statements on a connection.
     static int insertsSent(QSqlDatabase db) {
         QSqlQuery q = zm::runSql(db, "show session status like 'Com_insert'");
@@ -40,15 +49,7 @@ protected:
 
 TEST_F(PostingRows, RepeatedRowsTravelInOneStatementWithEveryValueBound) {
     const int before = insertsSent(erp());
-    posting::RowInserter insert(erp(), "processstock",
-                                {"ItemCode",
-                                 "DocDate",
-                                 "ProcessFlag",
-                                 {"CreateDateTime", "CURRENT_TIMESTAMP"},
-                                 {"FlowStatus", "1"},
-                                 {"processtype", "0"},
-                                 {"processcase", "0"},
-                                 {"StockRetroact", "0"}});
+    posting::RowInserter insert(erp(), "processstock", processStockColumns());
     EXPECT_EQ(insert.boundColumnCount(), 3);
     for (int i = 0; i < 120; ++i)
         insert.addRow({i == 7 ? QString("x');drop table bcitem;#") : QString("I%1").arg(i),
@@ -78,15 +79,7 @@ TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
     auto write = [&](bool perRow, const QString& prefix) {
         posting::RowInserter::setOneRowPerStatement(perRow);
         const int before = insertsSent(erp());
-        posting::RowInserter insert(erp(), "processstock",
-                                    {"ItemCode",
-                                     "DocDate",
-                                     "ProcessFlag",
-                                     {"CreateDateTime", "CURRENT_TIMESTAMP"},
-                                     {"FlowStatus", "1"},
-                                     {"processtype", "0"},
-                                     {"processcase", "0"},
-                                     {"StockRetroact", "0"}});
+        posting::RowInserter insert(erp(), "processstock", processStockColumns());
         posting::RowInserter::setOneRowPerStatement(false);
         for (int i = 0; i < 60; ++i)
             insert.addRow({prefix + QString::number(i), "2026-12-20 00:00:00", i});

@@ -9,6 +9,7 @@
 #include "issue/Plant1IssueWindow.h"
 #include "issue/Plant2IssueWindow.h"
 #include "support/OtherWorkstation.h"
+#include "support/PostingObserver.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,14 +33,6 @@ bool isSavedText(const QString& text) {
            text.endsWith(QString::fromUtf8(" เรียบร้อย"));
 }
 
-QStringList unexpectedBoxes(const zmtest::ScriptedDialogs& dialogs) {
-    QStringList out;
-    for (const auto& box : dialogs.shown())
-        if (!isSavedText(box.text))
-            out << box.text;
-    return out;
-}
-
 // One Plant 2 issue of one docket through a window of its own.
 void issueOneDocket(const QString& docket) {
     QPointer<zm::Plant2IssueWindow> form = new zm::Plant2IssueWindow;
@@ -56,28 +49,15 @@ void issueOneDocket(const QString& docket) {
 
 // The other workstation of TwoWorkstations.
 ZMTEST_OTHER_WORKSTATION_ROLE(issues) {
-    zmtest::ScriptedDialogs dialogs;
-    dialogs.allowAny(zm::Yes);
-    zm::DataModule module;
-    zm::dataModule = &module;
-    module.openReportDatabase();
-    module.readPlantSettings();
-    module.readErpSettings();
-    for (int i = 1; i <= kRounds; ++i)
-        issueOneDocket(docketNum(zmtest::otherWorkstationArgument(), i));
-    EXPECT_EQ(unexpectedBoxes(dialogs), QStringList());
-    zm::dataModule = nullptr;
+    zmtest::runOtherWorkstationRounds(
+        kRounds, [](int i) { issueOneDocket(docketNum(zmtest::otherWorkstationArgument(), i)); },
+        isSavedText);
 }
 
 namespace {
 
-class ManyIssueWindows : public IssueTest {
+class ManyIssueWindows : public zmtest::ResetsPostingObserver<IssueTest> {
 protected:
-    void TearDown() override {
-        zm::Posting::setObserver(nullptr);
-        IssueTest::TearDown();
-    }
-
     void addDockets() {
         addBatch(Plant2Batch{.docketId = "DV0007001",
                              .docketNum = "SN0007001",
@@ -139,23 +119,16 @@ TEST_P(DuringAnIssueSave, OtherWorkAndTimersNeitherJoinNorBreakTheOpenPosting) {
     // The last statement of the save: its ERP lines.
     refuse(Db::Erp, "BCStkIssueSub2", "INSERT", "refused: last statement");
 
-    bool delivered = false;
     QString refreshed;
-    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
-        if (delivered || qstrcmp(where, "step") != 0)
-            return;
-        delivered = true;
-        QTimer::singleShot(0, other, [&] { other->saveButton->click(); });
-        QTimer::singleShot(0, other, [&] {
-            other->fetchIssueNumber();
-            refreshed = other->issueNumberEdit->text();
-        });
-        QCoreApplication::processEvents();
-    });
+    zmtest::DuringNextPosting during({{other, [&] { other->saveButton->click(); }},
+                                      {other, [&] {
+                                           other->fetchIssueNumber();
+                                           refreshed = other->issueNumberEdit->text();
+                                       }}});
     dialogs->allowAny(zm::Yes);
     saving->saveButton->click();
-    zm::Posting::setObserver(nullptr);
-    ASSERT_TRUE(delivered);
+    during.stop();
+    ASSERT_TRUE(during.delivered());
     EXPECT_FALSE(refreshed.isEmpty()) << "the refresh ran during the save";
 
     QStringList texts = dialogs->texts();
@@ -263,7 +236,7 @@ TEST_F(ManyIssueWindows, TwoWorkstationsSavingAtOnceGetDifferentNumbers) {
     for (int i = 1; i <= kRounds; ++i)
         issueOneDocket(docketNum("SP", i));
     ASSERT_TRUE(other.finish()) << other.output().toStdString();
-    EXPECT_EQ(unexpectedBoxes(*dialogs), QStringList());
+    EXPECT_EQ(dialogs->textsOtherThan(isSavedText), QStringList());
     const int issues = 2 * kRounds;
     EXPECT_EQ(count(Db::Erp, "select count(distinct DocNo) from BCStkIssue2"), issues);
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2"), issues);

@@ -9,6 +9,7 @@
 
 #include "support/ChatRecorder.h"
 #include "support/DataModuleFixture.h"
+#include "support/PostingObserver.h"
 
 #include "ui/BusyPointer.h"
 #include "ui/ModalRunner.h"
@@ -127,5 +128,16 @@ protected:
     ChatRecorder chat;
     TestOutbox outbox;
 };
+
+// During the next posting: other picker's "เลือก" and a refresh of its
+// lines, as the event loop would deliver them in the middle of a save;
+// refreshed tells whether the refresh found the picker's one line.
+template <class Picker> DuringNextPosting otherChoiceAndRefresh(Picker& other, bool& refreshed) {
+    return DuringNextPosting({{&other, [&other] { other.chooseButton->click(); }},
+                              {&other, [&other, &refreshed] {
+                                   other.loadLines();
+                                   refreshed = other.lineGrid->rowCount() == 1;
+                               }}});
+}
 
 } // namespace zmtest

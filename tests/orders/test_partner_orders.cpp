@@ -76,6 +76,21 @@ protected:
         return window;
     }
 
+    // Shows picker for po and searches: one row is found.
+    void openAndSearch(zm::SaleOrderPicker& picker, const QString& po = "PO6912-0561") {
+        picker.purchaseOrderNumber = po;
+        picker.show();
+        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
+        picker.dateRangeBar->searchButton()->click();
+    }
+
+    // The question "เลือก" asks before it confirms so for po, and its answer.
+    void expectConfirmQuestion(const QString& so = "SO6912-0011", const QString& po = "PO6912-0561",
+                               zm::Button answer = zm::Yes) {
+        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก " + so + " ให้กับ PO '" + po + "'",
+                        answer);
+    }
+
     // Drives the picker: search (rows expected), choose so, "เลือก", and the
     // answer to the confirmation question.
     int chooseInPicker(QDialog& d, const QString& so, const QString& po, zm::Button answer,
@@ -87,8 +102,7 @@ protected:
         const int row = picker.saleOrderGrid->model()->columnValues("docno").indexOf(so);
         EXPECT_GE(row, 0);
         picker.saleOrderGrid->setCurrentRow(row);
-        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก " + so + " ให้กับ PO '" + po + "'",
-                        answer);
+        expectConfirmQuestion(so, po, answer);
         if (answer == zm::No)
             dialogs->expect(MsgKind::Information, "ยกเลิก");
         picker.chooseButton->click();
@@ -293,8 +307,7 @@ TEST_F(PartnerOrders, AnSOInUseIsRefusedAndNoWritesNothing) {
         // The other one, answered No.
         picker.saleOrderGrid->setCurrentRow(
             picker.saleOrderGrid->model()->columnValues("docno").indexOf("SO6912-0015"));
-        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0015 ให้กับ PO 'PO6912-0561'",
-                        zm::No);
+        expectConfirmQuestion("SO6912-0015", "PO6912-0561", zm::No);
         dialogs->expect(MsgKind::Information, "ยกเลิก");
         emit picker.saleOrderGrid->rowDoubleClicked(picker.saleOrderGrid->currentRow());
         EXPECT_TRUE(picker.isVisible()); // still open
@@ -373,12 +386,8 @@ TEST_F(PartnerOrders, AFailureInsideTheTransactionLeavesNothingBehind) {
     ASSERT_FALSE(message.isEmpty());
 
     zm::SaleOrderPicker picker;
-    picker.purchaseOrderNumber = "PO6912-0561";
-    picker.show();
-    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    picker.dateRangeBar->searchButton()->click();
-    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
-                    zm::Yes);
+    openAndSearch(picker);
+    expectConfirmQuestion();
     dialogs->expect(MsgKind::Error, message);
     picker.chooseButton->click();
     dialogs->expectDone();
@@ -418,12 +427,8 @@ TEST_F(PartnerOrders,
             values.join(','));
     auto confirm = [&] {
         zm::SaleOrderPicker picker;
-        picker.purchaseOrderNumber = "PO6912-0561";
-        picker.show();
-        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-        picker.dateRangeBar->searchButton()->click();
-        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
-                        zm::Yes);
+        openAndSearch(picker);
+        expectConfirmQuestion();
         picker.chooseButton->click();
         dialogs->expectDone();
         EXPECT_EQ(picker.result(), QDialog::Accepted);
@@ -461,12 +466,8 @@ TEST_F(PartnerOrders, AFailingAnnouncementIsToldWithoutABoxAndWaitsAndTheConfirm
                      [&](const QString& t) { told << t; });
     chat.answerWith(401);
     zm::SaleOrderPicker picker;
-    picker.purchaseOrderNumber = "PO6912-0561";
-    picker.show();
-    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    picker.dateRangeBar->searchButton()->click();
-    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
-                    zm::Yes);
+    openAndSearch(picker);
+    expectConfirmQuestion();
     picker.chooseButton->click();
     settleChat();
     dialogs->expectDone(); // no box
@@ -509,12 +510,8 @@ TEST_F(PartnerOrders, WithTheChatServiceSilentThePickerIsFreeAtOnceAndNothingIsL
         QTimer::singleShot(0, [&] { freeAfterMs = sinceQueued.elapsed(); });
     });
     zm::SaleOrderPicker picker;
-    picker.purchaseOrderNumber = "PO6912-0561";
-    picker.show();
-    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    picker.dateRangeBar->searchButton()->click();
-    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
-                    zm::Yes);
+    openAndSearch(picker);
+    expectConfirmQuestion();
     picker.chooseButton->click();
     QCoreApplication::processEvents();
     ASSERT_GE(freeAfterMs, 0);
@@ -561,10 +558,7 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
 
     zm::SaleOrderPicker picker;
-    picker.purchaseOrderNumber = "PO6912-0561";
-    picker.show();
-    dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-    picker.dateRangeBar->searchButton()->click();
+    openAndSearch(picker);
 
     // The other workstation is in the middle of confirming the same SO for
     // another PO: it holds the confirmation lock and stamps its PO a moment
@@ -598,8 +592,7 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
         QSqlDatabase::removeDatabase("other_workstation");
     });
     locked.get_future().wait();
-    dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
-                    zm::Yes);
+    expectConfirmQuestion();
     dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
     picker.chooseButton->click();
     other.join();
@@ -667,17 +660,13 @@ TEST_F(PartnerOrders, NoBoxWaitsWhileTheConfirmationHoldsItsLockOrItsTransaction
     // under the lock: the warning comes after the lock was released.
     {
         zm::SaleOrderPicker picker;
-        picker.purchaseOrderNumber = "PO6912-0561";
-        picker.show();
-        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-        picker.dateRangeBar->searchButton()->click();
+        openAndSearch(picker);
         zm::Posting::setObserver([](const char* where, zm::Posting&) {
             if (qstrcmp(where, "begin") == 0)
                 dbs().exec(Db::Report, "update plv_purchaseorder set zm_saleorder = "
                                        "'SO6912-0011' where docno = 'PO6912-0562'");
         });
-        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
-                        zm::Yes);
+        expectConfirmQuestion();
         dialogs->expect(MsgKind::Warning, "ไม่สามารถใช้ SO ที่เคยใช้แล้วได้อีกครับ");
         picker.chooseButton->click();
         zm::Posting::setObserver(nullptr);
@@ -690,12 +679,8 @@ TEST_F(PartnerOrders, NoBoxWaitsWhileTheConfirmationHoldsItsLockOrItsTransaction
     dbs().exec(Db::Plant, "rename table access_log to access_log_off");
     {
         zm::SaleOrderPicker picker;
-        picker.purchaseOrderNumber = "PO6912-0561";
-        picker.show();
-        dialogs->expect(MsgKind::Information, "พบ 1 แถว");
-        picker.dateRangeBar->searchButton()->click();
-        dialogs->expect(MsgKind::Confirmation, "ยืนยันการเลือก SO6912-0011 ให้กับ PO 'PO6912-0561'",
-                        zm::Yes);
+        openAndSearch(picker);
+        expectConfirmQuestion();
         dialogs->expectPrefix(MsgKind::Error, "Error");
         picker.chooseButton->click();
         dialogs->expectDone();
@@ -733,22 +718,12 @@ TEST_F(PartnerOrders, OtherWorkDuringAConfirmationNeitherJoinsNorBreaksIt) {
     ASSERT_TRUE(trigger.exec("create trigger zm_refuse_lines before insert on zm_saleordersub "
                              "for each row signal sqlstate '45000' set message_text = "
                              "'refused: last statement'"));
-    bool delivered = false, refreshed = false;
-    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
-        if (delivered || qstrcmp(where, "step") != 0)
-            return;
-        delivered = true;
-        QTimer::singleShot(0, &other, [&] { other.chooseButton->click(); });
-        QTimer::singleShot(0, &other, [&] {
-            other.loadLines();
-            refreshed = other.lineGrid->rowCount() == 1;
-        });
-        QCoreApplication::processEvents();
-    });
+    bool refreshed = false;
+    auto during = otherChoiceAndRefresh(other, refreshed);
     const int before = int(dialogs->shown().size());
     saving.chooseButton->click();
-    zm::Posting::setObserver(nullptr);
-    ASSERT_TRUE(delivered);
+    during.stop();
+    ASSERT_TRUE(during.delivered());
     EXPECT_TRUE(refreshed);
     ASSERT_FALSE(dialogs->texts().isEmpty());
     EXPECT_TRUE(dialogs->texts().last().contains("refused: last statement"));

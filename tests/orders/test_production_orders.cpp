@@ -394,21 +394,11 @@ TEST_F(ProductionOrders, OtherWorkDuringACopyNeitherJoinsNorBreaksIt) {
     ASSERT_TRUE(trigger.exec("create trigger zm_refuse_copy before insert on zm_purchaseordersub "
                              "for each row signal sqlstate '45000' set message_text = "
                              "'refused: last statement'"));
-    bool delivered = false, refreshed = false;
-    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
-        if (delivered || qstrcmp(where, "step") != 0)
-            return;
-        delivered = true;
-        QTimer::singleShot(0, &other, [&] { other.chooseButton->click(); });
-        QTimer::singleShot(0, &other, [&] {
-            other.loadLines();
-            refreshed = other.lineGrid->rowCount() == 1;
-        });
-        QCoreApplication::processEvents();
-    });
+    bool refreshed = false;
+    auto during = otherChoiceAndRefresh(other, refreshed);
     saving.chooseButton->click();
-    zm::Posting::setObserver(nullptr);
-    ASSERT_TRUE(delivered);
+    during.stop();
+    ASSERT_TRUE(during.delivered());
     EXPECT_TRUE(refreshed);
     EXPECT_TRUE(dialogs->texts().last().contains("refused: last statement"));
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseorder"), 0);

@@ -7,6 +7,7 @@
 
 #include "data/Posting.h"
 #include "support/OtherWorkstation.h"
+#include "support/PostingObserver.h"
 
 #include <QTimer>
 
@@ -44,38 +45,25 @@ void saveOnePlan(const QString& customer) {
     entry->saveButton->click();
 }
 
-QStringList unexpectedBoxes(const zmtest::ScriptedDialogs& dialogs) {
-    QStringList out;
-    for (const auto& box : dialogs.shown())
-        if (box.text != kConfirm && box.text != kSaved)
-            out << box.text;
-    return out;
+// The boxes a plan's save shows: the confirmation and the success.
+bool isSaveBox(const QString& text) {
+    return text == kConfirm || text == kSaved;
 }
 
 } // namespace
 
 ZMTEST_OTHER_WORKSTATION_ROLE(plans) {
-    zmtest::ScriptedDialogs dialogs;
-    dialogs.allowAny(zm::Yes);
-    zm::DataModule module;
-    zm::dataModule = &module;
-    module.openReportDatabase();
-    module.userName = "other";
-    for (int i = 0; i < kRounds; ++i)
-        saveOnePlan(zmtest::otherWorkstationArgument());
-    EXPECT_EQ(unexpectedBoxes(dialogs), QStringList());
-    zm::dataModule = nullptr;
+    zmtest::runOtherWorkstationRounds(
+        kRounds, [](int) { saveOnePlan(zmtest::otherWorkstationArgument()); }, isSaveBox,
+        [](zm::DataModule& module) {
+            module.openReportDatabase();
+            module.userName = "other";
+        });
 }
 
 namespace {
 
-class ManyPlans : public PlanningTest {
-protected:
-    void TearDown() override {
-        zm::Posting::setObserver(nullptr);
-        PlanningTest::TearDown();
-    }
-};
+using ManyPlans = zmtest::ResetsPostingObserver<PlanningTest>;
 
 TEST_F(ManyPlans, TwoPlannersSavingAtOnceGetDifferentNumbers) {
     zmtest::OtherWorkstation other("plans", "C-OTHER");
@@ -83,7 +71,7 @@ TEST_F(ManyPlans, TwoPlannersSavingAtOnceGetDifferentNumbers) {
     for (int i = 0; i < kRounds; ++i)
         saveOnePlan("C-HERE");
     ASSERT_TRUE(other.finish()) << other.output().toStdString();
-    EXPECT_EQ(unexpectedBoxes(*dialogs), QStringList());
+    EXPECT_EQ(dialogs->textsOtherThan(isSaveBox), QStringList());
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 2 * kRounds);
     EXPECT_EQ(count(Db::Report, "select count(distinct doc_no) from zm_plan"), 2 * kRounds);
     EXPECT_EQ(count(Db::Report, "select count(distinct doc_no) from zm_plan_detail"), 2 * kRounds);
@@ -112,7 +100,7 @@ TEST_F(ManyPlans, TheNumberComesThroughTheSerialFunctionsWhateverStandsBehindThe
     dialogs->allowAny(zm::Yes);
     saveOnePlan("C-1");
     saveOnePlan("C-2");
-    EXPECT_EQ(unexpectedBoxes(*dialogs), QStringList());
+    EXPECT_EQ(dialogs->textsOtherThan(isSaveBox), QStringList());
     EXPECT_EQ(dbs().rows(Db::Report, "select doc_no from zm_plan order by doc_no"),
               (QList<QVariantList>{{"PL-00001"}, {"PL-00002"}}));
     dbs().recreate({Db::Report});
@@ -129,23 +117,16 @@ TEST_F(ManyPlans, AnotherPlansSaveAndATimersRefreshDuringASaveTouchNothingOfIt) 
     execText(Db::Report,
              "create trigger zm_refuse_serial_new before insert on serials for each row signal "
              "sqlstate '45000' set message_text = 'refused: last statement'");
-    bool delivered = false;
     bool refreshed = false;
-    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
-        if (delivered || qstrcmp(where, "step") != 0)
-            return;
-        delivered = true;
-        QTimer::singleShot(0, other.get(), [&] { other->saveButton->click(); });
-        QTimer::singleShot(0, &list, [&] {
-            list.loadPlans();
-            refreshed = true;
-        });
-        QCoreApplication::processEvents();
-    });
+    zmtest::DuringNextPosting during(
+        {{other.get(), [&] { other->saveButton->click(); }}, {&list, [&] {
+                                                                  list.loadPlans();
+                                                                  refreshed = true;
+                                                              }}});
     dialogs->allowAny(zm::Yes);
     saving->saveButton->click();
-    zm::Posting::setObserver(nullptr);
-    ASSERT_TRUE(delivered);
+    during.stop();
+    ASSERT_TRUE(during.delivered());
     EXPECT_TRUE(refreshed);
     ASSERT_EQ(dialogs->texts().size(), 2);
     EXPECT_TRUE(dialogs->texts().last().contains("refused: last statement"));

@@ -130,6 +130,63 @@ inline QDateTime at(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
 }
 
+// Delivery order 044788 of customer CU01 (with its customer row) on 10
+// December 2026: two batches ten minutes apart from 08:00 of 500, 300, 800
+// and 200 kg stone and 250 and 40 kg cement, with the P1 cement, the
+// accelerator and the volume of each batch given.
+inline void addDeliveryOrder044788(double cement1, double admix2,
+                                   std::array<double, 2> mixqnt = {1.0, 1.0}) {
+    dbs().exec(Db::Report, "insert into plant1_customer (code, name1) values "
+                           "('CU01', 'บริษัท บ้านสวยพัฒนา จำกัด')");
+    for (int i = 0; i < 2; ++i)
+        addPlant1Batch({.dono = "044788",
+                        .mixdate = at(2026, 12, 10, 8, 10 * i),
+                        .customid = "CU01",
+                        .agg1 = 500,
+                        .agg2 = 300,
+                        .agg3 = 800,
+                        .agg4 = 200,
+                        .cement1 = cement1,
+                        .cement2 = 250,
+                        .cement3 = 40,
+                        .admix1 = 1.25,
+                        .admix2 = admix2,
+                        .mixqnt = mixqnt[i]});
+}
+
+// Docket SN0000001 (DV0000001) of 1 December 2026: two batches of product
+// 2220000000240 with the accelerator, every material a little off its target.
+inline void addTwoBatchDocket() {
+    addBatch({"DV0000001",
+              "SN0000001",
+              at(2026, 12, 1),
+              "07:49:00",
+              "2220000000240",
+              "48213",
+              {{"Agg1", {200, 202, 2}},
+               {"Agg2", {468, 470, 2}},
+               {"Agg3", {312, 311, -1}},
+               {"Agg4", {920, 922, 2}},
+               {"Cemt1", {300, 302, 2}},
+               {"Cemt2", {30, 30, 0}},
+               {"Addmix2", {1300, 1309, 9}},
+               {"Water", {180, 183, 3}}}});
+    addBatch({"DV0000001",
+              "SN0000001",
+              at(2026, 12, 1),
+              "07:52:18",
+              "2220000000240",
+              "48214",
+              {{"Agg1", {200, 198, -2}},
+               {"Agg2", {468, 471, 3}},
+               {"Agg3", {312, 313, 1}},
+               {"Agg4", {920, 914, -6}},
+               {"Cemt1", {300, 298, -2}},
+               {"Cemt2", {30, 31, 1}},
+               {"Addmix2", {1300, 1296, -4}},
+               {"Water", {180, 179, -1}}}});
+}
+
 class BatchBrowserTest : public zmtest::DataModuleTest {
 protected:
     static void SetUpTestSuite() { zm::report::installThaiFontFallbacks(); }

@@ -23,22 +23,7 @@ namespace {
 // customer row; 044790: 1-inch stone without P1 cement, mixed at the last
 // second of its day; 044791: the day after.
 void deliveryOrders() {
-    dbs().exec(Db::Report, "insert into plant1_customer (code, name1) values "
-                           "('CU01', 'บริษัท บ้านสวยพัฒนา จำกัด')");
-    for (int i = 0; i < 2; ++i)
-        addPlant1Batch({.dono = "044788",
-                        .mixdate = at(2026, 12, 10, 8, 10 * i),
-                        .customid = "CU01",
-                        .agg1 = 500,
-                        .agg2 = 300,
-                        .agg3 = 800,
-                        .agg4 = 200,
-                        .cement1 = 100,
-                        .cement2 = 250,
-                        .cement3 = 40,
-                        .admix1 = 1.25,
-                        .admix2 = 0.75,
-                        .mixqnt = i == 0 ? 1.0 : 1.04});
+    addDeliveryOrder044788(100, 0.75, {1.0, 1.04});
     addPlant1Batch({.dono = "044789",
                     .mixdate = at(2026, 12, 10, 13, 0),
                     .productid = "C180",

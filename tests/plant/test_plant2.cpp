@@ -33,34 +33,7 @@ const QString kDocketA = "SN0000001", kDocketB = "SN0000002", kDocketC = "SN0000
 // batch without it, weighed at the last second of its day; C: three batches
 // whose accelerator sums to 12,345 ml; D: one batch of another product.
 void fourDockets() {
-    addBatch({"DV0000001",
-              kDocketA,
-              at(2026, 12, 1),
-              "07:49:00",
-              "2220000000240",
-              "48213",
-              {{"Agg1", {200, 202, 2}},
-               {"Agg2", {468, 470, 2}},
-               {"Agg3", {312, 311, -1}},
-               {"Agg4", {920, 922, 2}},
-               {"Cemt1", {300, 302, 2}},
-               {"Cemt2", {30, 30, 0}},
-               {"Addmix2", {1300, 1309, 9}},
-               {"Water", {180, 183, 3}}}});
-    addBatch({"DV0000001",
-              kDocketA,
-              at(2026, 12, 1),
-              "07:52:18",
-              "2220000000240",
-              "48214",
-              {{"Agg1", {200, 198, -2}},
-               {"Agg2", {468, 471, 3}},
-               {"Agg3", {312, 313, 1}},
-               {"Agg4", {920, 914, -6}},
-               {"Cemt1", {300, 298, -2}},
-               {"Cemt2", {30, 31, 1}},
-               {"Addmix2", {1300, 1296, -4}},
-               {"Water", {180, 179, -1}}}});
+    addTwoBatchDocket();
     addBatch({"DV0000002",
               kDocketB,
               at(2026, 12, 2, 23, 59, 59),

@@ -23,34 +23,7 @@ namespace {
 // Plant 1: one delivery order of two batches whose admixtures have more
 // decimals than the report prints.
 void fixture() {
-    addBatch({"DV0000001",
-              "SN0000001",
-              at(2026, 12, 1),
-              "07:49:00",
-              "2220000000240",
-              "48213",
-              {{"Agg1", {200, 202, 2}},
-               {"Agg2", {468, 470, 2}},
-               {"Agg3", {312, 311, -1}},
-               {"Agg4", {920, 922, 2}},
-               {"Cemt1", {300, 302, 2}},
-               {"Cemt2", {30, 30, 0}},
-               {"Addmix2", {1300, 1309, 9}},
-               {"Water", {180, 183, 3}}}});
-    addBatch({"DV0000001",
-              "SN0000001",
-              at(2026, 12, 1),
-              "07:52:18",
-              "2220000000240",
-              "48214",
-              {{"Agg1", {200, 198, -2}},
-               {"Agg2", {468, 471, 3}},
-               {"Agg3", {312, 313, 1}},
-               {"Agg4", {920, 914, -6}},
-               {"Cemt1", {300, 298, -2}},
-               {"Cemt2", {30, 31, 1}},
-               {"Addmix2", {1300, 1296, -4}},
-               {"Water", {180, 179, -1}}}});
+    addTwoBatchDocket();
     dbs().exec(Db::Plant, "insert into Customers (CustomerID, Name) values "
                           "('C1', 'บริษัท ก่อสร้างไทยเจริญ จำกัด')");
     addDocket({"DV0000001", "SN0000001", 1.5, "240 ksc", "C1", 1.5, "T-11", "หมู่บ้านสุขใจ", "op1",
@@ -61,21 +34,7 @@ void fixture() {
                           "('DV0000001', 'SN0000001', '2026-12-01', '07:49:00', '2220000000240',"
                           " 600, 61, 400, 941, 1836, 400, 0, 1362, 1360, 2, '48214')");
 
-    dbs().exec(Db::Report, "insert into plant1_customer (code, name1) values "
-                           "('CU01', 'บริษัท บ้านสวยพัฒนา จำกัด')");
-    for (int i = 0; i < 2; ++i)
-        addPlant1Batch({.dono = "044788",
-                        .mixdate = at(2026, 12, 10, 8, 10 * i),
-                        .customid = "CU01",
-                        .agg1 = 500,
-                        .agg2 = 300,
-                        .agg3 = 800,
-                        .agg4 = 200,
-                        .cement2 = 250,
-                        .cement3 = 40,
-                        .admix1 = 1.25,
-                        .admix2 = 1.2345,
-                        .mixqnt = 1.0});
+    addDeliveryOrder044788(0, 1.2345);
 }
 
 // A cell as SheetJS reads it: its type ("s" text, "n" number), its value

@@ -10,6 +10,7 @@
 #include "data/Settings.h"
 #include "receipt/SandSummaryWindow.h"
 #include "receipt/StoneSummaryWindow.h"
+#include "support/PostingObserver.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -156,22 +157,17 @@ TEST_F(PurchaseSummaries, OtherWorkDuringASendNeitherJoinsNorBreaksIt) {
     ASSERT_TRUE(trigger.exec("create trigger refuse_last before insert on sand_report for each "
                              "row begin if new.docno = 'GR-C' then signal sqlstate '45000' set "
                              "message_text = 'refused: last statement'; end if; end"));
-    bool delivered = false, refreshed = false;
-    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
-        if (delivered || qstrcmp(where, "step") != 0)
-            return;
-        delivered = true;
-        QTimer::singleShot(0, &stone, [&] { QTest::mouseClick(stone.sendButton, Qt::LeftButton); });
-        QTimer::singleShot(0, &stone, [&] {
-            search(stone, kFrom, kTo);
-            refreshed = stone.summaryGrid->rowCount() > 0;
-        });
-        QCoreApplication::processEvents();
-    });
+    bool refreshed = false;
+    zmtest::DuringNextPosting during(
+        {{&stone, [&] { QTest::mouseClick(stone.sendButton, Qt::LeftButton); }},
+         {&stone, [&] {
+              search(stone, kFrom, kTo);
+              refreshed = stone.summaryGrid->rowCount() > 0;
+          }}});
     dialogs->allowAny(zm::Yes);
     QTest::mouseClick(sand.sendButton, Qt::LeftButton);
-    zm::Posting::setObserver(nullptr);
-    ASSERT_TRUE(delivered);
+    during.stop();
+    ASSERT_TRUE(during.delivered());
     EXPECT_TRUE(refreshed);
     EXPECT_EQ(dialogs->texts().last(), "refused: last statement");
     EXPECT_EQ(reportRows(kinds()[0]), sandBefore);

@@ -11,6 +11,7 @@
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/PurchaseOrderPicker.h"
 #include "support/OtherWorkstation.h"
+#include "support/PostingObserver.h"
 
 #include <QSqlQuery>
 #include <QTimer>
@@ -61,41 +62,28 @@ QString dockets(const QString& prefix, int i) {
 
 constexpr int kRounds = 20;
 
-// Boxes other than the confirmation and the success, as text.
-QStringList unexpectedBoxes(const zmtest::ScriptedDialogs& dialogs) {
-    QStringList out;
-    for (const auto& box : dialogs.shown())
-        if (box.text != kConfirm && box.text != kSaved)
-            out << box.text;
-    return out;
+// The boxes a receipt's save shows: the confirmation and the success.
+bool isSaveBox(const QString& text) {
+    return text == kConfirm || text == kSaved;
 }
 
 } // namespace
 
 // The other workstation of TwoWorkstations: the same receipts of its own dockets.
 ZMTEST_OTHER_WORKSTATION_ROLE(receipts) {
-    zmtest::ScriptedDialogs dialogs;
-    dialogs.allowAny(zm::Yes);
-    zm::DataModule module;
-    zm::dataModule = &module;
-    module.openReportDatabase();
-    module.readPlantSettings();
-    module.readErpSettings();
-    for (int i = 1; i <= kRounds; ++i)
-        receiveOneDocket(dockets(zmtest::otherWorkstationArgument(), i));
-    EXPECT_EQ(unexpectedBoxes(dialogs), QStringList());
-    zm::dataModule = nullptr;
+    zmtest::runOtherWorkstationRounds(
+        kRounds, [](int i) { receiveOneDocket(dockets(zmtest::otherWorkstationArgument(), i)); },
+        isSaveBox);
 }
 
 namespace {
 
-class ManyReceiptWindows : public ReceiptTest {
+class ManyReceiptWindows : public zmtest::ResetsPostingObserver<ReceiptTest> {
 protected:
     void TearDown() override {
-        zm::Posting::setObserver(nullptr);
         for (const QString& t : triggers_)
             dbs().exec(Db::Erp, "drop trigger if exists " + t);
-        ReceiptTest::TearDown();
+        ResetsPostingObserver::TearDown();
     }
 
     // Refuses updates of one item's PO line: the last statement of a save.
@@ -250,23 +238,16 @@ TEST_P(DuringASave, OtherWorkAndTimersNeitherJoinNorBreakTheOpenPosting) {
     const Db otherDb = plant == 2 ? Db::Report : Db::Plant;
     refuseOrderLine(plant == 2 ? "5550000003003" : "5550000003002");
 
-    bool delivered = false;
     QString refreshed;
-    zm::Posting::setObserver([&](const char* where, zm::Posting&) {
-        if (delivered || qstrcmp(where, "step") != 0)
-            return;
-        delivered = true;
-        QTimer::singleShot(0, other, [&] { click(child(other, "BtnSave")); });
-        QTimer::singleShot(0, other, [&] {
-            other->refreshDocNumber(SandTab);
-            refreshed = other->tab(SandTab)->docNumber();
-        });
-        QCoreApplication::processEvents();
-    });
+    zmtest::DuringNextPosting during({{other, [&] { click(child(other, "BtnSave")); }},
+                                      {other, [&] {
+                                           other->refreshDocNumber(SandTab);
+                                           refreshed = other->tab(SandTab)->docNumber();
+                                       }}});
     dialogs->allowAny(zm::Yes);
     click(child(saving, "BtnSave"));
-    zm::Posting::setObserver(nullptr);
-    ASSERT_TRUE(delivered);
+    during.stop();
+    ASSERT_TRUE(during.delivered());
     EXPECT_FALSE(refreshed.isEmpty()) << "the refresh ran during the save";
 
     // Only the refused save's boxes so far; nothing of it, nothing of the other.
@@ -347,7 +328,7 @@ TEST_F(ManyReceiptWindows, TwoWorkstationsSavingAtOnceGetDifferentNumbers) {
     for (int i = 1; i <= kRounds; ++i)
         receiveOneDocket(dockets("P", i));
     ASSERT_TRUE(other.finish()) << other.output().toStdString();
-    EXPECT_EQ(unexpectedBoxes(*dialogs), QStringList());
+    EXPECT_EQ(dialogs->textsOtherThan(isSaveBox), QStringList());
 
     const int receipts = 2 * kRounds;
     EXPECT_EQ(count(Db::Erp, "BCAPINVOICE"), 3 * receipts) << "sand and both stone documents";

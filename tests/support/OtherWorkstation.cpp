@@ -1,5 +1,8 @@
 #include "OtherWorkstation.h"
 
+#include "ScriptedDialogs.h"
+#include "data/DataModule.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -51,6 +54,26 @@ bool OtherWorkstation::finish(int timeoutMs) {
 
 QString otherWorkstationArgument() {
     return qEnvironmentVariable(kArgumentVariable);
+}
+
+void runOtherWorkstationRounds(int rounds, const std::function<void(int round)>& round,
+                               const std::function<bool(const QString& text)>& expectedBox,
+                               const std::function<void(zm::DataModule&)>& open) {
+    ScriptedDialogs dialogs;
+    dialogs.allowAny(zm::Yes);
+    zm::DataModule module;
+    zm::dataModule = &module;
+    if (open) {
+        open(module);
+    } else {
+        module.openReportDatabase();
+        module.readPlantSettings();
+        module.readErpSettings();
+    }
+    for (int i = 1; i <= rounds; ++i)
+        round(i);
+    EXPECT_EQ(dialogs.textsOtherThan(expectedBox), QStringList());
+    zm::dataModule = nullptr;
 }
 
 bool registerOtherWorkstationRole(const char* role, const char* file, int line,

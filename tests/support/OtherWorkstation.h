@@ -16,6 +16,10 @@
 
 #include <functional>
 
+namespace zm {
+class DataModule;
+}
+
 namespace zmtest {
 
 class OtherWorkstation {
@@ -36,6 +40,14 @@ private:
 
 // In the other workstation: the argument its starter gave.
 QString otherWorkstationArgument();
+
+// In the other workstation: a data module of its own (opened by open; by
+// default on the plant, ERP and report databases), every box answered Yes,
+// and round(1) .. round(rounds). A box that expectedBox does not accept fails
+// the role.
+void runOtherWorkstationRounds(int rounds, const std::function<void(int round)>& round,
+                               const std::function<bool(const QString& text)>& expectedBox,
+                               const std::function<void(zm::DataModule&)>& open = {});
 
 // Registers the work of a role; run only in a process started as that role.
 bool registerOtherWorkstationRole(const char* role, const char* file, int line,

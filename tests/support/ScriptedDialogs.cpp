@@ -68,6 +68,19 @@ QStringList ScriptedDialogs::texts() const {
     return out;
 }
 
+QStringList
+ScriptedDialogs::textsOtherThan(const std::function<bool(const QString&)>& expected) const {
+    QStringList out;
+    for (const ShownBox& box : shown_)
+        if (!expected(box.text))
+            out << box.text;
+    return out;
+}
+
+QStringList ScriptedDialogs::textsOtherThan(const QStringList& expected) const {
+    return textsOtherThan([&](const QString& text) { return expected.contains(text); });
+}
+
 void ScriptedDialogs::clear() {
     queue_.clear();
     shown_.clear();

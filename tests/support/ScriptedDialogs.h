@@ -58,6 +58,10 @@ public:
     const QList<ShownBox>& shown() const { return shown_; }
     const QList<ShownInput>& inputs() const { return inputs_; }
     QStringList texts() const;
+    // The texts of the boxes shown that expected does not accept (the
+    // boxes a run of saves should not have shown).
+    QStringList textsOtherThan(const std::function<bool(const QString&)>& expected) const;
+    QStringList textsOtherThan(const QStringList& expected) const;
     void clear();
 
     zm::Button message(zm::MsgKind kind, const QString& text, zm::Buttons buttons) override;
