@@ -3,6 +3,7 @@
 // failure that ends the run, peak memory, dialogs that answer at once, and
 // the measuring and printing of the posting benchmarks.
 
+#include "data/Posting.h"
 #include "data/PostingRows.h"
 #include "ui/Dialogs.h"
 
@@ -95,6 +96,11 @@ struct ServerCounters {
                 executes - o.executes,   inserts - o.inserts,   updates - o.updates,
                 deletes - o.deletes,     selects - o.selects};
     }
+    ServerCounters operator+(const ServerCounters& o) const {
+        return {questions + o.questions, prepares + o.prepares, resets + o.resets,
+                executes + o.executes,   inserts + o.inserts,   updates + o.updates,
+                deletes + o.deletes,     selects + o.selects};
+    }
 };
 
 inline ServerCounters serverCounters(QSqlDatabase db) {
@@ -168,6 +174,48 @@ public:
 private:
     QList<QSqlDatabase> dbs_;
     QList<ServerCounters> overhead_, before_, done_;
+};
+
+// A save posts on connections of its own (data/Posting.h), opened for it and
+// closed after it. What each sent, from its opening on, is read from its
+// session counters just before its commit, and the commit itself added: the
+// counts of the posting's databases, by the index of dbs whose database they
+// are (plant, ERP, report).
+class PostingCounters {
+public:
+    explicit PostingCounters(const QList<QSqlDatabase>& dbs) {
+        for (const QSqlDatabase& db : dbs)
+            names_ << db.databaseName();
+        done_.resize(names_.size());
+        zm::Posting::setObserver([this](const char* where, zm::Posting& posting) {
+            if (QByteArray(where) == "commit") {
+                take(posting.workingDatabase());
+                take(posting.erpDatabase());
+            }
+        });
+    }
+    ~PostingCounters() { zm::Posting::setObserver(nullptr); }
+    PostingCounters(const PostingCounters&) = delete;
+    PostingCounters& operator=(const PostingCounters&) = delete;
+
+    const ServerCounters& of(int i) const { return done_[i]; }
+
+private:
+    void take(QSqlDatabase db) {
+        if (!db.isValid() || !db.isOpen())
+            return;
+        const int i = int(names_.indexOf(db.databaseName()));
+        if (i < 0)
+            fail("a posting on an unknown database " + db.databaseName());
+        const ServerCounters a = serverCounters(db);
+        const ServerCounters b = serverCounters(db);
+        ServerCounters sent = a - (b - a); // without this reading
+        sent.questions += 1;               // the commit
+        done_[i] = done_[i] + sent;
+    }
+
+    QStringList names_;
+    QList<ServerCounters> done_;
 };
 
 // One goal and its figure, in the form tools/zm bench collects:
@@ -323,6 +371,7 @@ template <class Relay, class Save>
 void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, const Relay* relay,
                  Save&& save) {
     CounterWindow counts(dbs);
+    PostingCounters postings(dbs);
     const long long relayBefore = relay ? relay->roundTrips() : 0;
     zm::posting::RowInserter::setOneRowPerStatement(perRow);
     QElapsedTimer t;
@@ -333,9 +382,11 @@ void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, c
     if (relay)
         run.relayRoundTrips = relay->roundTrips() - relayBefore;
     counts.close();
-    for (int i = 0; i < 3; ++i)
-        run.db[i] = counts.of(i);
-    run.all = counts.total();
+    run.all = ServerCounters();
+    for (int i = 0; i < 3; ++i) {
+        run.db[i] = counts.of(i) + postings.of(i);
+        run.all = run.all + run.db[i];
+    }
 }
 
 // The round trips of the latency relay the posting benchmarks save through.
