@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace zmtest {
 bool databasesUsed();
@@ -20,6 +21,11 @@ bool databasesUsed();
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the program keeps in the user's config folder (grid layouts, the
+    // preview's zoom, the chat outbox) goes to a folder of this run, never
+    // into the real one, and no earlier run's layout changes a test.
+    QTemporaryDir userConfig;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
     zm::Application app(argc, argv);
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).baseName());
     ::testing::InitGoogleTest(&argc, argv);
