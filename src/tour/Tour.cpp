@@ -140,6 +140,8 @@ QString Tour::fileName(const QString& base, const QString& suffix) {
 
 void Tour::shoot(QWidget& w, const QString& caption) {
     settle(w);
+    if (options_.onShown)
+        options_.onShown(w);
     const QString file = fileName(w.objectName(), QStringLiteral(".png"));
     if (!w.grab().save(out_.filePath(file)))
         problems_ << QStringLiteral("cannot write %1").arg(out_.filePath(file));

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QDialog;
 class QWidget;
 
@@ -27,6 +29,9 @@ public:
         QString userName = QStringLiteral("demo");
         QString password = QStringLiteral("demo1234");
         int searchDays = 7; // the searches cover this many days up to today
+        // Called with every window as it is photographed, filled in as the
+        // picture shows it (for checks of what a clerk sees).
+        std::function<void(QWidget&)> onShown;
     };
 
     explicit Tour(Options options);

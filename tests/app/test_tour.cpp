@@ -3,6 +3,7 @@
 // real (pictures of more than one colour, PDFs with text), an index in
 // ribbon order, and nothing written into the databases.
 
+#include "support/DemoData.h"
 #include "support/TestDatabases.h"
 
 #include "app/MainCommands.h"
@@ -23,10 +24,7 @@ namespace {
 
 using zmtest::Db;
 using zmtest::dbs;
-
-QString sourceRoot() {
-    return qEnvironmentVariable("ZM_SOURCE_ROOT", ZM_SOURCE_ROOT);
-}
+using zmtest::sourceRoot;
 
 QString run(const QString& program, const QStringList& args, int* exitCode,
             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
@@ -49,20 +47,8 @@ QDate day(Db db, const QString& sql) {
 
 // The demo loaded as tools/zm loads it: its last batch day moved to today.
 void loadDemoForToday() {
-    dbs().recreate();
-    for (Db d : {Db::Plant, Db::Erp, Db::Report})
-        dbs().loadDemoData(d);
-    const QDate last = day(Db::Plant, "select max(Batch_Date) from BatchRecords");
-    ASSERT_TRUE(last.isValid());
-    const qint64 days = last.daysTo(QDate::currentDate());
-    for (Db d : {Db::Plant, Db::Erp, Db::Report}) {
-        int rc = 0;
-        const QString out = run(sourceRoot() + "/tools/zmdb",
-                                {"shift-dates", QString::fromLocal8Bit(ZM_TEST_DB_DIR),
-                                 dbs().name(d), QString::number(days)},
-                                &rc);
-        ASSERT_EQ(rc, 0) << out.toStdString();
-    }
+    const QString problem = zmtest::loadDemoForToday();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
 }
 
 int distinctColours(const QImage& image) {
@@ -120,18 +106,8 @@ TEST(Tour, PhotographsEveryScreenAndPrintOutWithoutChangingTheData) {
     loadDemoForToday();
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    {
-        // The demo's installation values, as tools/zm writes them.
-        QFile in(sourceRoot() + "/db/demo-ZM.ini");
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QString ini = QString::fromUtf8(in.readAll());
-        ini.replace("@DEMO_DIR@", out.path())
-            .replace("@SOURCE_ROOT@", sourceRoot())
-            .replace("@CHAT_SINK@", "http://127.0.0.1:9");
-        QFile f(dbs().configDir() + "/ZM.ini");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(ini.toUtf8());
-    }
+    // The demo's installation values, as tools/zm writes them.
+    ASSERT_TRUE(zmtest::writeDemoSettings(out.path()));
     auto counts = [] {
         QList<int> c;
         for (const auto& [db, table] : QList<QPair<Db, QString>>{

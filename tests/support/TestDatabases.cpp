@@ -1,5 +1,7 @@
 #include "TestDatabases.h"
 
+#include "support/DemoData.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,11 +21,6 @@ QString readTrimmed(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).trimmed();
-}
-
-QString sourceRoot() {
-    const QByteArray env = qgetenv("ZM_SOURCE_ROOT");
-    return env.isEmpty() ? QString(ZM_SOURCE_ROOT) : QString::fromLocal8Bit(env);
 }
 
 const char* kindOf(Db which) {
