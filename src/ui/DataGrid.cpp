@@ -613,8 +613,6 @@ void DataGrid::applyColumn(int index) {
         view_->setColumnWidth(vc, *user);
     else
         view_->setColumnWidth(vc, qMax(c.width, qMax(captionWidth(c, font()), 80)));
-    if (fitWidth_)
-        view_->horizontalHeader()->setSectionResizeMode(vc, QHeaderView::Stretch);
     if (fitTimer_ && rowCount() > 0)
         fitTimer_->start();
 }
@@ -622,7 +620,7 @@ void DataGrid::applyColumn(int index) {
 void DataGrid::fitColumns() {
     if (fitTimer_)
         fitTimer_->stop();
-    if (fitWidth_ || columnCount() == 0)
+    if (columnCount() == 0)
         return;
     const QScopedValueRollback<bool> applying(applyingLayout_, true);
     // The rows measured: all of a short list, a spread of a long one.
@@ -850,11 +848,11 @@ QString DataGrid::cellText(int row, const QString& field) const {
 }
 
 void DataGrid::setColumnsFitWidth(bool fit) {
+    // The columns keep the widths that fit what they hold (a key column is
+    // never cut to share the width evenly); the last one takes what room is
+    // left, so the grid fills its width.
     fitWidth_ = fit;
-    for (int i = 0; i < columnCount(); ++i) {
-        view_->horizontalHeader()->setSectionResizeMode(
-            viewColumn(i), fit ? QHeaderView::Stretch : QHeaderView::Interactive);
-    }
+    view_->horizontalHeader()->setStretchLastSection(fit);
 }
 
 // --- current row -------------------------------------------------------------
