@@ -15,6 +15,22 @@
 
 namespace zm::orders {
 
+void searchOrders(DataGrid& grid, const std::function<QSqlQuery()>& query) {
+    BusyScope busy;
+    try {
+        QSqlQuery q = query();
+        const int n = grid.model()->loadFrom(q);
+        BusyPointer::reset();
+        if (n > 0)
+            showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
+        else
+            showInfo(QStringLiteral("ไม่พบข้อมูล"));
+    } catch (const std::exception& e) {
+        BusyPointer::reset();
+        showError(errorText(e));
+    }
+}
+
 GridColumn saleOrderColumn(const QString& field) {
     GridColumn c;
     c.caption = QStringLiteral("เซลโมราน (SO)");

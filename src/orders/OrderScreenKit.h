@@ -6,6 +6,7 @@
 
 #include "ui/DataGrid.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -53,6 +54,11 @@ QVariant asInteger(const QVariant& v);
 QString displayDate(const QVariant& v);
 QString displayAmount(const QVariant& v); // "#,##0.00"
 QString displayPlain(const QVariant& v);
+
+// Fills grid from the rows that query gives and says how many it found
+// ("พบ N แถว" or "ไม่พบข้อมูล"); a failure is shown with its text. The busy
+// pointer is on while it reads.
+void searchOrders(DataGrid& grid, const std::function<QSqlQuery()>& query);
 
 // A read-only field with its caption in a form.
 QLineEdit* addReadOnlyField(QFormLayout* form, const QString& caption, const QString& objectName);

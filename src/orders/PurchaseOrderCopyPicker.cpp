@@ -91,10 +91,8 @@ PurchaseOrderCopyPicker::PurchaseOrderCopyPicker(QWidget* parent) : QDialog(pare
 }
 
 void PurchaseOrderCopyPicker::findPurchaseOrders() {
-    BusyScope busy;
-    try {
-        QSqlQuery q =
-            runSql(dataModule->erpConnection,
+    orders::searchOrders(*orderGrid, [&] {
+        return runSql(dataModule->erpConnection,
                    "select roworder, DocNO, Docdate, OrderToArCode, MyDescription, PoStatus, "
                    "TotalAmount, DiscountAmount, NetAmount, SOREFNO from BCPurchaseOrder "
                    "where apcode = :apcode and IsCancel = 0 "
@@ -102,16 +100,7 @@ void PurchaseOrderCopyPicker::findPurchaseOrders() {
                    {{":apcode", Installation::load().partnerSupplierCode},
                     {":D1", dateRangeBar->rangeStart()},
                     {":D2", dateRangeBar->rangeEnd()}});
-        const int n = orderGrid->model()->loadFrom(q);
-        BusyPointer::reset();
-        if (n > 0)
-            showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
-        else
-            showInfo(QStringLiteral("ไม่พบข้อมูล"));
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    });
 }
 
 void PurchaseOrderCopyPicker::loadLines() {

@@ -110,9 +110,8 @@ QString SaleOrderPicker::linesStatement(const Dialect& d) {
 }
 
 void SaleOrderPicker::findSaleOrders() {
-    BusyScope busy;
-    try {
-        QSqlQuery q = runSql(
+    orders::searchOrders(*saleOrderGrid, [&] {
+        return runSql(
             dataModule->erpConnection,
             "select docno, docdate, arcode, duedate, salecode, mydescription, sostatus, "
             "sumofitemamount, afterdiscount, beforetaxamount, taxamount, totalamount, netamount "
@@ -121,16 +120,7 @@ void SaleOrderPicker::findSaleOrders() {
             {{":arcode", Installation::load().partnerCustomerCode},
              {":D1", dateRangeBar->rangeStart()},
              {":D2", dateRangeBar->rangeEnd()}});
-        const int n = saleOrderGrid->model()->loadFrom(q);
-        BusyPointer::reset();
-        if (n > 0)
-            showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
-        else
-            showInfo(QStringLiteral("ไม่พบข้อมูล"));
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    });
 }
 
 void SaleOrderPicker::loadLines() {

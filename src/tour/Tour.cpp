@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Version.h"
 #include "data/DataModule.h"
+#include "data/Posting.h"
 #include "masterdata/QrLabelWindow.h"
 #include "planning/PlanPicker.h"
 #include "ui/DataGrid.h"
@@ -73,6 +74,15 @@ const QSet<QString>& pickersTaken() {
     return names;
 }
 
+// Runs what is queued, without user input, and never while a posting is
+// open: what the events start would otherwise run over its transactions.
+void runQueuedEvents() {
+    if (Posting::isOpen())
+        return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 // Lets pending events and the screens' first-load timers (the plan screens
 // fill themselves a moment after they appear) run now.
 void settle(QWidget& w) {
@@ -84,8 +94,7 @@ void settle(QWidget& w) {
                 waiting = true;
             }
         }
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        runQueuedEvents();
         if (!waiting)
             break;
     }
@@ -372,7 +381,7 @@ bool Tour::run() {
             for (QWidget* w : QApplication::topLevelWidgets())
                 before.insert(w);
             window->openCommand(command.id);
-            QCoreApplication::processEvents();
+            runQueuedEvents();
             if (command.mode != ScreenMode::NonModal)
                 continue;
             QList<QPointer<QWidget>> opened;
