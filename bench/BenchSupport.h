@@ -87,19 +87,20 @@ inline long vmHwmKb() {
 struct ServerCounters {
     long long questions = 0, prepares = 0, resets = 0, executes = 0;
     long long inserts = 0, updates = 0, deletes = 0, selects = 0;
+    long long insertSelects = 0; // INSERT … SELECT: the rows of a JSON value
 
     long long roundTrips() const { return questions + prepares + resets; }
     // The data statements run (prepared or not).
-    long long statements() const { return inserts + updates + deletes + selects; }
+    long long statements() const { return inserts + insertSelects + updates + deletes + selects; }
     ServerCounters operator-(const ServerCounters& o) const {
         return {questions - o.questions, prepares - o.prepares, resets - o.resets,
                 executes - o.executes,   inserts - o.inserts,   updates - o.updates,
-                deletes - o.deletes,     selects - o.selects};
+                deletes - o.deletes,     selects - o.selects,   insertSelects - o.insertSelects};
     }
     ServerCounters operator+(const ServerCounters& o) const {
         return {questions + o.questions, prepares + o.prepares, resets + o.resets,
                 executes + o.executes,   inserts + o.inserts,   updates + o.updates,
-                deletes + o.deletes,     selects + o.selects};
+                deletes + o.deletes,     selects + o.selects,   insertSelects + o.insertSelects};
     }
 };
 
@@ -108,7 +109,7 @@ inline ServerCounters serverCounters(QSqlDatabase db) {
     QSqlQuery q(db);
     if (!q.exec("show session status where Variable_name in ('Questions', 'Com_stmt_prepare', "
                 "'Com_stmt_reset', 'Com_stmt_execute', 'Com_insert', 'Com_update', "
-                "'Com_delete', 'Com_select')"))
+                "'Com_delete', 'Com_select', 'Com_insert_select')"))
         fail("show session status: " + q.lastError().text());
     while (q.next()) {
         const QString name = q.value(0).toString().toLower();
@@ -129,6 +130,8 @@ inline ServerCounters serverCounters(QSqlDatabase db) {
             c.deletes = v;
         else if (name == "com_select")
             c.selects = v;
+        else if (name == "com_insert_select")
+            c.insertSelects = v;
     }
     return c;
 }
@@ -167,6 +170,7 @@ public:
             t.updates += c.updates;
             t.deletes += c.deletes;
             t.selects += c.selects;
+            t.insertSelects += c.insertSelects;
         }
         return t;
     }
@@ -243,8 +247,13 @@ public:
     QString savePath;
     bool acceptInput = false;
 
+    // Called with every message's text before it is answered.
+    std::function<void(const QString&)> onMessage;
+
     Button message(MsgKind, const QString& text, Buttons buttons) override {
         texts << text;
+        if (onMessage)
+            onMessage(text);
         std::fprintf(stderr, "box: %s\n", qPrintable(text));
         return (buttons & Yes) ? Yes : Ok;
     }
@@ -362,26 +371,58 @@ struct PostingRun {
     ServerCounters db[3]; // plant, ERP, report
     ServerCounters all;
     long long relayRoundTrips = -1;
+    // What the screen did after the save's message (reloading itself, as the
+    // receipt screen does), when the save was timed to its message.
+    double afterMs = 0;
+    long long afterRelayRoundTrips = -1;
+};
+
+// The end of a save: the message that tells it succeeded, shown through
+// dialogs. A save timed to its message leaves out what the screen does
+// afterwards, which is measured apart.
+struct SavedMessage {
+    AnsweringDialogs* dialogs = nullptr;
+    QString text;
 };
 
 // Runs save, with the row inserter one row per statement when perRow, and
 // records its time, the counters of dbs (plant, ERP, report) and the round
 // trips relay carried (when there is one) into run.
+// With saved, the save is timed and counted up to its message.
 template <class Relay, class Save>
 void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, const Relay* relay,
-                 Save&& save) {
+                 Save&& save, const SavedMessage& saved = {}) {
     CounterWindow counts(dbs);
     PostingCounters postings(dbs);
     const long long relayBefore = relay ? relay->roundTrips() : 0;
     zm::posting::RowInserter::setOneRowPerStatement(perRow);
     QElapsedTimer t;
+    bool ended = false;
+    auto end = [&] {
+        ended = true;
+        run.saveMs = milliseconds(t);
+        if (relay)
+            run.relayRoundTrips = relay->roundTrips() - relayBefore;
+        counts.close();
+    };
+    if (saved.dialogs)
+        saved.dialogs->onMessage = [&](const QString& text) {
+            if (!ended && text == saved.text)
+                end();
+        };
     t.start();
     save();
-    run.saveMs = milliseconds(t);
     zm::posting::RowInserter::setOneRowPerStatement(false);
-    if (relay)
-        run.relayRoundTrips = relay->roundTrips() - relayBefore;
-    counts.close();
+    if (saved.dialogs) {
+        saved.dialogs->onMessage = nullptr;
+        if (!ended)
+            fail("the save did not show " + saved.text);
+        run.afterMs = milliseconds(t) - run.saveMs;
+        if (relay)
+            run.afterRelayRoundTrips = relay->roundTrips() - relayBefore - run.relayRoundTrips;
+    } else {
+        end();
+    }
     run.all = ServerCounters();
     for (int i = 0; i < 3; ++i) {
         run.db[i] = counts.of(i) + postings.of(i);
@@ -419,7 +460,7 @@ inline void printSaveCounts(const PostingRun& multiRow, const PostingRun& perRow
     for (int i = first; i < 4; ++i)
         std::printf(" %10s", names[i]);
     std::printf("\n");
-    for (const auto& [what, r] : {std::pair{"multi-row inserts", &multiRow},
+    for (const auto& [what, r] : {std::pair{"rows together (JSON rows or VALUES lists)", &multiRow},
                                   std::pair{"one row per statement (run for real)", &perRow}}) {
         line(what, [r](int i) { return i < 3 ? r->db[i].statements() : r->all.statements(); });
         line("  round trips (server counters)",
@@ -432,18 +473,28 @@ inline void printSaveCounts(const PostingRun& multiRow, const PostingRun& perRow
 template <class Run>
 void printPostingTimes(const PostingRun& multiRow, const PostingRun& perRow, const PostingRun& big,
                        int dockets, int many, const Run (&relayed)[3]) {
-    std::printf("%-44s %10.1f\n", "save, multi-row inserts (ms)", multiRow.saveMs);
+    std::printf("%-44s %10.1f\n", "save, rows together (ms)", multiRow.saveMs);
     std::printf("%-44s %10.1f\n", "save, one row per statement (ms)", perRow.saveMs);
     std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(dockets).toUtf8().data(),
                 multiRow.pullMs);
     std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(many).toUtf8().data(),
                 big.pullMs);
+    const bool after = multiRow.afterRelayRoundTrips >= 0 || relayed[0].afterRelayRoundTrips >= 0;
+    if (after)
+        std::printf("%-44s %10.1f\n", "the screen's reload after the save (ms)", multiRow.afterMs);
     std::printf("through the latency relay (all three databases):\n");
-    std::printf("%-44s %10s %10s %10s\n", "round trip", "save (ms)", "relay RT", "server RT");
-    for (int i = 0; i < 3; ++i)
-        std::printf("%-44s %10.1f %10lld %10lld\n",
+    std::printf("%-44s %10s %10s %10s", "round trip", "save (ms)", "relay RT", "server RT");
+    if (after)
+        std::printf(" %10s %10s", "reload ms", "reload RT");
+    std::printf("\n");
+    for (int i = 0; i < 3; ++i) {
+        std::printf("%-44s %10.1f %10lld %10lld",
                     QString("%1 ms").arg(kRelayDelaysMs[i]).toUtf8().data(), relayed[i].saveMs,
                     relayed[i].relayRoundTrips, relayed[i].all.roundTrips());
+        if (after)
+            std::printf(" %10.1f %10lld", relayed[i].afterMs, relayed[i].afterRelayRoundTrips);
+        std::printf("\n");
+    }
 }
 
 // The goals of a posting benchmark's pull and save (what: "receipt",

@@ -5,8 +5,10 @@
 //
 //  * the pull of 1,000 and of five times as many dockets (it must grow
 //    linearly);
-//  * the save, with the statements and round trips each database's session
-//    counted by the server itself (SHOW SESSION STATUS);
+//  * the save, from the command to its success message, with the statements
+//    and round trips each database's session counted by the server itself
+//    (SHOW SESSION STATUS); the screen then reloads itself as on opening
+//    (its numbers and default orders), timed and counted apart;
 //  * the same save with the row inserter in its one-row-per-statement mode,
 //    run for real on dockets of its own: the baseline;
 //  * the save through a latency relay (bench/LatencyRelay.h) in front of all
@@ -118,7 +120,8 @@ PostingRun receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnl
         measureSave(run,
                     {module.plantConnection.database(), module.erpConnection.database(),
                      module.reportConnection.database()},
-                    perRow, relay, [&] { form->save(); });
+                    perRow, relay, [&] { form->save(); },
+                    {&dialogs, QString::fromUtf8("บันทึกสำเร็จ")});
         if (!dialogs.texts.contains(QString::fromUtf8("บันทึกสำเร็จ")))
             fail("the save did not succeed");
     } else {

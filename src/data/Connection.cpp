@@ -126,10 +126,11 @@ void Connection::open() {
         const QString text = errorText(db.lastError());
         throw DbError(text.isEmpty() ? QStringLiteral("Cannot connect to the database") : text);
     }
-    QSqlQuery setup(db);
-    if (provider_ == Provider::MySQL) {
-        setup.exec("SET NAMES utf8mb4");
-    } else if (quotedIdentifierOff_) {
+    // Qt's MySQL driver talks utf8mb4 itself with every server from 5.5.3 on
+    // (MySQL 8 and MariaDB among them): asking again would only cost a round
+    // trip on every connection a save opens.
+    if (provider_ == Provider::SQLServer && quotedIdentifierOff_) {
+        QSqlQuery setup(db);
         setup.exec("SET QUOTED_IDENTIFIER OFF");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/Sql.h"
+#include "data/StatementRecorder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -205,17 +206,28 @@ void Posting::lockName(Side side, const QString& name, const QString& busyText) 
                              : QStringLiteral("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง");
     const Dialect dialect(c.provider(), c.databaseName());
     const bool sqlServer = dialect.isSqlServer();
-    runSql(db, dialect, [](const Dialect& d) { return namedLockStatement(d.provider()); },
-           {{":name", name},
-            {":mode", QStringLiteral("Exclusive")},
-            {":owner", QStringLiteral("Transaction")},
-            {":wait", sqlServer ? kLockWaitSeconds * 1000 : kLockWaitSeconds}});
-    // Whether it was granted, asked the same way on both servers.
-    QSqlQuery held =
-        runSql(db, dialect, [](const Dialect& d) { return namedLockHeldStatement(d.provider()); },
-               {{":name", name}});
-    const bool granted = held.next() && (sqlServer ? held.value(0).toString() == "Exclusive"
-                                                   : held.value(0).toInt() == 1);
+    QSqlQuery taken =
+        runSql(db, dialect, [](const Dialect& d) { return namedLockStatement(d.provider()); },
+               {{":name", name},
+                {":mode", QStringLiteral("Exclusive")},
+                {":owner", QStringLiteral("Transaction")},
+                {":wait", sqlServer ? kLockWaitSeconds * 1000 : kLockWaitSeconds}});
+    bool granted = false;
+    if (sqlServer) {
+        // The procedure's answer is its return code, which a statement run
+        // through ODBC does not hand back: the lock's mode tells instead.
+        QSqlQuery held = runSql(
+            db, dialect, [](const Dialect& d) { return namedLockHeldStatement(d.provider()); },
+            {{":name", name}});
+        granted = held.next() && held.value(0).toString() == "Exclusive";
+    } else {
+        // GET_LOCK answers 1 when granted, 0 after the wait, NULL on error.
+        granted = taken.next() && taken.value(0).toInt() == 1;
+        // On a stand-in of a SQL Server database the question SQL Server
+        // would be asked is recorded all the same, so that it is checked.
+        if (StatementRecorder::records(db))
+            StatementRecorder::record(namedLockHeldStatement(Provider::SQLServer));
+    }
     if (!granted)
         throw DbError(busy);
     // SQL Server's lock belongs to the transaction and ends with it.

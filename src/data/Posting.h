@@ -106,8 +106,9 @@ public:
     static constexpr int kLockWaitSeconds = 30;
     // The statement that takes a named lock, binding :name and :wait (in
     // milliseconds on SQL Server, seconds on MySQL), and on SQL Server :mode
-    // and :owner ("Exclusive", "Transaction"); and the one that tells whether
-    // this session holds it ("Exclusive" on SQL Server, 1 on MySQL).
+    // and :owner ("Exclusive", "Transaction"); and, on SQL Server, the one
+    // that tells whether this session holds it ("Exclusive"). On MySQL the
+    // lock's own answer tells (1).
     static QString namedLockStatement(Provider provider);
     static QString namedLockHeldStatement(Provider provider);
 

@@ -1,7 +1,9 @@
 #include "data/PostingRows.h"
 
+#include "data/JsonRows.h"
 #include "data/Sql.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,9 +36,14 @@ RowInserter::RowInserter(QSqlDatabase db, QString table, QList<InsertColumn> col
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].expression.isEmpty())
             bound_ << i;
-    chunk_ = rowsFitting(int(bound_.size()), rowsPerStatement);
+    valuesChunk_ = rowsFitting(int(bound_.size()), rowsPerStatement);
     if (oneRowPerStatement())
-        chunk_ = 1;
+        valuesChunk_ = 1;
+    chunk_ = valuesChunk_;
+    json_ = rowsPerStatement == kAllThatFit && !oneRowPerStatement() && jsonRowsAllowed() &&
+            serverReadsJsonRows(db_);
+    if (json_)
+        chunk_ = kMaxJsonRows;
 }
 
 int RowInserter::rowsFitting(int boundColumns, int rowsPerStatement) {
@@ -61,6 +68,21 @@ bool RowInserter::oneRowPerStatement() {
     return oneRowPerStatementFlag();
 }
 
+namespace {
+bool& jsonRowsFlag() {
+    static bool allowed = true;
+    return allowed;
+}
+} // namespace
+
+void RowInserter::setJsonRowsAllowed(bool allowed) {
+    jsonRowsFlag() = allowed;
+}
+
+bool RowInserter::jsonRowsAllowed() {
+    return jsonRowsFlag();
+}
+
 RowInserter::RowInserter(QSqlDatabase db, QString table, const QStringList& columns,
                          int rowsPerStatement)
     : RowInserter(std::move(db), std::move(table), boundColumns(columns), rowsPerStatement) {}
@@ -70,7 +92,9 @@ RowInserter::~RowInserter() = default;
 void RowInserter::addRow(const QVariantList& values) {
     Q_ASSERT(values.size() == bound_.size());
     pending_ << values;
-    if (pending_.size() >= chunk_)
+    if (json_)
+        pendingBytes_ += jsonRowSize(values);
+    if (pending_.size() >= chunk_ || pendingBytes_ >= kMaxJsonBytes)
         flush();
 }
 
@@ -90,43 +114,84 @@ QString RowInserter::statementText(int rows) const {
 void RowInserter::flush() {
     if (pending_.isEmpty())
         return;
-    const int rows = int(pending_.size());
+    const QList<QVariantList> rows = std::move(pending_);
+    pending_.clear();
+    pendingBytes_ = 0;
+    if (json_ && rows.size() > 1 && sendJson(rows))
+        return;
+    sendValues(rows);
+}
+
+void RowInserter::sendValues(const QList<QVariantList>& rows) {
+    for (qsizetype start = 0; start < rows.size(); start += valuesChunk_)
+        sendValuesStatement(rows.mid(start, valuesChunk_));
+}
+
+void RowInserter::sendValuesStatement(const QList<QVariantList>& rows) {
+    const int count = int(rows.size());
     QSqlQuery remainder(db_);
     QSqlQuery* q = &remainder;
-    const QString sql = statementText(rows);
+    const QString sql = statementText(count);
     lastSql_ = sql;
     if (sink_)
         *sink_ = sql;
-    try {
-        screenStatement(db_, sql);
-    } catch (const DbError&) {
-        pending_.clear();
-        throw;
-    }
-    if (rows == chunk_) {
+    screenStatement(db_, sql);
+    if (count == valuesChunk_) {
         // The full chunk's statement is prepared once and run as often as needed.
         if (!full_) {
             full_ = std::make_unique<QSqlQuery>(db_);
             if (!full_->prepare(sql)) {
                 const QString text = errorText(full_->lastError());
                 full_.reset();
-                pending_.clear();
                 throw DbError(text);
             }
         }
         q = full_.get();
     } else if (!remainder.prepare(sql)) {
-        pending_.clear();
         throw DbError(errorText(remainder.lastError()));
     }
     int pos = 0;
-    for (const QVariantList& row : std::as_const(pending_))
+    for (const QVariantList& row : rows)
         for (const QVariant& v : row)
             q->bindValue(pos++, bound(v));
-    pending_.clear();
     if (!q->exec())
         throw DbError(errorText(q->lastError()));
-    lastInsertId_ = q->lastInsertId();
+    sent(count, q->lastInsertId());
+}
+
+bool RowInserter::sendJson(const QList<QVariantList>& rows) {
+    QStringList names;
+    QStringList expressions;
+    for (const InsertColumn& c : columns_) {
+        names << c.name;
+        expressions << c.expression;
+    }
+    const std::optional<JsonRowsInsert> insert = jsonRowsInsert(table_, names, expressions, rows);
+    if (!insert)
+        return false;
+    const QString& sql = isSqlServer(db_) ? insert->sqlServerText : insert->mysqlText;
+    lastSql_ = sql;
+    if (sink_)
+        *sink_ = sql;
+    screenStatement(db_, sql, [&] { return insert->sqlServerText; });
+    // Rows of the same types make the same statement: prepared once.
+    if (!jsonQuery_ || jsonQuery_->lastQuery() != sql) {
+        jsonQuery_ = std::make_unique<QSqlQuery>(db_);
+        if (!jsonQuery_->prepare(sql)) {
+            const QString text = errorText(jsonQuery_->lastError());
+            jsonQuery_.reset();
+            throw DbError(text);
+        }
+    }
+    jsonQuery_->bindValue(0, insert->json);
+    if (!jsonQuery_->exec())
+        throw DbError(errorText(jsonQuery_->lastError()));
+    sent(int(rows.size()), jsonQuery_->lastInsertId());
+    return true;
+}
+
+void RowInserter::sent(int rows, const QVariant& lastInsertId) {
+    lastInsertId_ = lastInsertId;
     ++statements_;
     rowsSent_ += rows;
     if (progress)
@@ -181,42 +246,149 @@ void setMarks(QSqlDatabase db, const MarkTarget& target, const QStringList& keys
 
 RemainingResult reduceRemaining(QSqlDatabase db, const Dialect& dialect,
                                 const RemainingTarget& target, Money consumed, bool wholeNumbers) {
-    SqlParams params;
-    QStringList conds;
-    for (int i = 0; i < target.keys.size(); ++i) {
-        const QString name = QString(":key%1").arg(i);
-        conds << target.keys[i].first + " = " + name;
-        params.insert(name, target.keys[i].second);
+    QStringList keyColumns;
+    QVariantList keyValues;
+    for (const auto& [name, value] : target.keys) {
+        keyColumns << name;
+        keyValues << value;
     }
-    const QString where = conds.isEmpty() ? QStringLiteral("1=1") : conds.join(" and ");
+    return reduceRemainingAll(db, dialect, target.table, target.column, keyColumns,
+                              {{keyValues, consumed}}, wholeNumbers)
+        .constFirst();
+}
 
-    RemainingResult result;
-    QSqlQuery q = runSql(
-        db, dialect,
-        [&](const Dialect& d) {
-            return "select " + target.column + " from " + lockedTable(d, target.table) + " where " +
-                   where + lockingSuffix(d);
-        },
-        params);
-    if (!q.next()) {
-        result.refused = consumed > Money();
-        return result;
+namespace {
+
+// A row's key as the database compares it.
+QString comparableRowKey(const QVariantList& values) {
+    QStringList parts;
+    for (const QVariant& v : values)
+        parts << comparableKey(v.toString());
+    return parts.join(QChar(0x1f));
+}
+
+// "(k1 = :p0_0 and k2 = :p0_1) or (…)" for rows of key values, the values
+// added to params; "1=1" without key columns.
+QString rowsCondition(const QStringList& keyColumns, const QList<QVariantList>& rows,
+                      const QString& prefix, SqlParams& params) {
+    if (keyColumns.isEmpty())
+        return QStringLiteral("1=1");
+    QStringList any;
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList all;
+        for (int k = 0; k < keyColumns.size(); ++k) {
+            const QString name = QString(":%1%2_%3").arg(prefix).arg(r).arg(k);
+            all << keyColumns[k] + " = " + name;
+            params.insert(name, rows[r][k]);
+        }
+        any << '(' + all.join(" and ") + ')';
     }
-    result.found = true;
-    result.before = Money::fromVariant(q.value(0));
-    if (wholeNumbers)
-        result.before = Money::fromInt(result.before.roundToWhole());
-    result.after = result.before - consumed;
-    if (result.after.isNegative()) {
-        result.refused = true;
-        return result;
+    return any.join(" or ");
+}
+
+} // namespace
+
+QList<RemainingResult> reduceRemainingAll(QSqlDatabase db, const Dialect& dialect,
+                                          const QString& table, const QString& column,
+                                          const QStringList& keyColumns,
+                                          const QList<RemainingUse>& uses, bool wholeNumbers) {
+    // The rows named, each once, in the order first named.
+    QList<QVariantList> rows;
+    QHash<QString, int> rowOf;
+    for (const RemainingUse& u : uses) {
+        const QString key = comparableRowKey(u.keyValues);
+        if (!rowOf.contains(key)) {
+            rowOf.insert(key, int(rows.size()));
+            rows << u.keyValues;
+        }
     }
-    SqlParams update = params;
-    update.insert(":remaining", wholeNumbers ? QVariant(result.after.toPlainString(0))
-                                             : result.after.toVariant());
-    runSql(db, "update " + target.table + " set " + target.column + " = :remaining where " + where,
-           update);
-    return result;
+    // Without key columns every use names the table's first row.
+    const int perStatement =
+        keyColumns.isEmpty() ? 1 : qMax(1, (kMaxParameters - 1) / (2 * int(keyColumns.size()) + 1));
+
+    // What the database holds, read under a lock.
+    QHash<QString, Money> held;
+    for (qsizetype start = 0; start < rows.size(); start += perStatement) {
+        SqlParams params;
+        const QString where = rowsCondition(keyColumns, rows.mid(start, perStatement), "k", params);
+        const QString keys = keyColumns.isEmpty() ? QString() : keyColumns.join(", ") + ", ";
+        QSqlQuery q = runSql(
+            db, dialect,
+            [&](const Dialect& d) {
+                return "select " + keys + column + " from " + lockedTable(d, table) + " where " +
+                       where + lockingSuffix(d);
+            },
+            params);
+        while (q.next()) {
+            QVariantList values;
+            for (int k = 0; k < keyColumns.size(); ++k)
+                values << q.value(k);
+            const QString key = keyColumns.isEmpty() ? comparableRowKey(rows.constFirst())
+                                                     : comparableRowKey(values);
+            if (held.contains(key))
+                continue; // the first row of a key, as a single read takes it
+            Money before = Money::fromVariant(q.value(int(keyColumns.size())));
+            if (wholeNumbers)
+                before = Money::fromInt(before.roundToWhole());
+            held.insert(key, before);
+        }
+    }
+
+    // Each use from what the ones before it left.
+    QList<RemainingResult> results;
+    bool refused = false;
+    for (const RemainingUse& u : uses) {
+        RemainingResult result;
+        const QString key = comparableRowKey(u.keyValues);
+        const auto it = held.find(key);
+        if (it == held.end()) {
+            result.refused = u.consumed > Money();
+        } else {
+            result.found = true;
+            result.before = *it;
+            result.after = result.before - u.consumed;
+            if (result.after.isNegative())
+                result.refused = true;
+            else
+                *it = wholeNumbers ? Money::fromInt(result.after.roundToWhole()) : result.after;
+        }
+        refused = refused || result.refused;
+        results << result;
+    }
+    if (refused)
+        return results;
+
+    // The rows found, each written once with what is left of it.
+    QList<QVariantList> written;
+    for (const QVariantList& r : std::as_const(rows))
+        if (held.contains(comparableRowKey(r)))
+            written << r;
+    for (qsizetype start = 0; start < written.size(); start += perStatement) {
+        const QList<QVariantList> part = written.mid(start, perStatement);
+        SqlParams params;
+        QString value;
+        if (keyColumns.isEmpty()) {
+            value = QStringLiteral(":v0");
+        } else {
+            QStringList cases;
+            for (int r = 0; r < part.size(); ++r) {
+                SqlParams one;
+                cases << "when " + rowsCondition(keyColumns, {part[r]}, QString("w%1_").arg(r), one) +
+                             QString(" then :v%1").arg(r);
+                params.insert(one);
+            }
+            value = "case " + cases.join(' ') + " end";
+        }
+        for (int r = 0; r < part.size(); ++r) {
+            const Money left = held.value(comparableRowKey(part[r]));
+            params.insert(QString(":v%1").arg(r),
+                          wholeNumbers ? QVariant(left.toPlainString(0)) : left.toVariant());
+        }
+        const QString where = rowsCondition(keyColumns, part, "k", params);
+        runSql(db, "update " + table + " set " + column + " = " + value + " where " + where,
+               params);
+    }
+    return results;
 }
 
 } // namespace zm::posting

@@ -2,8 +2,10 @@
 // The pieces every save that posts into the ERP is made of, written once so
 // the receipt, issue, order and plan screens post the same way:
 //
-//  * RowInserter sends repeated rows as multi-row inserts in chunks, so a
-//    save of thousands of lines needs one statement per chunk, not per row;
+//  * RowInserter sends repeated rows as one statement: the rows as one JSON
+//    value where the server reads JSON rows (JsonRows.h), else multi-row
+//    inserts in chunks, so a save of thousands of lines needs one statement
+//    per table or per chunk, not per row;
 //  * findMarkedKeys / setMarks re-read docket marks with a locking read
 //    inside the save's transaction and set them, so a docket that another
 //    workstation posted meanwhile is refused instead of posted twice;
@@ -51,9 +53,16 @@ public:
     static constexpr int kMaxRows = 1000;
     // rowsPerStatement: as many as fit.
     static constexpr int kAllThatFit = 0;
+    // One JSON statement's rows and text: well within MySQL's smallest
+    // default packet (16 MB on MariaDB, 64 MB on MySQL 8).
+    static constexpr int kMaxJsonRows = 50000;
+    static constexpr qsizetype kMaxJsonBytes = 4 * 1024 * 1024;
 
     // At most rowsPerStatement rows a statement (kAllThatFit: as many as the
-    // limits allow).
+    // limits allow). With kAllThatFit, on a server that reads JSON rows, the
+    // rows travel as one JSON value: up to kMaxJsonRows rows or about
+    // kMaxJsonBytes of text a statement, one bound value each; a chunk of one
+    // row, or with a value JSON cannot carry, goes as a VALUES list.
     RowInserter(QSqlDatabase db, QString table, QList<InsertColumn> columns,
                 int rowsPerStatement = kAllThatFit);
     // Every column bound.
@@ -77,6 +86,12 @@ public:
     // time the multi-row inserts against. Off unless a benchmark turns it on.
     static void setOneRowPerStatement(bool on);
     static bool oneRowPerStatement();
+    // Whether inserters made from now on may send rows as JSON (on unless a
+    // test or benchmark turns it off to see the VALUES lists).
+    static void setJsonRowsAllowed(bool allowed);
+    static bool jsonRowsAllowed();
+    // True when this inserter sends its rows as JSON.
+    bool sendsJsonRows() const { return json_; }
 
     int boundColumnCount() const { return int(bound_.size()); }
     int rowsPerStatement() const { return chunk_; }
@@ -96,14 +111,24 @@ public:
 
 private:
     QString statementText(int rows) const;
+    // Sends rows as VALUES lists of at most valuesChunk_ rows a statement.
+    void sendValues(const QList<QVariantList>& rows);
+    void sendValuesStatement(const QList<QVariantList>& rows);
+    // Sends rows as one JSON statement; false when a value cannot travel so.
+    bool sendJson(const QList<QVariantList>& rows);
+    void sent(int rows, const QVariant& lastInsertId);
 
     QSqlDatabase db_;
     QString table_;
     QList<InsertColumn> columns_;
     QList<int> bound_; // indexes of the bound columns
-    int chunk_;
+    int chunk_;       // rows a statement
+    int valuesChunk_; // rows a VALUES list
+    bool json_ = false;
     QList<QVariantList> pending_;
-    std::unique_ptr<QSqlQuery> full_; // a full chunk's statement, prepared once
+    qsizetype pendingBytes_ = 0; // the pending rows' JSON text, estimated
+    std::unique_ptr<QSqlQuery> full_;      // a full chunk's statement, prepared once
+    std::unique_ptr<QSqlQuery> jsonQuery_; // the last JSON statement, kept for the next
     QVariant lastInsertId_;
     QString lastSql_;
     QString* sink_ = nullptr;
@@ -154,6 +179,22 @@ struct RemainingResult {
 // quantity above zero is then refused.
 RemainingResult reduceRemaining(QSqlDatabase db, const Dialect& dialect,
                                 const RemainingTarget& target, Money consumed, bool wholeNumbers);
+
+// Several remaining quantities of one table and column, each row matched by
+// the same key columns (keyValues in their order): read with one locking
+// statement and, when every one holds what is taken from it, written with
+// one statement, so that a save reducing many order lines spends two
+// statements on them, not two a line. A row named twice is reduced by both,
+// in order. The results are in the order of uses; nothing is written when
+// any is refused. Rounding and refusals as reduceRemaining.
+struct RemainingUse {
+    QVariantList keyValues;
+    Money consumed;
+};
+QList<RemainingResult> reduceRemainingAll(QSqlDatabase db, const Dialect& dialect,
+                                          const QString& table, const QString& column,
+                                          const QStringList& keyColumns,
+                                          const QList<RemainingUse>& uses, bool wholeNumbers);
 
 // The pieces of a locking read: "T with (updlock, rowlock, holdlock)" on SQL
 // Server, and " for update" at the end of the statement on MySQL. Run such a

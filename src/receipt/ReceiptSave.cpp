@@ -528,23 +528,27 @@ void ReceiptWindow::markDocketsAndReduceOrders(Posting& posting) {
     runStep(posting, ReceiptStep::Marks, SandTab, nullptr,
             [&] { posting::setMarks(posting.workingDatabase(), config_.marks, receiptDockets_); });
     // Each order line is reduced from what the ERP holds now, so a receipt
-    // posted meanwhile at another workstation is not overwritten.
-    const Dialect erp = dataModule->erpDialect();
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        ReceiptTab* tab = tabs_[t];
-        for (const OrderLineUse& use : orderLineUses(tab->lines())) {
-            runStep(posting, ReceiptStep::Marks, t, nullptr, [&] {
-                const posting::RemainingTarget target{
-                    "BCPurchaseOrderSub",
-                    "RemainQty",
-                    {{"DocNo", use.orderNumber}, {"ItemCode", use.itemCode}}};
-                const auto result = posting::reduceRemaining(posting.erpDatabase(), erp, target,
-                                                             use.consumed, true);
-                if (result.refused)
-                    throw ReceiptRefusal(config_.tabs[t].overPoWarning);
-            });
+    // posted meanwhile at another workstation is not overwritten; every
+    // tab's lines are read in one locking statement and written in one.
+    QList<posting::RemainingUse> uses;
+    QList<int> tabOfUse;
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        for (const OrderLineUse& use : orderLineUses(tabs_[t]->lines())) {
+            uses.append({{use.orderNumber, use.itemCode}, use.consumed});
+            tabOfUse << t;
         }
-    }
+    if (uses.isEmpty())
+        return;
+    QList<posting::RemainingResult> results;
+    runStep(posting, ReceiptStep::Marks, tabOfUse.constFirst(), nullptr, [&] {
+        results = posting::reduceRemainingAll(posting.erpDatabase(), dataModule->erpDialect(),
+                                              "BCPurchaseOrderSub", "RemainQty",
+                                              {"DocNo", "ItemCode"}, uses, true);
+    });
+    // The first line that does not fit tells its tab's warning.
+    for (int i = 0; i < results.size(); ++i)
+        if (results[i].refused)
+            throw ReceiptRefusal(config_.tabs[tabOfUse[i]].overPoWarning);
 }
 
 } // namespace zm

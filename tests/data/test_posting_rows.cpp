@@ -3,6 +3,7 @@
 // what the database holds.
 #include "support/DataModuleFixture.h"
 
+#include "data/JsonRows.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
@@ -37,40 +38,188 @@ protected:
                 {"processcase", "0"}, {"StockRetroact", "0"}};
     }
 
-    // The server's own count of insert statements on a connection.
-    static int insertsSent(QSqlDatabase db) {
-        QSqlQuery q = zm::runSql(db, "show session status like 'Com_insert'");
-        EXPECT_TRUE(q.next());
-        return q.value(1).toInt();
+    // The server's own count of statements of some kinds on a connection
+    // ("Com_insert", "Com_insert_select", "Com_select", ...).
+    static int sessionCount(QSqlDatabase db, const QStringList& counters) {
+        int n = 0;
+        for (const QString& c : counters) {
+            QSqlQuery q = zm::runSql(db, "show session status like '" + c + "'");
+            EXPECT_TRUE(q.next()) << c.toStdString();
+            n += q.value(1).toInt();
+        }
+        return n;
     }
+    // The insert statements: with VALUES lists or from the rows of a JSON value.
+    static int insertsSent(QSqlDatabase db) {
+        return sessionCount(db, {"Com_insert", "Com_insert_select"});
+    }
+};
+
+// Inserters made while it lives send VALUES lists, as on a server that reads
+// no JSON rows.
+struct ValuesListsOnly {
+    ValuesListsOnly() { posting::RowInserter::setJsonRowsAllowed(false); }
+    ~ValuesListsOnly() { posting::RowInserter::setJsonRowsAllowed(true); }
 };
 
 } // namespace
 
 TEST_F(PostingRows, RepeatedRowsTravelInOneStatementWithEveryValueBound) {
-    const int before = insertsSent(erp());
-    posting::RowInserter insert(erp(), "processstock", processStockColumns());
-    EXPECT_EQ(insert.boundColumnCount(), 3);
-    for (int i = 0; i < 120; ++i)
-        insert.addRow({i == 7 ? QString("x');drop table bcitem;#") : QString("I%1").arg(i),
-                       "2026-12-20 00:00:00", i});
-    EXPECT_EQ(insert.statementsSent(), 0);
+    // As one JSON value (MariaDB 10.6 and MySQL 8 read them) and as a VALUES
+    // list, the form a server without JSON tables gets.
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "JSON rows" : "VALUES list");
+        dbs().exec(Db::Erp, "delete from processstock");
+        posting::RowInserter::setJsonRowsAllowed(json);
+        const int before = insertsSent(erp());
+        posting::RowInserter insert(erp(), "processstock", processStockColumns());
+        posting::RowInserter::setJsonRowsAllowed(true);
+        EXPECT_EQ(insert.sendsJsonRows(), json);
+        EXPECT_EQ(insert.boundColumnCount(), 3);
+        for (int i = 0; i < 120; ++i)
+            insert.addRow({i == 7 ? QString("x');drop table bcitem;#") : QString("I%1").arg(i),
+                           "2026-12-20 00:00:00", i});
+        EXPECT_EQ(insert.statementsSent(), 0);
+        insert.flush();
+        EXPECT_EQ(insert.statementsSent(), 1);
+        EXPECT_EQ(insert.rowsSent(), 120);
+        EXPECT_EQ(insertsSent(erp()) - before, 1);
+        EXPECT_TRUE(insert.lastStatement().startsWith(
+            QString("insert into processstock (ItemCode,DocDate,ProcessFlag,CreateDateTime,"
+                    "FlowStatus,processtype,processcase,StockRetroact) ") +
+            (json ? "select j.c0,j.c1,j.c2,CURRENT_TIMESTAMP,1,0,0,0 from json_table(?"
+                  : "values")))
+            << insert.lastStatement().left(200).toStdString();
+        EXPECT_EQ(zm::placeholderCount(insert.lastStatement()), json ? 1 : 360);
+        EXPECT_EQ(dbs().scalar(Db::Erp, "select count(*) from processstock").toInt(), 120);
+        EXPECT_EQ(dbs().scalar(Db::Erp, "select ItemCode from processstock where ProcessFlag = 7"),
+                  "x');drop table bcitem;#");
+        EXPECT_EQ(dbs()
+                      .scalar(Db::Erp, "select count(*) from processstock where ProcessFlag = 119 "
+                                       "and ItemCode = 'I119' and CreateDateTime is not null")
+                      .toInt(),
+                  1);
+        EXPECT_TRUE(dbs().scalar(Db::Erp, "select count(*) from bcitem").isValid());
+    }
+}
+
+// Every kind of value a save writes is stored the same from JSON rows as from
+// VALUES lists: texts of every sort (quotes, backslashes, line breaks, Thai,
+// characters outside the BMP), a null text as an empty one, NULL, whole
+// numbers, yes/no, decimals as text, numbers, dates, times with and without
+// milliseconds, and a column whose values differ in type.
+TEST_F(PostingRows, JsonRowsStoreEveryValueAsTheValuesListsDo) {
+    // The program's connections talk utf8mb4 (the driver asks for it).
+    for (zm::Connection* c :
+         {&module->plantConnection, &module->erpConnection, &module->reportConnection}) {
+        QSqlQuery charset = zm::runSql(*c, "select @@character_set_connection");
+        ASSERT_TRUE(charset.next());
+        EXPECT_EQ(charset.value(0).toString(), "utf8mb4");
+    }
+
+    dbs().exec(Db::Plant, "drop table if exists json_values");
+    dbs().exec(Db::Plant,
+               "create table json_values (id int auto_increment primary key, form varchar(6), "
+               "t varchar(60), e varchar(10) not null, n int, b tinyint, d decimal(18,4), "
+               "r double, dt date, ts datetime(3), tm time, mixed varchar(30), stamp datetime)");
+    const QList<posting::InsertColumn> columns = {"form", "t",  "e",  "n",  "b",     "d",
+                                                  "r",    "dt", "ts", "tm", "mixed", {"stamp", "CURRENT_TIMESTAMP"}};
+    const QList<QVariantList> rows = {
+        {QString::fromUtf8("ทดสอบ \"q\" \\ back\nline\t\x01 \xF0\x9F\x98\x80 'x'"), QString(), 42, true,
+         "123.4567", 0.1, QDate(2026, 12, 21), QDateTime(QDate(2026, 12, 21), QTime(10, 11, 12, 345)),
+         QTime(7, 8, 9), 5},
+        {QVariant(), QString(""), QVariant(), false, "-0.0001", QVariant(), QVariant(),
+         QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QVariant(), "x"},
+        {QString(""), QString("e"), -7, QVariant(), QVariant(), -2.5e-7, QDate(1999, 2, 28),
+         QVariant(), QTime(23, 59, 59), QVariant()},
+    };
+    for (const bool json : {true, false}) {
+        posting::RowInserter::setJsonRowsAllowed(json);
+        posting::RowInserter insert(plant(), "json_values", columns);
+        posting::RowInserter::setJsonRowsAllowed(true);
+        ASSERT_EQ(insert.sendsJsonRows(), json);
+        for (const QVariantList& r : rows)
+            insert.addRow(QVariantList{json ? "json" : "values"} + r);
+        insert.flush();
+        EXPECT_EQ(insert.statementsSent(), 1);
+    }
+    const QString shown =
+        "select concat_ws('|', ifnull(t, 'NULL'), e, ifnull(n, 'NULL'), ifnull(b, 'NULL'), "
+        "ifnull(d, 'NULL'), ifnull(r, 'NULL'), ifnull(dt, 'NULL'), ifnull(ts, 'NULL'), "
+        "ifnull(tm, 'NULL'), ifnull(mixed, 'NULL'), stamp is not null) from json_values "
+        "where form = :form order by id";
+    auto stored = [&](const char* form) {
+        QStringList out;
+        QSqlQuery q = zm::runSql(plant(), shown, {{":form", form}});
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const QStringList fromJson = stored("json");
+    ASSERT_EQ(fromJson.size(), 3);
+    EXPECT_EQ(fromJson, stored("values"));
+    EXPECT_EQ(fromJson[0], QString::fromUtf8("ทดสอบ \"q\" \\ back\nline\t\x01 \xF0\x9F\x98\x80 'x'|"
+                                             "|42|1|123.4567|0.1|2026-12-21|2026-12-21 10:11:12.345|"
+                                             "07:08:09|5|1"));
+    EXPECT_EQ(fromJson[1], "NULL||NULL|0|-0.0001|NULL|NULL|2026-01-02 03:04:05.000|NULL|x|1");
+    EXPECT_EQ(fromJson[2], "|e|-7|NULL|NULL|-0.00000025|1999-02-28|NULL|23:59:59|NULL|1");
+}
+
+// A statement's JSON text stays within what a server takes in one packet:
+// rows beyond it go in the next statement, in their order. A row of a value
+// JSON cannot carry (bytes) goes as a VALUES list, as does a last row alone.
+TEST_F(PostingRows, JsonRowsAreSplitBySizeAndFallBackToValuesLists) {
+    dbs().exec(Db::Plant, "drop table if exists json_big");
+    dbs().exec(Db::Plant, "create table json_big (id int auto_increment primary key, k int, "
+                          "body longtext, raw blob)");
+    const QString body(400 * 1024, QChar(0x0E01)); // about 1.2 MB of Thai each
+    posting::RowInserter insert(plant(), "json_big", QStringList{"k", "body"});
+    ASSERT_TRUE(insert.sendsJsonRows());
+    QList<int> rowsOf;
+    int sent = 0;
+    insert.progress = [&](int rows) {
+        rowsOf << rows - sent;
+        sent = rows;
+    };
+    for (int k = 0; k < 5; ++k)
+        insert.addRow({k, body});
     insert.flush();
-    EXPECT_EQ(insert.statementsSent(), 1);
-    EXPECT_EQ(insert.rowsSent(), 120);
-    EXPECT_EQ(insertsSent(erp()) - before, 1);
-    EXPECT_TRUE(insert.lastStatement().startsWith(
-        "insert into processstock (ItemCode,DocDate,ProcessFlag,CreateDateTime,FlowStatus,"
-        "processtype,processcase,StockRetroact) values"));
-    EXPECT_EQ(dbs().scalar(Db::Erp, "select count(*) from processstock").toInt(), 120);
-    EXPECT_EQ(dbs().scalar(Db::Erp, "select ItemCode from processstock where ProcessFlag = 7"),
-              "x');drop table bcitem;#");
+    EXPECT_EQ(rowsOf, (QList<int>{4, 1}));
+    EXPECT_TRUE(insert.lastStatement().contains(" values"));
     EXPECT_EQ(dbs()
-                  .scalar(Db::Erp, "select count(*) from processstock where ProcessFlag = 119 "
-                                   "and ItemCode = 'I119' and CreateDateTime is not null")
-                  .toInt(),
-              1);
-    EXPECT_TRUE(dbs().scalar(Db::Erp, "select count(*) from bcitem").isValid());
+                  .scalar(Db::Plant, "select group_concat(k order by id) from json_big "
+                                     "where char_length(body) = 409600")
+                  .toString(),
+              "0,1,2,3,4");
+
+    posting::RowInserter bytes(plant(), "json_big", QStringList{"k", "raw"});
+    bytes.addRow({10, QByteArray("\x00\x01\xff", 3)});
+    bytes.addRow({11, QByteArray("ab")});
+    bytes.flush();
+    EXPECT_EQ(bytes.statementsSent(), 1);
+    EXPECT_TRUE(bytes.lastStatement().contains(" values"));
+    EXPECT_EQ(dbs().scalar(Db::Plant, "select hex(raw) from json_big where k = 10").toString(),
+              "0001FF");
+}
+
+TEST_F(PostingRows, ServersThatReadJsonRowsAreToldByWhatTheySayOfThemselves) {
+    struct Case {
+        const char* version;
+        bool reads;
+    } versions[] = {
+        {"8.0.36", true},          {"8.0.4", true},
+        {"8.0.3-rc", false},       {"5.7.44-log", false},
+        {"10.11.19-MariaDB-0+deb12u1", true}, {"10.6.0-MariaDB", true},
+        {"10.5.23-MariaDB", false}, {"5.5.5-10.6.12-MariaDB-log", true},
+        {"11.4.2-MariaDB", true},  {"", false},
+        {"unknown", false},
+    };
+    for (const Case& c : versions)
+        EXPECT_EQ(posting::mysqlReadsJsonRows(c.version), c.reads) << c.version;
+    EXPECT_FALSE(posting::sqlServerReadsJsonRows(120));
+    EXPECT_TRUE(posting::sqlServerReadsJsonRows(130));
+    EXPECT_TRUE(posting::sqlServerReadsJsonRows(160));
+    EXPECT_TRUE(posting::serverReadsJsonRows(plant()));
 }
 
 TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
@@ -105,6 +254,7 @@ TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
 // Server's parameter limit and its 1,000 rows a VALUES list allow, or the
 // caller's cap; no statement binds more values than the limit.
 TEST_F(PostingRows, EachStatementCarriesAsManyRowsAsTheParameterLimitHolds) {
+    const ValuesListsOnly valuesLists;
     QStringList columns;
     for (int c = 1; c <= 40; ++c)
         columns << QString("c%1 varchar(12)").arg(c);
@@ -308,18 +458,71 @@ TEST_F(PostingRows, ARemainingQuantityIsReducedFromTheStoredValueAndNeverBelowZe
             posting::reduceRemaining(erp(), dialect, target, zm::Money::parse(c.consumed), c.whole);
         EXPECT_EQ(result.found, c.found);
         EXPECT_EQ(result.refused, c.refused);
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(dbs()
                           .scalar(Db::Erp, "select cast(RemainQty as char) from "
                                            "BCPurchaseOrderSub where DocNo = 'PO-1'")
                           .toString(),
                       c.after);
+        }
         EXPECT_EQ(dbs()
                       .scalar(Db::Erp, "select cast(RemainQty as char) from BCPurchaseOrderSub "
                                        "where DocNo = 'PO-OTHER'")
                       .toString(),
                   "777.0000");
     }
+}
+
+// Many order lines: one locking read and one write for all of them, each
+// line reduced from what the one before it left; nothing is written when any
+// line does not fit.
+TEST_F(PostingRows, SeveralRemainingQuantitiesAreReadInOneStatementAndWrittenInOne) {
+    const zm::Dialect dialect = module->erpDialect();
+    auto reset = [&] {
+        dbs().exec(Db::Erp, "delete from BCPurchaseOrderSub");
+        dbs().exec(Db::Erp, "insert into BCPurchaseOrderSub (DocNo, ItemCode, RemainQty) values "
+                            "('PO-1', 'I1', 100), ('PO-1', 'I2', 50.5), ('PO-2', 'I1', 10)");
+    };
+    auto remaining = [&] {
+        return dbs()
+            .scalar(Db::Erp, "select group_concat(concat(DocNo, '/', ItemCode, '=', "
+                             "cast(RemainQty as char)) order by DocNo, ItemCode) from "
+                             "BCPurchaseOrderSub")
+            .toString();
+    };
+    auto money = [](const char* text) { return zm::Money::parse(text); };
+    const QStringList keys{"DocNo", "ItemCode"};
+
+    reset();
+    const int before = sessionCount(erp(), {"Com_select", "Com_update"});
+    const QList<posting::RemainingResult> results = posting::reduceRemainingAll(
+        erp(), dialect, "BCPurchaseOrderSub", "RemainQty", keys,
+        {{{"PO-1", "I1"}, money("30")},
+         {{"po-1 ", "i2"}, money("20")}, // as the database compares: case and trailing blanks
+         {{"PO-1", "I1"}, money("70")},
+         {{"PO-3", "I9"}, money("0")}},
+        true);
+    EXPECT_EQ(sessionCount(erp(), {"Com_select", "Com_update"}) - before, 2);
+    ASSERT_EQ(results.size(), 4);
+    EXPECT_TRUE(results[0].found && !results[0].refused);
+    EXPECT_EQ(results[0].before.toString(), "100.0000");
+    EXPECT_EQ(results[0].after.toString(), "70.0000");
+    EXPECT_EQ(results[1].before.toString(), "50.0000"); // 50.5 counts as 50, halves to even
+    EXPECT_EQ(results[1].after.toString(), "30.0000");
+    EXPECT_EQ(results[2].before.toString(), "70.0000");
+    EXPECT_EQ(results[2].after.toString(), "0.0000");
+    EXPECT_TRUE(!results[3].found && !results[3].refused);
+    EXPECT_EQ(remaining(), "PO-1/I1=0.0000,PO-1/I2=30.0000,PO-2/I1=10.0000");
+
+    // The second line does not fit: the first is not written either.
+    reset();
+    const QList<posting::RemainingResult> refused = posting::reduceRemainingAll(
+        erp(), dialect, "BCPurchaseOrderSub", "RemainQty", keys,
+        {{{"PO-1", "I1"}, money("10")}, {{"PO-2", "I1"}, money("11")}}, true);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_FALSE(refused[0].refused);
+    EXPECT_TRUE(refused[1].refused);
+    EXPECT_EQ(remaining(), "PO-1/I1=100.0000,PO-1/I2=50.5000,PO-2/I1=10.0000");
 }
 
 TEST_F(PostingRows, LockingReadsAreWrittenForEachDialect) {

@@ -87,9 +87,42 @@ def mysql_pieces(sql):
     return found
 
 
+# Rows sent as one JSON value: OPENJSON with a column list, which this sqlglot
+# version does not parse. The list is checked here (every column a name, a
+# type SQL Server has and an array path, every j.<name> the statement reads
+# among them) and the rest of the statement parsed without it.
+OPENJSON = re.compile(r"openjson\(cast\(\? as nvarchar\(max\)\)\) with \((?P<columns>[^()]*(?:\([^()]*\)[^()]*)*)\) as j\b",
+                      re.IGNORECASE)
+OPENJSON_COLUMN = re.compile(
+    r"^(?P<name>[A-Za-z_]\w*) (?:nvarchar\(max\)|bigint|int|float|date|datetime2\([03]\)|time\([03]\)) "
+    r"'\$\[\d+\]'$")
+
+
+def without_openjson_columns(text):
+    """(text with OPENJSON's column list taken out, problem or None)."""
+    m = OPENJSON.search(text)
+    if not m:
+        if re.search(r"\bopenjson\b", text, re.IGNORECASE):
+            return text, "OPENJSON not in the form rows are sent in"
+        return text, None
+    names = set()
+    for column in m.group("columns").split(", "):
+        c = OPENJSON_COLUMN.match(column)
+        if not c:
+            return text, "OPENJSON column not understood: " + column
+        names.add(c.group("name").lower())
+    read = {n.lower() for n in re.findall(r"\bj\.(\w+)", text)}
+    if not read <= names:
+        return text, "OPENJSON columns read but not declared: " + ", ".join(sorted(read - names))
+    return text[:m.start()] + "openjson(cast(? as nvarchar(max))) as j" + text[m.end():], None
+
+
 def check(sql):
     """None when the statement is T-SQL, else what is wrong with it."""
     text = named_to_tsql(sql)
+    text, problem = without_openjson_columns(text)
+    if problem:
+        return problem
     if re.match(r"^\s*exec\b", text, re.IGNORECASE):
         return None if EXEC.match(text) else "not an EXEC of named parameters"
     if "`" in text:
