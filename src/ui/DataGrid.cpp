@@ -24,6 +24,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace zm {
 
 // --- GridLookup ----------------------------------------------------------
@@ -230,6 +233,11 @@ protected:
                 return model()->index(row, col);
         }
         return cur;
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        QTableView::paintEvent(e);
+        grid_->onViewPainted();
     }
 
 private:
@@ -500,6 +508,20 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(fitTimer_, &QTimer::timeout, this, &DataGrid::fitColumns);
     // Rows arrived: the columns fit them (once for a batch of rows).
     connect(viewModel_, &QAbstractItemModel::modelReset, fitTimer_, qOverload<>(&QTimer::start));
+    // New rows are painted before the grid reads them for the find box and
+    // counts their sums: the slices start a moment after the first paint,
+    // once the window has settled, or a little later when the grid is not
+    // painted at all.
+    releaseTimer_ = new QTimer(this);
+    releaseTimer_->setSingleShot(true);
+    connect(releaseTimer_, &QTimer::timeout, this, &DataGrid::releaseSlices);
+    connect(viewModel_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        viewModel_->holdPreparing(true);
+        keptSums_->holdSlices(true);
+        slicesHeld_ = true;
+        paintedSinceHold_ = false;
+        releaseTimer_->start(kSlicesUnpaintedMs);
+    });
     connect(viewModel_, &QAbstractItemModel::rowsInserted, fitTimer_, qOverload<>(&QTimer::start));
     connect(header, &QHeaderView::geometriesChanged, this, repaintFooter);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
@@ -601,6 +623,42 @@ std::function<QString()>& layoutUser() {
     return user;
 }
 
+// A text's width from its characters' own advances (a mark that sits on
+// the letter before it adds none), kept per character in advances. Shaping
+// joins and kerns characters but does not spread them, so the text is
+// hardly ever wider; a text with characters outside the BMP gets no bound.
+int advanceBound(const QFontMetrics& fm, const QString& text, QHash<char16_t, int>& advances) {
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return std::numeric_limits<int>::max();
+        auto it = advances.constFind(c.unicode());
+        if (it == advances.cend())
+            it = advances.insert(c.unicode(), fm.horizontalAdvance(c));
+        width += *it;
+    }
+    return width;
+}
+
+// The width of the widest of texts. Measuring a text means shaping it, which
+// is slow: texts are taken widest bound first and measured only while their
+// bound could still beat the widest measured, a handful of a column's
+// hundreds of sampled cells.
+int widestText(const QFontMetrics& fm, const QStringList& texts, QHash<char16_t, int>& advances) {
+    QList<QPair<int, int>> bounds; // bound, index
+    bounds.reserve(texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        bounds.append({advanceBound(fm, texts.at(i), advances), i});
+    std::sort(bounds.begin(), bounds.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = 0;
+    for (const auto& [bound, i] : std::as_const(bounds)) {
+        if (bound <= widest)
+            break;
+        widest = qMax(widest, fm.horizontalAdvance(texts.at(i)));
+    }
+    return widest;
+}
+
 } // namespace
 
 void DataGrid::applyColumn(int index) {
@@ -615,6 +673,22 @@ void DataGrid::applyColumn(int index) {
         view_->setColumnWidth(vc, qMax(c.width, qMax(captionWidth(c, font()), 80)));
     if (fitTimer_ && rowCount() > 0)
         fitTimer_->start();
+}
+
+void DataGrid::onViewPainted() {
+    if (!slicesHeld_ || paintedSinceHold_)
+        return;
+    paintedSinceHold_ = true;
+    releaseTimer_->start(kSlicesAfterPaintMs);
+}
+
+void DataGrid::releaseSlices() {
+    if (!slicesHeld_)
+        return;
+    slicesHeld_ = false;
+    releaseTimer_->stop();
+    viewModel_->holdPreparing(false);
+    keptSums_->holdSlices(false);
 }
 
 void DataGrid::fitColumns() {
@@ -636,6 +710,7 @@ void DataGrid::fitColumns() {
     QFont boldFont = view_->font();
     boldFont.setBold(true);
     const QFontMetrics plain(view_->font()), bold(boldFont);
+    QHash<char16_t, int> plainAdvances, boldAdvances;
     QList<int> cut; // view columns whose widest text does not fit the cap
     int used = view_->isColumnHidden(GridViewModel::kTickColumn)
                    ? 0
@@ -649,10 +724,12 @@ void DataGrid::fitColumns() {
             used += view_->columnWidth(vc);
             continue;
         }
-        const QFontMetrics& fm = c.bold ? bold : plain;
-        int widest = 0;
+        QStringList texts;
+        texts.reserve(sample.size());
         for (int r : std::as_const(sample))
-            widest = qMax(widest, fm.horizontalAdvance(viewModel_->text(r, i)));
+            texts.append(viewModel_->text(r, i));
+        const int widest = c.bold ? widestText(bold, texts, boldAdvances)
+                                  : widestText(plain, texts, plainAdvances);
         const int content = widest > 0 ? widest + kTextPad : 0;
         const int w =
             qMax(qMax(c.width, qMax(captionWidth(c, font()), 80)), qMin(content, kColumnCap));

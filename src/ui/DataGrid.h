@@ -233,6 +233,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The view painted: fresh rows' slices start soon.
+    void onViewPainted();
+    // Lets the slices of fresh rows run.
+    void releaseSlices();
     void onClicked(const QModelIndex& proxyIndex);
     void onDoubleClicked(const QModelIndex& proxyIndex);
     void onCurrentChanged();
@@ -283,6 +287,14 @@ private:
     bool layoutLoaded_ = false;
     bool applyingLayout_ = false;
     QTimer* fitTimer_ = nullptr;
+    // Fresh rows wait for their first paint before the slices run: they
+    // start kSlicesAfterPaintMs after it, or kSlicesUnpaintedMs after the
+    // load when the grid is not painted.
+    static constexpr int kSlicesAfterPaintMs = 50;
+    static constexpr int kSlicesUnpaintedMs = 250;
+    QTimer* releaseTimer_ = nullptr;
+    bool slicesHeld_ = false;
+    bool paintedSinceHold_ = false;
 };
 
 } // namespace zm

@@ -75,11 +75,37 @@ QString dateText(const QVariant& v, const QString& pattern) {
 
 } // namespace
 
+SliceTimer::SliceTimer(QObject* parent, std::function<void()> slice) : QObject(parent) {
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, std::move(slice));
+}
+
+void SliceTimer::start() {
+    if (held_)
+        pending_ = true;
+    else
+        timer_.start();
+}
+
+void SliceTimer::stop() {
+    pending_ = false;
+    timer_.stop();
+}
+
+void SliceTimer::hold(bool held) {
+    held_ = held;
+    if (held && timer_.isActive()) {
+        timer_.stop();
+        pending_ = true;
+    } else if (!held && pending_) {
+        pending_ = false;
+        timer_.start();
+    }
+}
+
 GridViewModel::GridViewModel(QObject* parent)
     : QAbstractTableModel(parent), tickedBack_(0xd6, 0xe8, 0xfa) {
-    prepare_ = new QTimer(this);
-    prepare_->setInterval(0);
-    connect(prepare_, &QTimer::timeout, this, &GridViewModel::prepareSlice);
+    prepare_ = new SliceTimer(this, [this] { prepareSlice(); });
 }
 
 void GridViewModel::setSource(GridModel* source) {
@@ -1113,9 +1139,7 @@ QVariant GridFilterProxy::headerData(int section, Qt::Orientation orientation, i
 // --- sums --------------------------------------------------------------------
 
 GridSums::GridSums(QObject* parent) : QObject(parent) {
-    slices_ = new QTimer(this);
-    slices_->setInterval(0);
-    connect(slices_, &QTimer::timeout, this, &GridSums::countSlice);
+    slices_ = new SliceTimer(this, [this] { countSlice(); });
 }
 
 void GridSums::setSource(GridModel* source) {
@@ -1205,9 +1229,9 @@ void GridSums::start() const {
     for (Kept& k : kept_) {
         k.column = source_ ? source_->fieldIndex(k.field) : -1;
         k.total = 0;
+        // Filled as the rows are counted: a fresh load of many rows costs its
+        // first paint nothing here.
         k.raw.clear();
-        if (k.column >= 0)
-            k.raw.resize(n);
     }
 }
 
@@ -1217,7 +1241,13 @@ void GridSums::countUpTo(int end) const {
         if (k.column >= 0)
             read.append(&k);
     }
-    if (!read.isEmpty()) {
+    if (!read.isEmpty() && counted_ < end) {
+        const int n = source_->rowCount();
+        for (Kept* k : std::as_const(read)) {
+            if (k->raw.capacity() < n)
+                k->raw.reserve(n);
+            k->raw.resize(end);
+        }
         // Row by row: each row is fetched from memory once for all its sums.
         for (int r = counted_; r < end; ++r) {
             const QVariantList& row = source_->row(r);
@@ -1267,11 +1297,9 @@ void GridSums::onRowsInserted(const QModelIndex& parent, int first, int last) {
     // they wait for the count to reach them.
     const bool counted = first <= counted_;
     for (Kept& k : kept_) {
-        if (k.column < 0)
+        if (k.column < 0 || !counted)
             continue;
         k.raw.insert(first, count, 0);
-        if (!counted)
-            continue;
         for (int r = first; r <= last; ++r) {
             qint64 raw = 0;
             cellRaw(source_->row(r).at(k.column), raw);
@@ -1296,9 +1324,11 @@ void GridSums::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int 
 void GridSums::onRowsRemoved(const QModelIndex& parent, int first, int last) {
     if (dirty_ || parent.isValid())
         return;
+    // The rows' values are kept only for the rows counted.
     for (Kept& k : kept_) {
-        if (k.column >= 0)
-            k.raw.remove(first, last - first + 1);
+        const int end = std::min(last + 1, int(k.raw.size()));
+        if (k.column >= 0 && first < end)
+            k.raw.remove(first, end - first);
     }
     counted_ -= std::max(0, std::min(last + 1, counted_) - first);
 }

@@ -23,6 +23,27 @@ namespace zm {
 
 class FindNeedle;
 
+// The timer of work a grid does in slices while it stays usable (reading a
+// long list for the find box, counting its footer's sums). It can be held:
+// a fresh load is painted first and its slices run after, so the rows appear
+// as fast as in a bare view.
+class SliceTimer : public QObject {
+public:
+    SliceTimer(QObject* parent, std::function<void()> slice);
+    // Slices run from the next pass of the event loop, or once released.
+    void start();
+    void stop();
+    // Running, or waiting to be released.
+    bool isActive() const { return timer_.isActive() || pending_; }
+    void hold(bool held);
+    bool isHeld() const { return held_; }
+
+private:
+    QTimer timer_;
+    bool held_ = false;
+    bool pending_ = false;
+};
+
 class GridViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -61,6 +82,8 @@ public:
     // True while the text columns of a long list are still being read in
     // slices.
     bool isPreparing() const { return prepare_->isActive(); }
+    // Holds the reading back (see SliceTimer).
+    void holdPreparing(bool held) { prepare_->hold(held); }
     // Whether a long list is read for the find box in the background (only
     // where the grid shows a find box).
     void setPrepareForFind(bool on);
@@ -139,7 +162,7 @@ private:
     GridModel* source_ = nullptr;
     QList<Column> columns_;
     mutable QVector<ShownTexts> shown_; // by grid column
-    QTimer* prepare_ = nullptr;
+    SliceTimer* prepare_ = nullptr;
     bool prepareForFind_ = false;
     QVector<char> ticked_;
     QList<int> order_;
@@ -245,6 +268,8 @@ public:
     bool total(const QString& field, const QList<int>& rows, Money& out) const;
     // True when every row is counted; otherwise starts counting in slices.
     bool isComplete() const;
+    // Holds the counting in slices back (see SliceTimer).
+    void holdSlices(bool held) { slices_->hold(held); }
 
     // A cell's value in ten-thousandths: plain decimal text as DECIMAL
     // columns give it is read directly, anything else through
@@ -259,7 +284,7 @@ private:
     struct Kept {
         QString field;
         int column = -1;
-        QVector<qint64> raw; // by row; rows from counted_ on are not read yet
+        QVector<qint64> raw; // by row, for the rows counted: [0, counted_)
         __int128 total = 0;
     };
     const Kept* find(const QString& field) const;
@@ -277,7 +302,7 @@ private:
     mutable QList<Kept> kept_;
     mutable bool dirty_ = true; // fields or rows replaced: start over
     mutable int counted_ = 0;   // rows [0, counted_) are in the totals
-    QTimer* slices_ = nullptr;
+    SliceTimer* slices_ = nullptr;
 };
 
 } // namespace zm

@@ -631,6 +631,54 @@ TEST_F(GridTest, LongListsAgreeWithAPlainCountWhileAndAfterTheyArePrepared) {
     EXPECT_EQ(grid->shownRows(), plainFind("C240"));
 }
 
+// A fresh load of many rows is painted before the grid reads it for the find
+// box and counts its footer; a grid that is not painted reads and counts
+// them a little later all the same, and the sums are the plain ones.
+TEST_F(GridTest, FreshRowsAreReadAndCountedAfterTheirFirstPaint) {
+    constexpr int kRows = 30000;
+    auto load = [](DataGrid& g) {
+        g.model()->setFields({"DocketNum", "MixDesign", "Qty"});
+        addDocketColumns(g);
+        g.setFooterSum("Qty", "#,##0.0000");
+        g.setFindPanelVisible(true);
+        QVector<QVariantList> rows;
+        for (int i = 0; i < kRows; ++i)
+            rows.append({QString("DK%1").arg(i), QString("C180"), QString("0.%1").arg(i % 10)});
+        g.model()->setRows(rows);
+    };
+    const zm::Money plain = zm::Money::parse("13500"); // 3,000 of each of 0.0 ... 0.9
+    auto settle = [](DataGrid& g) {
+        for (int i = 0; i < 300 && (!g.isFooterCounted() || g.isPreparing()); ++i)
+            QTest::qWait(10);
+    };
+
+    // Never shown: nothing is read during the first passes of the event loop
+    // (asked for, the footer would count 20,000 rows a pass).
+    DataGrid hidden;
+    load(hidden);
+    EXPECT_FALSE(hidden.isFooterCounted());
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(hidden.isFooterCounted());
+    EXPECT_TRUE(hidden.isPreparing());
+    settle(hidden);
+    EXPECT_TRUE(hidden.isFooterCounted());
+    EXPECT_FALSE(hidden.isPreparing());
+    EXPECT_EQ(hidden.footerValue("Qty"), plain);
+
+    // Shown: the first paint says the footer is being counted, then it is.
+    show();
+    load(*grid);
+    view()->viewport()->repaint();
+    EXPECT_FALSE(grid->isFooterCounted());
+    settle(*grid);
+    EXPECT_TRUE(grid->isFooterCounted());
+    EXPECT_FALSE(grid->isPreparing());
+    EXPECT_EQ(grid->footerValue("Qty"), plain);
+    grid->setFindText("DK2999");
+    EXPECT_EQ(grid->shownRowCount(), 11); // DK2999 and DK29990 ... DK29999
+}
+
 TEST_F(GridTest, FooterCanSumAnotherFieldUnderAColumn) {
     GridModel* m = grid->model();
     m->setFields({"docno", "totalamount", "netamount"});
