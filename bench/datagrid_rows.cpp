@@ -240,7 +240,7 @@ void runGridExtras(Samples& s, int rows, bool report, bool firstRightAway) {
 
     double slowest = 0;
     QStringList kept;
-    for (const QString& typed : {"C", "C2", "C24", "C240", "C24", ""}) {
+    for (const char* typed : {"C", "C2", "C24", "C240", "C24", ""}) {
         t.restart();
         g->setFindText(typed);
         paint(g, pm);

@@ -148,7 +148,7 @@ void generate(QSqlDatabase plant, QSqlDatabase erp, int dockets, int batches) {
     QSqlQuery(plant).exec("commit");
 }
 
-QSqlDatabase open(const QString& name, int port, const QString& user, const QString& password,
+QSqlDatabase openDatabase(const QString& name, int port, const QString& user, const QString& password,
                   const QString& db) {
     QSqlDatabase c = QSqlDatabase::addDatabase("QMYSQL", name);
     c.setHostName("127.0.0.1");
@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     {
-        QSqlDatabase plant = open("gen_plant", port, user, password, kPlantDb);
-        QSqlDatabase erp = open("gen_erp", port, user, password, kErpDb);
+        QSqlDatabase plant = openDatabase("gen_plant", port, user, password, kPlantDb);
+        QSqlDatabase erp = openDatabase("gen_erp", port, user, password, kErpDb);
         generate(plant, erp, dockets, batches);
         QSqlQuery(plant).exec("analyze table BatchRecords, Dockets");
     }
