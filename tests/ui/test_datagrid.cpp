@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -655,12 +656,17 @@ TEST_F(GridTest, FreshRowsAreReadAndCountedAfterTheirFirstPaint) {
     // Never shown: nothing is read during the first passes of the event loop
     // (asked for, the footer would count 20,000 rows a pass).
     DataGrid hidden;
+    QElapsedTimer sinceLoad;
+    sinceLoad.start();
     load(hidden);
     EXPECT_FALSE(hidden.isFooterCounted());
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    EXPECT_FALSE(hidden.isFooterCounted());
-    EXPECT_TRUE(hidden.isPreparing());
+    // (Unless the machine stalled for as long as an unpainted grid waits.)
+    if (sinceLoad.elapsed() < 200) {
+        EXPECT_FALSE(hidden.isFooterCounted());
+        EXPECT_TRUE(hidden.isPreparing());
+    }
     settle(hidden);
     EXPECT_TRUE(hidden.isFooterCounted());
     EXPECT_FALSE(hidden.isPreparing());
