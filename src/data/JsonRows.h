@@ -1,6 +1,6 @@
 #pragma once
 // Many rows of an insert as one bound value: the rows are written as a JSON
-// array of objects and the server reads them back as a table (JSON_TABLE on
+// array of arrays and the server reads them back as a table (JSON_TABLE on
 // MySQL 8 and MariaDB 10.6, OPENJSON on SQL Server 2016 at compatibility
 // level 130). A statement then binds one value however many rows it carries,
 // so a save of thousands of lines needs one statement per table instead of
@@ -40,9 +40,10 @@ struct JsonRowsInsert {
 // every row (CURRENT_TIMESTAMP, a constant) or an empty text for a value
 // bound per row; each row has a value per bound column. Each bound column is
 // read as the type its values have (text, whole number, number, date, date
-// and time, time; text where they differ), and a JSON null or a missing value
-// as NULL. Rows are inserted in the order given. Empty when a value is of a
-// type JSON cannot carry (bytes and the like): such rows go as VALUES lists.
+// and time, time; text where they differ), and a null value as NULL. Rows
+// are inserted in the order given. Empty when a value is of a type JSON
+// cannot carry (bytes and the like) or no column is bound: such rows go as
+// VALUES lists.
 std::optional<JsonRowsInsert> jsonRowsInsert(const QString& table, const QStringList& columns,
                                              const QStringList& expressions,
                                              const QList<QVariantList>& rows);
