@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace zm::bench {
 
@@ -89,49 +90,51 @@ struct ServerCounters {
     long long inserts = 0, updates = 0, deletes = 0, selects = 0;
     long long insertSelects = 0; // INSERT … SELECT: the rows of a JSON value
 
+    // Each counter and the session status variable it is read from.
+    static const std::vector<std::pair<const char*, long long ServerCounters::*>>& fields() {
+        static const std::vector<std::pair<const char*, long long ServerCounters::*>> all = {
+            {"Questions", &ServerCounters::questions},
+            {"Com_stmt_prepare", &ServerCounters::prepares},
+            {"Com_stmt_reset", &ServerCounters::resets},
+            {"Com_stmt_execute", &ServerCounters::executes},
+            {"Com_insert", &ServerCounters::inserts},
+            {"Com_update", &ServerCounters::updates},
+            {"Com_delete", &ServerCounters::deletes},
+            {"Com_select", &ServerCounters::selects},
+            {"Com_insert_select", &ServerCounters::insertSelects}};
+        return all;
+    }
+
     long long roundTrips() const { return questions + prepares + resets; }
     // The data statements run (prepared or not).
     long long statements() const { return inserts + insertSelects + updates + deletes + selects; }
     ServerCounters operator-(const ServerCounters& o) const {
-        return {questions - o.questions, prepares - o.prepares, resets - o.resets,
-                executes - o.executes,   inserts - o.inserts,   updates - o.updates,
-                deletes - o.deletes,     selects - o.selects,   insertSelects - o.insertSelects};
+        ServerCounters d = *this;
+        for (const auto& f : fields())
+            d.*f.second -= o.*f.second;
+        return d;
     }
     ServerCounters operator+(const ServerCounters& o) const {
-        return {questions + o.questions, prepares + o.prepares, resets + o.resets,
-                executes + o.executes,   inserts + o.inserts,   updates + o.updates,
-                deletes + o.deletes,     selects + o.selects,   insertSelects + o.insertSelects};
+        ServerCounters d = *this;
+        for (const auto& f : fields())
+            d.*f.second += o.*f.second;
+        return d;
     }
 };
 
 inline ServerCounters serverCounters(QSqlDatabase db) {
+    QStringList names;
+    for (const auto& f : ServerCounters::fields())
+        names << QString("'%1'").arg(f.first);
     ServerCounters c;
     QSqlQuery q(db);
-    if (!q.exec("show session status where Variable_name in ('Questions', 'Com_stmt_prepare', "
-                "'Com_stmt_reset', 'Com_stmt_execute', 'Com_insert', 'Com_update', "
-                "'Com_delete', 'Com_select', 'Com_insert_select')"))
+    if (!q.exec("show session status where Variable_name in (" + names.join(", ") + ")"))
         fail("show session status: " + q.lastError().text());
     while (q.next()) {
-        const QString name = q.value(0).toString().toLower();
-        const long long v = q.value(1).toLongLong();
-        if (name == "questions")
-            c.questions = v;
-        else if (name == "com_stmt_prepare")
-            c.prepares = v;
-        else if (name == "com_stmt_reset")
-            c.resets = v;
-        else if (name == "com_stmt_execute")
-            c.executes = v;
-        else if (name == "com_insert")
-            c.inserts = v;
-        else if (name == "com_update")
-            c.updates = v;
-        else if (name == "com_delete")
-            c.deletes = v;
-        else if (name == "com_select")
-            c.selects = v;
-        else if (name == "com_insert_select")
-            c.insertSelects = v;
+        const QString name = q.value(0).toString();
+        for (const auto& f : ServerCounters::fields())
+            if (name.compare(QLatin1String(f.first), Qt::CaseInsensitive) == 0)
+                c.*f.second = q.value(1).toLongLong();
     }
     return c;
 }
@@ -159,21 +162,6 @@ public:
         }
     }
     const ServerCounters& of(int i) const { return done_[i]; }
-    ServerCounters total() const {
-        ServerCounters t;
-        for (const ServerCounters& c : done_) {
-            t.questions += c.questions;
-            t.prepares += c.prepares;
-            t.resets += c.resets;
-            t.executes += c.executes;
-            t.inserts += c.inserts;
-            t.updates += c.updates;
-            t.deletes += c.deletes;
-            t.selects += c.selects;
-            t.insertSelects += c.insertSelects;
-        }
-        return t;
-    }
 
 private:
     QList<QSqlDatabase> dbs_;

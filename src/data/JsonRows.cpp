@@ -66,37 +66,29 @@ struct ColumnType {
     bool fractionOfSecond = false; // a date and time or a time with milliseconds
 };
 
-QString mysqlType(const ColumnType& t) {
-    switch (t.kind) {
-    case Kind::Integer:
-        return QStringLiteral("bigint");
-    case Kind::Real:
-        return QStringLiteral("double");
-    case Kind::Date:
-        return QStringLiteral("date");
-    case Kind::DateTime:
-        return t.fractionOfSecond ? QStringLiteral("datetime(3)") : QStringLiteral("datetime");
-    case Kind::Time:
-        return t.fractionOfSecond ? QStringLiteral("time(3)") : QStringLiteral("time");
-    default:
-        return QStringLiteral("longtext");
-    }
-}
+// The type a column is read as, in each dialect: whole seconds, or with
+// milliseconds where a value has them.
+struct DialectTypes {
+    const char* mysql;
+    const char* sqlServer;
+};
 
-QString sqlServerType(const ColumnType& t) {
+DialectTypes typesOf(const ColumnType& t) {
+    const bool ms = t.fractionOfSecond;
     switch (t.kind) {
     case Kind::Integer:
-        return QStringLiteral("bigint");
+        return {"bigint", "bigint"};
     case Kind::Real:
-        return QStringLiteral("float");
+        return {"double", "float"};
     case Kind::Date:
-        return QStringLiteral("date");
+        return {"date", "date"};
     case Kind::DateTime:
-        return t.fractionOfSecond ? QStringLiteral("datetime2(3)") : QStringLiteral("datetime2(0)");
+        return ms ? DialectTypes{"datetime(3)", "datetime2(3)"}
+                  : DialectTypes{"datetime", "datetime2(0)"};
     case Kind::Time:
-        return t.fractionOfSecond ? QStringLiteral("time(3)") : QStringLiteral("time(0)");
+        return ms ? DialectTypes{"time(3)", "time(3)"} : DialectTypes{"time", "time(0)"};
     default:
-        return QStringLiteral("nvarchar(max)");
+        return {"longtext", "nvarchar(max)"};
     }
 }
 
@@ -251,8 +243,10 @@ std::optional<JsonRowsInsert> jsonRowsInsert(const QString& table, const QString
         const QString name = key(k);
         const QString path = QStringLiteral("'$[%1]'").arg(k + 1);
         cells << "j." + name;
-        mysqlColumns << name + ' ' + mysqlType(types[k]) + " path " + path + " error on error";
-        sqlServerColumns << name + ' ' + sqlServerType(types[k]) + ' ' + path;
+        const DialectTypes type = typesOf(types[k]);
+        mysqlColumns << name + ' ' + QLatin1String(type.mysql) + " path " + path +
+                            " error on error";
+        sqlServerColumns << name + ' ' + QLatin1String(type.sqlServer) + ' ' + path;
         ++k;
     }
     const QString head =

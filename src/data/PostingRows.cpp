@@ -53,34 +53,12 @@ int RowInserter::rowsFitting(int boundColumns, int rowsPerStatement) {
     return qMax(1, rows);
 }
 
-namespace {
-bool& oneRowPerStatementFlag() {
-    static bool on = false;
-    return on;
-}
-} // namespace
-
 void RowInserter::setOneRowPerStatement(bool on) {
-    oneRowPerStatementFlag() = on;
+    oneRowPerStatement_ = on;
 }
-
-bool RowInserter::oneRowPerStatement() {
-    return oneRowPerStatementFlag();
-}
-
-namespace {
-bool& jsonRowsFlag() {
-    static bool allowed = true;
-    return allowed;
-}
-} // namespace
 
 void RowInserter::setJsonRowsAllowed(bool allowed) {
-    jsonRowsFlag() = allowed;
-}
-
-bool RowInserter::jsonRowsAllowed() {
-    return jsonRowsFlag();
+    jsonRowsAllowed_ = allowed;
 }
 
 RowInserter::RowInserter(QSqlDatabase db, QString table, const QStringList& columns,

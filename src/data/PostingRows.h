@@ -85,11 +85,11 @@ public:
     // statement prepared once and run per row): the baseline the benchmarks
     // time the multi-row inserts against. Off unless a benchmark turns it on.
     static void setOneRowPerStatement(bool on);
-    static bool oneRowPerStatement();
+    static bool oneRowPerStatement() { return oneRowPerStatement_; }
     // Whether inserters made from now on may send rows as JSON (on unless a
     // test or benchmark turns it off to see the VALUES lists).
     static void setJsonRowsAllowed(bool allowed);
-    static bool jsonRowsAllowed();
+    static bool jsonRowsAllowed() { return jsonRowsAllowed_; }
     // True when this inserter sends its rows as JSON.
     bool sendsJsonRows() const { return json_; }
 
@@ -132,6 +132,8 @@ private:
     QVariant lastInsertId_;
     QString lastSql_;
     QString* sink_ = nullptr;
+    static inline bool oneRowPerStatement_ = false;
+    static inline bool jsonRowsAllowed_ = true;
     int statements_ = 0;
     int rowsSent_ = 0;
 };
