@@ -1,14 +1,14 @@
 // Posting Plant 2 goods receipts of many dockets (1,000 by default: three
-// lines each, sand, stone 3/4 and stone 3/8) on the private MariaDB, through
-// the real screen: the pull with the real batch picker and the all-or-nothing
-// save. In one run:
+// lines each, sand, stone 3/4 and stone 3/8) on the private MariaDB: the pull
+// of the real screen with the real batch picker, and the all-or-nothing save
+// (ReceiptSave) of the request the screen gathers. In one run:
 //
 //  * the pull of 1,000 and of five times as many dockets (it must grow
 //    linearly);
-//  * the save, from the command to its success message, with the statements
-//    and round trips each database's session counted by the server itself
-//    (SHOW SESSION STATUS); the screen then reloads itself as on opening
-//    (its numbers and default orders), timed and counted apart;
+//  * the save, with the statements and round trips each database's session
+//    counted by the server itself (SHOW SESSION STATUS); the screen then
+//    reloads itself as after a save (its numbers and default orders), timed
+//    and counted apart;
 //  * the same save with the row inserter in its one-row-per-statement mode,
 //    run for real on dockets of its own: the baseline;
 //  * the save through a latency relay (bench/LatencyRelay.h) in front of all
@@ -26,6 +26,7 @@
 #include "data/Sql.h"
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/ReceiptBatchPicker.h"
+#include "receipt/ReceiptSave.h"
 #include "receipt/ReceiptTab.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
@@ -83,10 +84,14 @@ void makeDockets(QSqlDatabase plant, int set, int dockets) {
 
 // One receipt through a fresh data module (connected wherever the settings
 // point) and a fresh screen: the pull of the set's dockets and, unless
-// pullOnly, the save.
-PostingRun receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnly, bool perRow,
-                   const LatencyRelay* relay) {
-    PostingRun run;
+// pullOnly, the save of what the screen then holds and the screen's reload.
+// With the time the screen takes to gather the save's request.
+struct Run : PostingRun {
+    double requestMs = 0;
+};
+
+Run receipt(int set, int dockets, bool pullOnly, bool perRow, const LatencyRelay* relay) {
+    Run run;
     zm::DataModule module;
     zm::dataModule = &module;
     module.openReportDatabase();
@@ -116,17 +121,35 @@ PostingRun receipt(AnsweringDialogs& dialogs, int set, int dockets, bool pullOnl
         fail(QString("the pull built %1 lines of %2").arg(run.lines).arg(3 * dockets));
 
     if (!pullOnly) {
-        dialogs.texts.clear();
-        measureSave(run,
-                    {module.plantConnection.database(), module.erpConnection.database(),
-                     module.reportConnection.database()},
-                    perRow, relay, [&] { form->save(); },
-                    {&dialogs, QString::fromUtf8("บันทึกสำเร็จ")});
-        if (!dialogs.texts.contains(QString::fromUtf8("บันทึกสำเร็จ")))
-            fail("the save did not succeed");
-    } else {
-        form->close();
+        const QList<QSqlDatabase> dbs{module.plantConnection.database(),
+                                      module.erpConnection.database(),
+                                      module.reportConnection.database()};
+        t.restart();
+        const zm::ReceiptSaveRequest request = form->saveRequest();
+        run.requestMs = milliseconds(t);
+        zm::ReceiptSave save(zm::Plant2ReceiptWindow::plantConfig());
+        zm::ReceiptSaveResult result;
+        measureSave(run, dbs, perRow, relay, [&] {
+            try {
+                result = save.run(request);
+            } catch (const std::exception& e) {
+                fail(QString("save failed: ") + e.what());
+            }
+        });
+        if (result.lines != run.lines || result.invoices != 3)
+            fail(QString("the save wrote %1 lines and %2 invoices of %3 lines")
+                     .arg(result.lines)
+                     .arg(result.invoices)
+                     .arg(run.lines));
+        // What the screen does after a save before it closes.
+        const long long relayBefore = relay ? relay->roundTrips() : 0;
+        t.restart();
+        form->loadDefaults();
+        run.afterMs = milliseconds(t);
+        if (relay)
+            run.afterRelayRoundTrips = relay->roundTrips() - relayBefore;
     }
+    form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     zm::dataModule = nullptr;
     return run;
@@ -175,18 +198,19 @@ int main(int argc, char** argv) {
     }
 
     // The pulls first, the small one before the large one, in the same run.
-    const PostingRun loop = receipt(dialogs, Loopback, dockets, false, false, nullptr);
-    const PostingRun big = receipt(dialogs, Many, many, true, false, nullptr);
-    const PostingRun perRow = receipt(dialogs, PerRow, dockets, false, true, nullptr);
-    PostingRun relayed[3];
+    const Run loop = receipt(Loopback, dockets, false, false, nullptr);
+    const Run big = receipt(Many, many, true, false, nullptr);
+    const Run perRow = receipt(PerRow, dockets, false, true, nullptr);
+    Run relayed[3];
     postThroughRelays<LatencyRelay>(databases, relayed, [&](int i, const LatencyRelay* relay) {
-        return receipt(dialogs, Relay0 + i, dockets, false, false, relay);
+        return receipt(Relay0 + i, dockets, false, false, relay);
     });
 
     std::printf("Plant 2 goods receipt of %d dockets (%d lines), loopback MariaDB\n", dockets,
                 loop.lines);
     printSaveCounts(loop, perRow, true);
     printPostingTimes(loop, perRow, big, dockets, many, relayed);
+    std::printf("%-44s %10.1f\n", "the screen's request of the save (ms)", loop.requestMs);
 
     const bool allMet =
         postingGoals("receipt", dockets, many, loop, big, relayed[2],

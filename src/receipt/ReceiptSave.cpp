@@ -1,51 +1,122 @@
-// The save of a receipt screen: every row of the receipt goes to the working
-// table and the ERP in one transaction on each database, or nothing does.
-#include "receipt/ReceiptWindow.h"
+// The save of a receipt: every row of the receipt goes to the working table
+// and the ERP in one transaction on each database, or nothing does.
+#include "receipt/ReceiptSave.h"
 
 #include "core/DateTexts.h"
+#include "core/DocNumbers.h"
 #include "core/KeyList.h"
 #include "data/DataModule.h"
-#include "data/Posting.h"
 #include "data/PostingRows.h"
-#include "receipt/ReceiptTab.h"
-#include "ui/BusyPointer.h"
-#include "ui/DataGrid.h"
-#include "ui/Dialogs.h"
-#include "ui/GridModel.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace zm {
 
-namespace {
+const QStringList& receiptLineFields() {
+    static const QStringList fields = {"id",
+                                       "plant_id",
+                                       "DocketNum",
+                                       "ItemName",
+                                       "ItemCode",
+                                       "GRDocNo",
+                                       "Qty",
+                                       "UnitCode",
+                                       "Price",
+                                       "Amount",
+                                       "MyDescription",
+                                       "FinisGoodRef",
+                                       "PODocNo",
+                                       "DocDate",
+                                       "UnitName",
+                                       "Price_before_vat",
+                                       "Price_after_vat",
+                                       "Apcode",
+                                       "TaxAmount",
+                                       "WHCode",
+                                       "SHCode",
+                                       "UnitPrice",
+                                       "Before_RemainQty",
+                                       "After_RemainQty",
+                                       "Amount_before_vat",
+                                       "Amount_after_vat",
+                                       "MixDesign",
+                                       "DiscountWord",
+                                       "DiscountAmount",
+                                       "LoadTime",
+                                       "DocketKey"};
+    return fields;
+}
 
-// A save that is refused rather than failed: shown as a warning.
-class ReceiptRefusal : public PostingError {
-public:
-    explicit ReceiptRefusal(const QString& text) : PostingError(text, false) {}
-};
+const QStringList& receiptDecimalFields() {
+    static const QStringList fields = {"Qty",
+                                       "Price",
+                                       "Amount",
+                                       "Price_before_vat",
+                                       "Price_after_vat",
+                                       "TaxAmount",
+                                       "UnitPrice",
+                                       "Before_RemainQty",
+                                       "After_RemainQty",
+                                       "Amount_before_vat",
+                                       "Amount_after_vat",
+                                       "DiscountAmount"};
+    return fields;
+}
+
+QString stoneDocNumber(const QString& sandNumber, int tab) {
+    QString error;
+    const auto number = followingDocNo(sandNumber, tab, &error);
+    if (!number)
+        throw std::runtime_error(error.toStdString());
+    return *number;
+}
+
+namespace {
 
 const QString kCurrentTimestamp = QStringLiteral("CURRENT_TIMESTAMP");
 const QString kRobot = QStringLiteral("Robot");
 const QString kBookCode = QStringLiteral("01");
 
+using Lines = QVector<QVariantList>;
+
+// The position of a field in a line's values.
+int fieldAt(const char* field) {
+    static const QHash<QString, int> positions = [] {
+        QHash<QString, int> p;
+        const QStringList& fields = receiptLineFields();
+        for (int i = 0; i < fields.size(); ++i)
+            p.insert(fields[i], i);
+        return p;
+    }();
+    return positions.value(QString::fromLatin1(field), -1);
+}
+
+// A line's value; nothing for a line or field it does not have.
+QVariant value(const Lines& lines, int row, int field) {
+    return lines.value(row).value(field);
+}
+QVariant value(const Lines& lines, int row, const char* field) {
+    return value(lines, row, fieldAt(field));
+}
+
 QString dateTimeText(const QVariant& date) {
     return formatSqlDate(date.toDate()) + " 00:00:00";
 }
 
-// A model value as the parameter of a text column: empty text stays empty
+// A line value as the parameter of a text column: empty text stays empty
 // text and is not written as NULL.
 QVariant text(const QVariant& value) {
     const QString s = value.toString();
     return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s);
 }
 
-// A model value as the parameter of a DECIMAL column: the Money text.
-QVariant decimal(const GridModel* lines, int row, const char* field) {
-    return Money::fromVariant(lines->value(row, field)).toVariant();
+// A line value as the parameter of a DECIMAL column: the Money text.
+QVariant decimal(const QVariant& value) {
+    return Money::fromVariant(value).toVariant();
 }
 
 // A document number as the ERP compares it: ignoring case and trailing blanks.
@@ -56,10 +127,11 @@ QString comparableDocNo(const QString& number) {
     return n.toCaseFolded();
 }
 
-Money tabTax(const GridModel* lines) {
+Money tabTax(const Lines& lines) {
+    const int tax = fieldAt("TaxAmount");
     Money sum;
-    for (int r = 0; r < lines->rowCount(); ++r)
-        sum += Money::fromVariant(lines->value(r, "TaxAmount"));
+    for (int r = 0; r < lines.size(); ++r)
+        sum += Money::fromVariant(value(lines, r, tax));
     return sum;
 }
 
@@ -74,13 +146,13 @@ struct OrderLineUse {
 // The PO lines of a tab's receipt lines, in the order they were first used:
 // each line remembers the PO it was pulled against (PODocNo) and its item,
 // whatever PO the tab shows now.
-QList<OrderLineUse> orderLineUses(const GridModel* lines) {
+QList<OrderLineUse> orderLineUses(const Lines& lines) {
     QList<OrderLineUse> uses;
-    for (int r = 0; r < lines->rowCount(); ++r) {
-        const QString order = lines->value(r, "PODocNo").toString();
-        const QString item = lines->value(r, "ItemCode").toString();
-        const Money before = Money::fromVariant(lines->value(r, "Before_RemainQty"));
-        const Money after = Money::fromVariant(lines->value(r, "After_RemainQty"));
+    for (int r = 0; r < lines.size(); ++r) {
+        const QString order = value(lines, r, "PODocNo").toString();
+        const QString item = value(lines, r, "ItemCode").toString();
+        const Money before = Money::fromVariant(value(lines, r, "Before_RemainQty"));
+        const Money after = Money::fromVariant(value(lines, r, "After_RemainQty"));
         const Money consumed = before - Money::fromInt(after.roundToWhole());
         auto it = std::find_if(uses.begin(), uses.end(), [&](const OrderLineUse& u) {
             return u.orderNumber == order && u.itemCode == item;
@@ -95,25 +167,48 @@ QList<OrderLineUse> orderLineUses(const GridModel* lines) {
 
 } // namespace
 
-void ReceiptWindow::runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
-                            const std::function<void()>& body) {
+ReceiptSave::ReceiptSave(ReceiptPlantConfig plant) : plant_(std::move(plant)) {}
+
+ReceiptSaveResult ReceiptSave::run(const ReceiptSaveRequest& request) {
+    taken_ = {};
+    result_ = ReceiptSaveResult();
+    request_ = &request;
+    struct Forget {
+        const ReceiptSaveRequest*& request;
+        ~Forget() { request = nullptr; }
+    } forget{request_};
+    Posting posting(plant_.workingConnection(), dataModule->erpConnection);
+    takeDocNumbers(posting);
+    claimDockets(posting);
+    writeWorkingSets(posting);
+    writeInvoiceHeaders(posting);
+    writeInvoiceLines(posting);
+    writeJournalHeaders(posting);
+    writeJournalLines(posting);
+    writeStockRequests(posting);
+    markDocketsAndReduceOrders(posting);
+    posting.commit();
+    return result_;
+}
+
+void ReceiptSave::runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
+                          const std::function<void()>& body) {
     posting.step(
         [&](const QString& message) {
-            return config_.stepError(step, tab, message, sql ? *sql : QString());
+            return plant_.stepError(step, tab, message, sql ? *sql : QString());
         },
         body);
 }
 
-bool ReceiptWindow::stepTextNamesTab(ReceiptStep step) const {
-    const QString first =
-        config_.stepError(step, SandTab, QStringLiteral("m"), QStringLiteral("s"));
+bool ReceiptSave::stepTextNamesTab(ReceiptStep step) const {
+    const QString first = plant_.stepError(step, SandTab, QStringLiteral("m"), QStringLiteral("s"));
     for (int t = 1; t < kReceiptTabCount; ++t)
-        if (config_.stepError(step, t, QStringLiteral("m"), QStringLiteral("s")) != first)
+        if (plant_.stepError(step, t, QStringLiteral("m"), QStringLiteral("s")) != first)
             return true;
     return false;
 }
 
-void ReceiptWindow::insertTabRows(
+void ReceiptSave::insertTabRows(
     Posting& posting, QSqlDatabase db, ReceiptStep step, const QString& table,
     const QList<posting::InsertColumn>& columns,
     const std::function<void(int tab, posting::RowInserter&)>& addRows) {
@@ -127,7 +222,7 @@ void ReceiptWindow::insertTabRows(
     insert.setStatementSink(&sql);
     int last = -1;
     for (int t = 0; t < kReceiptTabCount; ++t) {
-        if (tabs_[t]->lineCount() == 0)
+        if (tab(t).lines.isEmpty())
             continue;
         last = t;
         runStep(posting, step, t, &sql, [&] {
@@ -140,77 +235,27 @@ void ReceiptWindow::insertTabRows(
         runStep(posting, step, last, &sql, [&] { insert.flush(); });
 }
 
-void ReceiptWindow::save() {
-    // Another save of this program still open: this one follows when it ended.
-    if (Posting::deferWhileOpen(this, [this] { save(); }))
-        return;
-    if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
-        return;
-    QString failure;
-    bool refused = false;
-    try {
-        BusyScope busy;
-        Posting posting(config_.workingConnection(), dataModule->erpConnection);
-        takeDocNumbers(posting);
-        claimDockets(posting);
-        writeWorkingSets(posting);
-        writeInvoiceHeaders(posting);
-        writeInvoiceLines(posting);
-        writeJournalHeaders(posting);
-        writeJournalLines(posting);
-        writeStockRequests(posting);
-        markDocketsAndReduceOrders(posting);
-        posting.commit();
-    } catch (const ReceiptRefusal& e) {
-        failure = e.message();
-        refused = true;
-    } catch (const PostingError& e) {
-        failure = e.message();
-        if (e.workingCommitted())
-            // The marks are stored and the ERP rows are not: say so plainly,
-            // so an administrator can release these dockets.
-            failure = commitGapText(e.message(),
-                                    QStringLiteral("งวดงาน ") + receiptDockets_.join(", ") +
-                                        QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP"));
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    }
-    if (!failure.isEmpty()) {
-        if (refused)
-            showWarning(failure);
-        else
-            showError(failure);
-        return;
-    }
-    showInfo(QStringLiteral("บันทึกสำเร็จ"));
-    loadDefaults();
-    close();
-}
-
 // The receipt's numbers are taken inside the save, so that two workstations
 // saving at the same moment get different ones: the sand number from the
-// ERP's number function under its lock, the stone numbers after it. The tabs
-// and their lines show and carry the numbers saved.
-void ReceiptWindow::takeDocNumbers(Posting& posting) {
+// ERP's number function under its lock, the stone numbers after it. Every
+// line of a tab carries its tab's number.
+void ReceiptSave::takeDocNumbers(Posting& posting) {
     posting.step(QString(), [&] {
-        tabs_[SandTab]->setDocNumber(posting.takeErpNumber("Get_GRDocno"));
-        deriveStoneDocNumber(StoneTab);
-        deriveStoneDocNumber(Stone2Tab);
+        taken_[SandTab] = posting.takeErpNumber("Get_GRDocno");
+        taken_[StoneTab] = stoneDocNumber(*taken_[SandTab], StoneTab);
+        taken_[Stone2Tab] = stoneDocNumber(*taken_[SandTab], Stone2Tab);
     });
-    for (ReceiptTab* tab : tabs_) {
-        GridModel* lines = tab->lines();
-        for (int r = 0; r < lines->rowCount(); ++r)
-            lines->setValue(r, "GRDocNo", tab->docNumber());
-    }
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        result_.docNumbers[t] = *taken_[t];
 }
 
 // Dockets that another workstation posted since the pull are refused before
 // anything is written; the locking read keeps the others' saves waiting on
 // these dockets until ours ends.
-void ReceiptWindow::claimDockets(Posting& posting) {
+void ReceiptSave::claimDockets(Posting& posting) {
     runStep(posting, ReceiptStep::Marks, SandTab, nullptr, [&] {
         const QStringList marked = posting::findMarkedKeys(
-            posting.workingDatabase(), config_.workingDialect(), config_.marks, receiptDockets_);
+            posting.workingDatabase(), plant_.workingDialect(), plant_.marks, request_->dockets);
         if (!marked.isEmpty())
             throw ReceiptRefusal(QStringLiteral("งวดงาน ") + marked.join(", ") +
                                  QStringLiteral(" ถูกบันทึกรับวัตถุดิบไปแล้วจากเครื่องอื่น "
@@ -218,36 +263,55 @@ void ReceiptWindow::claimDockets(Posting& posting) {
     });
 }
 
-void ReceiptWindow::writeWorkingSets(Posting& posting) {
+void ReceiptSave::writeWorkingSets(Posting& posting) {
     QList<posting::InsertColumn> columns;
-    QStringList fields;
-    for (const QString& f : ReceiptTab::lineFields()) {
-        if (f == "id" || f == "DocketKey" || (f == "plant_id" && !config_.writesPlantId))
+    QList<int> fields;
+    const QStringList& decimals = receiptDecimalFields();
+    // How each value is bound: a decimal, as it is (the dates), as text, or
+    // the tab's document number.
+    enum Kind { Decimal, AsIs, Text, DocNumber };
+    QList<Kind> kinds;
+    const QStringList& all = receiptLineFields();
+    for (int i = 0; i < all.size(); ++i) {
+        const QString& f = all[i];
+        if (f == "id" || f == "DocketKey" || (f == "plant_id" && !plant_.writesPlantId))
             continue;
-        fields << f;
-        columns << posting::InsertColumn(config_.lowerCaseColumns ? f.toLower() : f);
+        fields << i;
+        columns << posting::InsertColumn(plant_.lowerCaseColumns ? f.toLower() : f);
+        kinds << (f == "GRDocNo"                      ? DocNumber
+                  : decimals.contains(f)              ? Decimal
+                  : f == "LoadTime" || f == "DocDate" ? AsIs
+                                                      : Text);
     }
-    const QStringList decimals = ReceiptTab::decimalFields();
-    insertTabRows(posting, posting.workingDatabase(), ReceiptStep::WorkingSet, config_.workingTable,
+    insertTabRows(posting, posting.workingDatabase(), ReceiptStep::WorkingSet, plant_.workingTable,
                   columns, [&](int t, posting::RowInserter& insert) {
-                      const GridModel* lines = tabs_[t]->lines();
-                      for (int r = 0; r < lines->rowCount(); ++r) {
+                      const Lines& lines = tab(t).lines;
+                      for (int r = 0; r < lines.size(); ++r) {
                           QVariantList values;
-                          for (const QString& f : fields) {
-                              const QVariant v = lines->value(r, f);
-                              if (decimals.contains(f))
-                                  values << Money::fromVariant(v).toVariant();
-                              else if (f == "LoadTime" || f == "DocDate")
+                          for (int i = 0; i < fields.size(); ++i) {
+                              const QVariant v = value(lines, r, fields[i]);
+                              switch (kinds[i]) {
+                              case Decimal:
+                                  values << decimal(v);
+                                  break;
+                              case AsIs:
                                   values << v;
-                              else
+                                  break;
+                              case Text:
                                   values << text(v);
+                                  break;
+                              case DocNumber:
+                                  values << text(docNumber(t));
+                                  break;
+                              }
                           }
                           insert.addRow(values);
+                          ++result_.lines;
                       }
                   });
 }
 
-void ReceiptWindow::writeInvoiceHeaders(Posting& posting) {
+void ReceiptSave::writeInvoiceHeaders(Posting& posting) {
     // The values every header has are written as they are (program constants,
     // not data), so that a statement binds only what differs.
     const QList<posting::InsertColumn> columns = {"DocNo",
@@ -272,30 +336,29 @@ void ReceiptWindow::writeInvoiceHeaders(Posting& posting) {
                                                   {"IsCompleteSave", "1"},
                                                   {"GRIRBillStatus", "1"},
                                                   {"GLStartPosting", "1"}};
-    insertTabRows(
-        posting, posting.erpDatabase(), ReceiptStep::InvoiceHeader, "BCAPINVOICE", columns,
-        [&](int t, posting::RowInserter& insert) {
-            ReceiptTab* tab = tabs_[t];
-            const GridModel* lines = tab->lines();
-            const Money total = tab->grid()->footerValue("Amount");
-            const Money beforeVat = tab->grid()->footerValue("Amount_before_vat");
-            if (t == Stone2Tab && config_.secondStoneHeaderNeedsAmount && total <= Money())
-                return;
-            int cur = tab->currentLine();
-            if (cur < 0)
-                cur = lines->rowCount() - 1;
-            const QString docNumber =
-                t == SandTab ? lines->value(cur, "GRDocNo").toString() : tab->docNumber();
-            const QString docDate = dateTimeText(lines->value(cur, "DocDate"));
-            insert.addRow({docNumber, docDate, lines->value(cur, "Apcode").toString(), docDate,
-                           config_.linePrefix + lastDocketNumber_, total.toVariant(),
-                           beforeVat.toVariant(), beforeVat.toVariant(), tabTax(lines).toVariant(),
-                           total.toVariant(), total.toVariant(), total.toVariant(),
-                           total.toVariant(), QStringLiteral("GR"), kRobot});
-        });
+    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::InvoiceHeader, "BCAPINVOICE",
+                  columns, [&](int t, posting::RowInserter& insert) {
+                      const ReceiptSaveRequest::Tab& tab = this->tab(t);
+                      const Lines& lines = tab.lines;
+                      const Money total = tab.amount;
+                      const Money beforeVat = tab.amountBeforeVat;
+                      if (t == Stone2Tab && plant_.secondStoneHeaderNeedsAmount && total <= Money())
+                          return;
+                      int cur = tab.headerLine;
+                      if (cur < 0)
+                          cur = int(lines.size()) - 1;
+                      const QString docDate = dateTimeText(value(lines, cur, "DocDate"));
+                      insert.addRow({docNumber(t), docDate, value(lines, cur, "Apcode").toString(),
+                                     docDate, plant_.linePrefix + request_->lastDocketNumber,
+                                     total.toVariant(), beforeVat.toVariant(),
+                                     beforeVat.toVariant(), tabTax(lines).toVariant(),
+                                     total.toVariant(), total.toVariant(), total.toVariant(),
+                                     total.toVariant(), QStringLiteral("GR"), kRobot});
+                      ++result_.invoices;
+                  });
 }
 
-void ReceiptWindow::writeInvoiceLines(Posting& posting) {
+void ReceiptSave::writeInvoiceLines(Posting& posting) {
     // Program constants are written as they are, so that a statement binds
     // only what differs from line to line and holds more lines.
     const QList<posting::InsertColumn> columns = {{"BehindIndex", "1"},
@@ -340,30 +403,29 @@ void ReceiptWindow::writeInvoiceLines(Posting& posting) {
     const QString lotText = dmyText(today.addMonths(6516));
     insertTabRows(posting, posting.erpDatabase(), ReceiptStep::InvoiceLines, "BCAPINVOICESUB",
                   columns, [&](int t, posting::RowInserter& insert) {
-                      ReceiptTab* tab = tabs_[t];
-                      const GridModel* lines = tab->lines();
-                      const TabOrder& o = tab->order();
-                      for (int r = 0; r < lines->rowCount(); ++r) {
-                          const QVariant qty = decimal(lines, r, "Qty");
-                          const QVariant price = decimal(lines, r, "Price");
-                          const QVariant beforeVat = decimal(lines, r, "Amount_before_vat");
-                          insert.addRow({lines->value(r, "GRDocNo").toString(),
-                                         lines->value(r, "ItemCode").toString(),
-                                         dateTimeText(lines->value(r, "DocDate")),
-                                         lines->value(r, "Apcode").toString(),
-                                         lines->value(r, "ItemName").toString(),
-                                         config_.invoiceWarehouse,
-                                         config_.invoiceWarehouse,
+                      const Lines& lines = tab(t).lines;
+                      const TabOrder& o = tab(t).order;
+                      for (int r = 0; r < lines.size(); ++r) {
+                          const QVariant qty = decimal(value(lines, r, "Qty"));
+                          const QVariant price = decimal(value(lines, r, "Price"));
+                          const QVariant beforeVat = decimal(value(lines, r, "Amount_before_vat"));
+                          insert.addRow({docNumber(t),
+                                         value(lines, r, "ItemCode").toString(),
+                                         dateTimeText(value(lines, r, "DocDate")),
+                                         value(lines, r, "Apcode").toString(),
+                                         value(lines, r, "ItemName").toString(),
+                                         plant_.invoiceWarehouse,
+                                         plant_.invoiceWarehouse,
                                          qty,
                                          qty,
                                          qty,
-                                         decimal(lines, r, "UnitPrice"),
+                                         decimal(value(lines, r, "UnitPrice")),
                                          price,
                                          beforeVat,
                                          beforeVat,
                                          price,
                                          o.unitCode,
-                                         lines->value(r, "PODocNo").toString(),
+                                         value(lines, r, "PODocNo").toString(),
                                          o.categoryCode,
                                          o.groupCode,
                                          o.typeCode,
@@ -372,22 +434,22 @@ void ReceiptWindow::writeInvoiceLines(Posting& posting) {
                                          beforeVat,
                                          todayText,
                                          lotText,
-                                         text(lines->value(r, "DiscountWord")),
-                                         decimal(lines, r, "DiscountAmount"),
+                                         text(value(lines, r, "DiscountWord")),
+                                         decimal(value(lines, r, "DiscountAmount")),
                                          kRobot});
                       }
                   });
 }
 
-QSet<QString> ReceiptWindow::journalDocsHeld(Posting& posting, ReceiptStep step,
-                                             const QString& table) {
+QSet<QString> ReceiptSave::journalDocsHeld(Posting& posting, ReceiptStep step,
+                                           const QString& table) {
     // One question for every tab's document number.
     QSet<QString> held;
     QStringList numbers;
     int first = -1;
     for (int t = 0; t < kReceiptTabCount; ++t)
-        if (tabs_[t]->lineCount() > 0) {
-            numbers << tabs_[t]->docNumber();
+        if (!tab(t).lines.isEmpty()) {
+            numbers << docNumber(t);
             if (first < 0)
                 first = t;
         }
@@ -405,7 +467,7 @@ QSet<QString> ReceiptWindow::journalDocsHeld(Posting& posting, ReceiptStep step,
     return held;
 }
 
-void ReceiptWindow::writeJournalHeaders(Posting& posting) {
+void ReceiptSave::writeJournalHeaders(Posting& posting) {
     const QList<posting::InsertColumn> columns = {
         "BookCode",      "DocNo",       "DocDate",
         "Amount",        "FAmount",     "FExchangeRate",
@@ -416,36 +478,37 @@ void ReceiptWindow::writeJournalHeaders(Posting& posting) {
     // The journals the ERP holds already, and those this save writes: a tab
     // whose number either holds is passed over.
     QSet<QString> held;
-    if (config_.skipExistingJournal)
+    if (plant_.skipExistingJournal)
         held = journalDocsHeld(posting, ReceiptStep::JournalHeader, "bctrans");
     QString sql;
     // One row a statement, prepared once for every tab.
     posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns, 1);
     insert.setStatementSink(&sql);
     for (int t = 0; t < kReceiptTabCount; ++t) {
-        ReceiptTab* tab = tabs_[t];
-        if (tab->lineCount() == 0)
+        const ReceiptSaveRequest::Tab& tab = this->tab(t);
+        if (tab.lines.isEmpty())
             continue;
-        if (config_.skipExistingJournal) {
-            const QString doc = comparableDocNo(tab->docNumber());
+        if (plant_.skipExistingJournal) {
+            const QString doc = comparableDocNo(docNumber(t));
             if (held.contains(doc))
                 continue;
             held.insert(doc);
         }
-        const Money v = tab->grid()->footerValue("Amount_before_vat");
+        const Money v = tab.amountBeforeVat;
         runStep(posting, ReceiptStep::JournalHeader, t, &sql, [&] {
-            insert.addRow({kBookCode, tab->docNumber(), formatSqlDate(tab->docDate()),
-                           v.toVariant(), v.toVariant(), 1, 2, 1, 0,
-                           QStringLiteral("รับสินค้าจากการซื้อ  ") + tab->supplierName(), 0, 0, 0, 0, 0,
-                           0, kRobot});
+            insert.addRow({kBookCode, docNumber(t), formatSqlDate(tab.docDate), v.toVariant(),
+                           v.toVariant(), 1, 2, 1, 0,
+                           QStringLiteral("รับสินค้าจากการซื้อ  ") + tab.supplierName, 0, 0, 0, 0, 0, 0,
+                           kRobot});
             insert.flush();
         });
+        ++result_.journals;
     }
 }
 
-void ReceiptWindow::writeJournalLines(Posting& posting) {
-    QString debitAccount = config_.fixedDebitAccount;
-    QString creditAccount = config_.fixedCreditAccount;
+void ReceiptSave::writeJournalLines(Posting& posting) {
+    QString debitAccount = plant_.fixedDebitAccount;
+    QString creditAccount = plant_.fixedCreditAccount;
     runStep(posting, ReceiptStep::JournalAccounts, SandTab, nullptr, [&] {
         const Dialect report = dataModule->reportDialect();
         QSqlQuery q = runSql(dataModule->reportConnection,
@@ -462,38 +525,38 @@ void ReceiptWindow::writeJournalLines(Posting& posting) {
         "Credit",     "FDebit",   "FCredit",     "Source",         "IsManualKey", "IsCancel",
         "IsConfirm",  "IsExport", "Participant", "Participantname"};
     QSet<QString> held;
-    if (config_.skipExistingJournal)
+    if (plant_.skipExistingJournal)
         held = journalDocsHeld(posting, ReceiptStep::JournalDebit, "bctranssub");
     // Where the error texts do not tell the rows apart, every tab's two rows
     // go in one statement; else each row has its own, for its text.
     const bool rowByRow = stepTextNamesTab(ReceiptStep::JournalDebit) ||
                           stepTextNamesTab(ReceiptStep::JournalCredit) ||
-                          config_.stepError(ReceiptStep::JournalDebit, SandTab, "m", "s") !=
-                              config_.stepError(ReceiptStep::JournalCredit, SandTab, "m", "s");
+                          plant_.stepError(ReceiptStep::JournalDebit, SandTab, "m", "s") !=
+                              plant_.stepError(ReceiptStep::JournalCredit, SandTab, "m", "s");
     QString sql;
     posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns,
                                 rowByRow ? 1 : posting::RowInserter::kAllThatFit);
     insert.setStatementSink(&sql);
     int last = -1;
     for (int t = 0; t < kReceiptTabCount; ++t) {
-        ReceiptTab* tab = tabs_[t];
-        if (tab->lineCount() == 0)
+        const ReceiptSaveRequest::Tab& tab = this->tab(t);
+        if (tab.lines.isEmpty())
             continue;
-        if (config_.skipExistingJournal) {
-            const QString doc = comparableDocNo(tab->docNumber());
+        if (plant_.skipExistingJournal) {
+            const QString doc = comparableDocNo(docNumber(t));
             if (held.contains(doc))
                 continue;
             held.insert(doc);
         }
-        const Money v = tab->grid()->footerValue("Amount_before_vat");
-        const QString docDate = formatSqlDate(tab->docDate());
+        const Money v = tab.amountBeforeVat;
+        const QString docDate = formatSqlDate(tab.docDate);
         auto row = [&](ReceiptStep step, const char* line, const QString& account, Money debit,
                        Money credit) {
             runStep(posting, step, t, &sql, [&] {
-                insert.addRow({QString::fromLatin1(line), kBookCode, docDate, tab->docNumber(),
-                               account, debit.toVariant(), credit.toVariant(), debit.toVariant(),
-                               credit.toVariant(), 2, 0, 0, 0, 0, tab->supplierCode(),
-                               tab->supplierName()});
+                insert.addRow({QString::fromLatin1(line), kBookCode, docDate, docNumber(t), account,
+                               debit.toVariant(), credit.toVariant(), debit.toVariant(),
+                               credit.toVariant(), 2, 0, 0, 0, 0, tab.supplierCode,
+                               tab.supplierName});
                 if (rowByRow)
                     insert.flush();
             });
@@ -506,7 +569,7 @@ void ReceiptWindow::writeJournalLines(Posting& posting) {
         runStep(posting, ReceiptStep::JournalDebit, last, &sql, [&] { insert.flush(); });
 }
 
-void ReceiptWindow::writeStockRequests(Posting& posting) {
+void ReceiptSave::writeStockRequests(Posting& posting) {
     const QList<posting::InsertColumn> columns = {"ItemCode",
                                                   "DocDate",
                                                   {"ProcessFlag", "1"},
@@ -517,23 +580,23 @@ void ReceiptWindow::writeStockRequests(Posting& posting) {
                                                   {"CreateDateTime", kCurrentTimestamp}};
     insertTabRows(posting, posting.erpDatabase(), ReceiptStep::StockRequests, "processstock",
                   columns, [&](int t, posting::RowInserter& insert) {
-                      const GridModel* lines = tabs_[t]->lines();
-                      for (int r = 0; r < lines->rowCount(); ++r)
-                          insert.addRow({lines->value(r, "ItemCode").toString(),
-                                         dateTimeText(lines->value(r, "DocDate"))});
+                      const Lines& lines = tab(t).lines;
+                      for (int r = 0; r < lines.size(); ++r)
+                          insert.addRow({value(lines, r, "ItemCode").toString(),
+                                         dateTimeText(value(lines, r, "DocDate"))});
                   });
 }
 
-void ReceiptWindow::markDocketsAndReduceOrders(Posting& posting) {
+void ReceiptSave::markDocketsAndReduceOrders(Posting& posting) {
     runStep(posting, ReceiptStep::Marks, SandTab, nullptr,
-            [&] { posting::setMarks(posting.workingDatabase(), config_.marks, receiptDockets_); });
+            [&] { posting::setMarks(posting.workingDatabase(), plant_.marks, request_->dockets); });
     // Each order line is reduced from what the ERP holds now, so a receipt
     // posted meanwhile at another workstation is not overwritten; every
     // tab's lines are read in one locking statement and written in one.
     QList<posting::RemainingUse> uses;
     QList<int> tabOfUse;
     for (int t = 0; t < kReceiptTabCount; ++t)
-        for (const OrderLineUse& use : orderLineUses(tabs_[t]->lines())) {
+        for (const OrderLineUse& use : orderLineUses(tab(t).lines)) {
             uses.append({{use.orderNumber, use.itemCode}, use.consumed});
             tabOfUse << t;
         }
@@ -548,7 +611,8 @@ void ReceiptWindow::markDocketsAndReduceOrders(Posting& posting) {
     // The first line that does not fit tells its tab's warning.
     for (int i = 0; i < results.size(); ++i)
         if (results[i].refused)
-            throw ReceiptRefusal(config_.tabs[tabOfUse[i]].overPoWarning);
+            throw ReceiptRefusal(plant_.tabs[tabOfUse[i]].overPoWarning);
+    result_.orderLines = int(uses.size());
 }
 
 } // namespace zm

@@ -1,6 +1,7 @@
 #include "receipt/ReceiptTab.h"
 
 #include "core/NumberFormat.h"
+#include "receipt/ReceiptSave.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 
@@ -34,55 +35,6 @@ QString ReceiptTab::objectNameFor(const char* control) const {
             ? 3
             : 0;
     return c.left(split) + config_.name + c.mid(split);
-}
-
-QStringList ReceiptTab::lineFields() {
-    return {"id",
-            "plant_id",
-            "DocketNum",
-            "ItemName",
-            "ItemCode",
-            "GRDocNo",
-            "Qty",
-            "UnitCode",
-            "Price",
-            "Amount",
-            "MyDescription",
-            "FinisGoodRef",
-            "PODocNo",
-            "DocDate",
-            "UnitName",
-            "Price_before_vat",
-            "Price_after_vat",
-            "Apcode",
-            "TaxAmount",
-            "WHCode",
-            "SHCode",
-            "UnitPrice",
-            "Before_RemainQty",
-            "After_RemainQty",
-            "Amount_before_vat",
-            "Amount_after_vat",
-            "MixDesign",
-            "DiscountWord",
-            "DiscountAmount",
-            "LoadTime",
-            "DocketKey"};
-}
-
-QStringList ReceiptTab::decimalFields() {
-    return {"Qty",
-            "Price",
-            "Amount",
-            "Price_before_vat",
-            "Price_after_vat",
-            "TaxAmount",
-            "UnitPrice",
-            "Before_RemainQty",
-            "After_RemainQty",
-            "Amount_before_vat",
-            "Amount_after_vat",
-            "DiscountAmount"};
 }
 
 ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
@@ -172,8 +124,8 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     grid_ = new DataGrid(this);
     grid_->setObjectName("Grid" + config_.name);
     QList<QMetaType> types;
-    const QStringList fields = lineFields();
-    const QStringList numbers = decimalFields();
+    const QStringList& fields = receiptLineFields();
+    const QStringList& numbers = receiptDecimalFields();
     for (const QString& f : fields)
         types << (numbers.contains(f) ? GridModel::decimalType() : QMetaType::fromType<QString>());
     grid_->model()->setFields(fields, types);

@@ -71,16 +71,11 @@ public:
 
     // --- working set ---------------------------------------------------------
     DataGrid* grid() const { return grid_; }
+    // The receipt lines, with the fields of receiptLineFields() (ReceiptSave.h).
     GridModel* lines() const;
     int lineCount() const;
     // The line focused in the grid (after a pull the one added last), -1 for none.
     int currentLine() const;
-    // The working set's fields: the working table's columns (Plant 2
-    // spelling) and the docket key the line came from.
-    static QStringList lineFields();
-    // The line fields that hold amounts: decimals in the grid and in the
-    // working table.
-    static QStringList decimalFields();
 
     QPushButton* refreshButton() const { return refreshButton_; }
     QPushButton* supplierButton() const { return supplierButton_; }

@@ -1,9 +1,9 @@
 #include "receipt/ReceiptWindow.h"
 
-#include "core/DocNumbers.h"
 #include "core/KeyList.h"
 #include "core/ReceiptLineAmounts.h"
 #include "data/DataModule.h"
+#include "data/Posting.h"
 #include "data/Settings.h"
 #include "receipt/PurchaseOrderPicker.h"
 #include "receipt/ReceiptBatchPicker.h"
@@ -99,11 +99,7 @@ void ReceiptWindow::loadUnits() {
 }
 
 void ReceiptWindow::deriveStoneDocNumber(int tab) {
-    QString error;
-    const auto number = followingDocNo(tabs_[SandTab]->docNumber(), tab, &error);
-    if (!number)
-        throw std::runtime_error(error.toStdString());
-    tabs_[tab]->setDocNumber(*number);
+    tabs_[tab]->setDocNumber(stoneDocNumber(tabs_[SandTab]->docNumber(), tab));
 }
 
 void ReceiptWindow::loadDefaults() {
@@ -393,6 +389,89 @@ bool ReceiptWindow::buildLines(int t) {
     if (!complete)
         showWarning(tc.overPoWarning);
     return complete;
+}
+
+// --- the save ------------------------------------------------------------
+
+ReceiptSaveRequest ReceiptWindow::saveRequest() const {
+    ReceiptSaveRequest request;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        const ReceiptTab* tab = tabs_[t];
+        ReceiptSaveRequest::Tab& r = request.tabs[t];
+        const GridModel* lines = tab->lines();
+        r.lines.reserve(lines->rowCount());
+        for (int i = 0; i < lines->rowCount(); ++i)
+            r.lines << lines->row(i);
+        r.headerLine = tab->currentLine();
+        // What the footer shows, as it counts them.
+        r.amount = tab->grid()->footerValue("Amount");
+        r.amountBeforeVat = tab->grid()->footerValue("Amount_before_vat");
+        r.docDate = tab->docDate();
+        r.supplierCode = tab->supplierCode();
+        r.supplierName = tab->supplierName();
+        r.order = tab->order();
+    }
+    request.dockets = receiptDockets_;
+    request.lastDocketNumber = lastDocketNumber_;
+    return request;
+}
+
+void ReceiptWindow::showTakenNumbers(
+    const std::array<std::optional<QString>, kReceiptTabCount>& numbers) {
+    bool all = true;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        if (numbers[t])
+            tabs_[t]->setDocNumber(*numbers[t]);
+        else
+            all = false;
+    }
+    if (!all)
+        return;
+    for (ReceiptTab* tab : tabs_) {
+        GridModel* lines = tab->lines();
+        for (int r = 0; r < lines->rowCount(); ++r)
+            lines->setValue(r, "GRDocNo", tab->docNumber());
+    }
+}
+
+void ReceiptWindow::save() {
+    // Another save of this program still open: this one follows when it ended.
+    if (Posting::deferWhileOpen(this, [this] { save(); }))
+        return;
+    if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
+        return;
+    ReceiptSave receiptSave(config_);
+    QString failure;
+    bool refused = false;
+    try {
+        BusyScope busy;
+        receiptSave.run(saveRequest());
+    } catch (const ReceiptRefusal& e) {
+        failure = e.message();
+        refused = true;
+    } catch (const PostingError& e) {
+        failure = e.message();
+        if (e.workingCommitted())
+            // The marks are stored and the ERP rows are not: say so plainly,
+            // so an administrator can release these dockets.
+            failure = commitGapText(e.message(),
+                                    QStringLiteral("งวดงาน ") + receiptDockets_.join(", ") +
+                                        QStringLiteral(" ถูกบันทึกว่ารับวัตถุดิบแล้ว แต่ไม่มีเอกสารใน ERP"));
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    // The tabs and their lines show the numbers taken, also after a failure.
+    showTakenNumbers(receiptSave.takenNumbers());
+    if (!failure.isEmpty()) {
+        if (refused)
+            showWarning(failure);
+        else
+            showError(failure);
+        return;
+    }
+    showInfo(QStringLiteral("บันทึกสำเร็จ"));
+    loadDefaults();
+    close();
 }
 
 } // namespace zm

@@ -12,10 +12,8 @@
 // order lines, all or nothing.
 
 #include "receipt/ReceiptPlantConfig.h"
+#include "receipt/ReceiptSave.h"
 
-#include <QSqlDatabase>
-
-#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -24,7 +22,7 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
+#include <optional>
 
 class QPushButton;
 class QTabWidget;
@@ -32,7 +30,6 @@ class QTabWidget;
 namespace zm {
 
 class HeaderStrip;
-class Posting;
 class ReceiptTab;
 
 class ReceiptWindow : public QWidget {
@@ -50,8 +47,12 @@ public:
     // The pull ("ดึงข้อมูลการผลิด"): the batch picker, then the tabs' lines
     // of the dockets picked.
     void pullDockets();
-    // The save ("บันทึก").
+    // The save ("บันทึก"): asks, then runs the receipt's save (ReceiptSave)
+    // on saveRequest() and shows how it ended.
     void save();
+    // The receipt as the save takes it: every tab's lines, totals, date,
+    // supplier and order, and the dockets to mark.
+    ReceiptSaveRequest saveRequest() const;
     // A tab's refresh button beside its document number.
     void refreshDocNumber(int tab);
     // A tab's supplier-picker button.
@@ -84,36 +85,9 @@ private:
     bool holdsDocket(const QString& key) const;
     void addReceiptDocket(const QString& key);
 
-    // The save's steps, each inside the posting's transactions (ReceiptSave.cpp).
-    // The sand and both stone numbers, from the ERP at save time.
-    void takeDocNumbers(Posting& posting);
-    // Refuses dockets another workstation posted since the pull.
-    void claimDockets(Posting& posting);
-    // The lines into the plant's working table.
-    void writeWorkingSets(Posting& posting);
-    // One ERP AP invoice per tab with lines (BCAPINVOICE) ...
-    void writeInvoiceHeaders(Posting& posting);
-    // ... and its lines (BCAPINVOICESUB).
-    void writeInvoiceLines(Posting& posting);
-    // The journal of each invoice: header (bctrans), debit and credit (bctranssub).
-    void writeJournalHeaders(Posting& posting);
-    void writeJournalLines(Posting& posting);
-    // One stock-processing request per line (processstock).
-    void writeStockRequests(Posting& posting);
-    // Marks the dockets posted and reduces the order lines.
-    void markDocketsAndReduceOrders(Posting& posting);
-    void runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
-                 const std::function<void()>& body);
-    // Whether a step's error text differs from tab to tab.
-    bool stepTextNamesTab(ReceiptStep step) const;
-    // Every tab's rows of one table through one inserter (addRows adds a
-    // tab's rows); see ReceiptSave.cpp.
-    void insertTabRows(Posting& posting, QSqlDatabase db, ReceiptStep step, const QString& table,
-                       const QList<posting::InsertColumn>& columns,
-                       const std::function<void(int tab, posting::RowInserter&)>& addRows);
-    // The tabs' document numbers that table already holds as journals
-    // (compared as the ERP compares them), with one statement.
-    QSet<QString> journalDocsHeld(Posting& posting, ReceiptStep step, const QString& table);
+    // Shows the numbers a save took on the tabs, and once all three are
+    // taken on every line, as the save used them.
+    void showTakenNumbers(const std::array<std::optional<QString>, kReceiptTabCount>& numbers);
 
     ReceiptPlantConfig config_;
     HeaderStrip* header_;

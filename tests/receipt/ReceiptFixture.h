@@ -9,6 +9,7 @@
 
 #include "core/DateTexts.h"
 #include "receipt/ReceiptBatchPicker.h"
+#include "receipt/ReceiptSave.h"
 #include "receipt/ReceiptTab.h"
 #include "receipt/ReceiptWindow.h"
 #include "ui/BusyPointer.h"
@@ -277,6 +278,13 @@ protected:
             dialogs->expect(kind, text);
         click(child(form, "BtnSave"));
         dialogs->expectDone();
+    }
+
+    // The save of what a screen holds, called as a benchmark calls it: the
+    // request the screen gathers, run by its plant's save, with no box.
+    template <class Form> static zm::ReceiptSaveResult runSave(Form* form) {
+        zm::ReceiptSave save(Form::plantConfig());
+        return save.run(form->saveRequest());
     }
 
     static QString lineValue(zm::ReceiptWindow* form, int tab, int line, const char* field) {

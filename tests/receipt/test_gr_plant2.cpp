@@ -392,7 +392,13 @@ TEST_F(Plant2Receipt,
                                    {"01", stoneDoc, 2, line, account});
         auto* form = open();
         pull(form, {"DV0000001"});
-        save(form);
+        const zm::ReceiptSaveResult saved = runSave(form);
+        EXPECT_EQ(saved.docNumbers[SandTab], sandDoc);
+        EXPECT_EQ(saved.docNumbers[StoneTab], stoneDoc);
+        EXPECT_EQ(saved.lines, 3);
+        EXPECT_EQ(saved.invoices, 3);
+        EXPECT_EQ(saved.journals, 2) << "the stone document's journal is passed over";
+        EXPECT_EQ(saved.orderLines, 3);
         EXPECT_EQ(count(Db::Erp, "bctrans", "DocNo = ?", {stoneDoc}), 1);
         EXPECT_EQ(count(Db::Erp, "bctrans", "DocNo = ? and MyDescription = 'kept'", {stoneDoc}), 1);
         EXPECT_EQ(count(Db::Erp, "bctranssub", "DocNo = ?", {stoneDoc}), 2);
@@ -567,9 +573,15 @@ TEST_F(Plant2Receipt, TheRemainingQuantityIsReducedFromWhatTheErpHoldsAtTheSave)
         pull(form, {"DV0000001"});
         setRemain(kSandPO, "5550000003000", c.meanwhile);
         if (c.saved) {
-            save(form);
+            EXPECT_EQ(runSave(form).orderLines, 3);
         } else {
-            save(form, zm::MsgKind::Warning, u("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"));
+            QString refusal;
+            try {
+                runSave(form);
+            } catch (const zm::ReceiptRefusal& e) {
+                refusal = e.message();
+            }
+            EXPECT_EQ(refusal, u("ไม่สามารถบันทึกเกิน PO ได้(ทรายหยาบ)"));
             expectNothingPosted("GRItems", Db::Plant);
             EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave is not null"), 0);
             EXPECT_EQ(remain(kStonePO, "5550000003001"), "10000.0000");

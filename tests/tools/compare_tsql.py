@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""Compares two folders of recorded statements (build/tsql/*.json).
+
+    compare_tsql.py BEFORE_DIR AFTER_DIR
+
+Each file is one test program's list of distinct statement texts in the order
+they first ran. A change meant to leave the statements alone must leave every
+file the same: the same programs, the same statements, in the same order. For
+each file that differs this says which statements only one side has and, when
+both hold the same statements, the first place where their order differs.
+Exits 1 when anything differs.
+"""
+
+import json
+import sys
+from pathlib import Path
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def short(text, width=160):
+    one_line = " ".join(text.split())
+    return one_line if len(one_line) <= width else one_line[: width - 1] + "…"
+
+
+def compare(before_dir, after_dir):
+    before = {p.name: p for p in Path(before_dir).glob("*.json")}
+    after = {p.name: p for p in Path(after_dir).glob("*.json")}
+    differs = False
+    for name in sorted(before.keys() | after.keys()):
+        if name not in after or name not in before:
+            print(f"{name}: only in {before_dir if name in before else after_dir}")
+            differs = True
+            continue
+        old, new = load(before[name]), load(after[name])
+        if old == new:
+            print(f"{name}: same ({len(old)} statements)")
+            continue
+        differs = True
+        gone = [s for s in old if s not in set(new)]
+        added = [s for s in new if s not in set(old)]
+        print(f"{name}: differs ({len(old)} before, {len(new)} after)")
+        for s in gone:
+            print(f"  only before: {short(s)}")
+        for s in added:
+            print(f"  only after:  {short(s)}")
+        if not gone and not added:
+            i = next(i for i, (a, b) in enumerate(zip(old, new)) if a != b)
+            print(f"  same statements, order differs from #{i + 1}:")
+            print(f"    before: {short(old[i])}")
+            print(f"    after:  {short(new[i])}")
+    return differs
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[2].strip())
+        sys.exit(2)
+    sys.exit(1 if compare(sys.argv[1], sys.argv[2]) else 0)
