@@ -5,20 +5,25 @@
 
 Each file is one test program's list of distinct statement texts in the order
 they first ran. A change meant to leave the statements alone must leave every
-file the same: the same programs, the same statements, in the same order. For
+file the same: the same programs, the same statements, in the same order (the
+test databases' names, which carry the test process's id, are read alike). For
 each file that differs this says which statements only one side has and, when
 both hold the same statements, the first place where their order differs.
 Exits 1 when anything differs.
 """
 
 import json
+import re
 import sys
 from pathlib import Path
+
+# A test database's name carries its process: t1234_issue_test_issue_plant2_erp.
+TEST_DATABASE_PROCESS = re.compile(r"\bt\d+_(?=\w*?_(plant|erp|report)\b)")
 
 
 def load(path):
     with open(path, encoding="utf-8") as f:
-        return json.load(f)
+        return [TEST_DATABASE_PROCESS.sub("t<pid>_", s) for s in json.load(f)]
 
 
 def short(text, width=160):
