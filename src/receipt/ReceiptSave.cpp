@@ -9,6 +9,7 @@
 #include "data/PostingRows.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -173,10 +174,7 @@ ReceiptSaveResult ReceiptSave::run(const ReceiptSaveRequest& request) {
     taken_ = {};
     result_ = ReceiptSaveResult();
     request_ = &request;
-    struct Forget {
-        const ReceiptSaveRequest*& request;
-        ~Forget() { request = nullptr; }
-    } forget{request_};
+    const auto forget = qScopeGuard([this] { request_ = nullptr; });
     Posting posting(plant_.workingConnection(), dataModule->erpConnection);
     takeDocNumbers(posting);
     claimDockets(posting);

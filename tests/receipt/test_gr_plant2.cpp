@@ -507,6 +507,10 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
     };
     auto* form = open();
     pull(form, {"DV0000001"});
+    // The numbers are taken at the save, whatever the fields show: after a
+    // failed save the tabs show the ones taken.
+    for (const char* field : {"TxtSandDocno", "TxtStoneDocno", "TxtStone2Docno"})
+        child<QLineEdit>(form, field)->setText("GR0000-0000");
     QPointer<zm::Plant2ReceiptWindow> alive(form);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.breakIt.toStdString());
@@ -530,6 +534,9 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
         EXPECT_EQ(form->tab(SandTab)->lineCount(), 1);
         EXPECT_EQ(form->tab(StoneTab)->lineCount(), 1);
         EXPECT_EQ(form->tab(Stone2Tab)->lineCount(), 1);
+        EXPECT_EQ(form->tab(SandTab)->docNumber(), sandDoc);
+        EXPECT_EQ(form->tab(StoneTab)->docNumber(), stoneDoc);
+        EXPECT_EQ(form->tab(Stone2Tab)->docNumber(), stone2Doc);
         EXPECT_FALSE(zm::BusyPointer::isBusy());
     }
     // Repaired, the same lines save.
