@@ -82,14 +82,14 @@ void makeDockets(QSqlDatabase plant, int set, int dockets) {
     }
 }
 
-// One receipt through a fresh data module (connected wherever the settings
-// point) and a fresh screen: the pull of the set's dockets and, unless
-// pullOnly, the save of what the screen then holds and the screen's reload.
-// With the time the screen takes to gather the save's request.
+// A run, with the time the screen takes to gather the save's request.
 struct Run : PostingRun {
     double requestMs = 0;
 };
 
+// One receipt through a fresh data module (connected wherever the settings
+// point) and a fresh screen: the pull of the set's dockets and, unless
+// pullOnly, the save of what the screen then holds and the screen's reload.
 Run receipt(int set, int dockets, bool pullOnly, bool perRow, const LatencyRelay* relay) {
     Run run;
     zm::DataModule module;
