@@ -112,6 +112,14 @@ Values erpLine(const IssuePlant& plant, const IssueSaveRequest& r, const GridMod
     return v;
 }
 
+// Whether the ERP holds a requisition under number (compared as the ERP
+// compares its keys).
+bool requisitionHeld(QSqlDatabase erp, const QString& number) {
+    QSqlQuery q =
+        runSql(erp, "select count(*) from BCStkIssue2 where DocNo = :docno", {{":docno", number}});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
 } // namespace
 
 QString itemSummaryStatement() {
@@ -146,11 +154,32 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& request) {
     } catch (const std::exception& e) {
         throw PostingError(plant_.headErrorPrefix + errorText(e), false);
     }
-    // The requisition number is taken here, under the ERP's number lock, so
-    // that two workstations saving at the same moment get different numbers.
+    // The requisition number is settled here, under the ERP's number lock
+    // held to the end, so that two workstations saving at the same moment
+    // cannot both save one number.
     IssueSaveRequest r = request;
-    posting->step(plant_.erpHeadErrorPrefix,
-                  [&] { r.requisitionNumber = posting->takeErpNumber("Get_IKDocno"); });
+    takenNumber.clear();
+    erpOffer.clear();
+    posting->step(plant_.erpHeadErrorPrefix, [&] {
+        erpOffer = posting->takeErpNumber("Get_IKDocno");
+        if (r.requisitionNumber.isEmpty()) {
+            r.requisitionNumber = erpOffer;
+            return;
+        }
+        if (!requisitionHeld(posting->erpDatabase(), r.requisitionNumber))
+            return;
+        if (!r.offeredNumber)
+            throw IssueRefusal(QStringLiteral("เลขที่ใบขอเบิกสินค้า ") + r.requisitionNumber +
+                               QStringLiteral(" มีอยู่แล้วใน ERP กรุณาใช้เลขที่อื่น "
+                                              "ไม่ได้บันทึกรายการใด"));
+        // Another workstation saved the offered number meanwhile.
+        if (requisitionHeld(posting->erpDatabase(), erpOffer))
+            throw IssueRefusal(QStringLiteral("เลขที่ใบขอเบิกสินค้า ") + erpOffer +
+                               QStringLiteral(" มีอยู่แล้วใน ERP กรุณาขอเลขที่ใหม่ "
+                                              "ไม่ได้บันทึกรายการใด"));
+        result.replacedNumber = r.requisitionNumber;
+        r.requisitionNumber = erpOffer;
+    });
     takenNumber = r.requisitionNumber;
     result.requisitionNumber = r.requisitionNumber;
     QSqlDatabase report = posting->workingDatabase();

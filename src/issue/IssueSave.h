@@ -13,6 +13,7 @@
 // between the two commits can only leave a stored working set that the next
 // save replaces, never an ERP requisition without its working set.
 
+#include "data/Posting.h"
 #include "issue/IssuePlant.h"
 
 #include <QDate>
@@ -28,19 +29,35 @@ class GridModel;
 namespace zm::issue {
 
 struct IssueSaveRequest {
-    QString requisitionNumber; // the requisition number
-    QDate docDate;             // the document date
-    QString remark;            // the remark field: the ERP header's MyDescription
-    QString productCode;       // the finished product (empty when none is chosen)
-    QDateTime now;             // the local time of the save
+    // The requisition number the screen shows; empty: the ERP's next one.
+    QString requisitionNumber;
+    // Whether it is still the one the ERP offered (the clerk did not change
+    // it): such a number gives way to the next one when another workstation
+    // took it meanwhile. A typed number is saved as it is, or refused when
+    // the ERP holds it already.
+    bool offeredNumber = true;
+    QDate docDate;       // the document date
+    QString remark;      // the remark field: the ERP header's MyDescription
+    QString productCode; // the finished product (empty when none is chosen)
+    QDateTime now;       // the local time of the save
 };
 
 struct IssueSaveResult {
-    // The requisition number saved: taken from the ERP inside the save.
+    // The requisition number saved, as settled inside the save.
     QString requisitionNumber;
+    // The offered number that another workstation took meanwhile and that
+    // gave way to requisitionNumber; empty when the shown one was saved.
+    QString replacedNumber;
     int headerId = 0;
     int reportStatements = 0;
     int erpStatements = 0;
+};
+
+// A save refused rather than failed (the typed requisition number is the
+// ERP's already): the screen shows it as a warning.
+class IssueRefusal : public PostingError {
+public:
+    explicit IssueRefusal(const QString& text) : PostingError(text, false) {}
 };
 
 class IssueSave {
@@ -50,12 +67,16 @@ public:
     IssueSave(const IssuePlant& plant, GridModel& header, GridModel& lines, GridModel& summary);
 
     // Throws PostingError with the text to show; nothing is stored then
-    // (but for PostingError::workingCommitted). The request's requisition
-    // number is replaced by the one the ERP hands out inside the save.
+    // (but for PostingError::workingCommitted), IssueRefusal when the
+    // typed number is taken. The number is settled under the ERP's number
+    // lock: a typed one is kept, an offered one gives way to the next one
+    // when the ERP holds it by then.
     IssueSaveResult run(const IssueSaveRequest& request);
 
-    // The requisition number the last run took (also when it failed after).
+    // The requisition number the last run settled (also when it failed after).
     QString takenNumber;
+    // The number the ERP's number function answered in the last run.
+    QString erpOffer;
 
     // Rows sent so far and rows to send, after each statement that sends rows.
     std::function<void(int done, int total)> progress;

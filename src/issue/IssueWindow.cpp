@@ -307,7 +307,8 @@ void IssueWindow::fetchIssueNumber() {
 
 void IssueWindow::fetchRequisitionNumber() {
     try {
-        requisitionNumberEdit->setText(dataModule->erpDocumentNumber("Get_IKDocno"));
+        offeredRequisitionNumber_ = dataModule->erpDocumentNumber("Get_IKDocno");
+        requisitionNumberEdit->setText(offeredRequisitionNumber_);
     } catch (const std::exception& e) {
         showLoadError(e);
     }
@@ -460,6 +461,8 @@ void IssueWindow::save() {
 
     IssueSaveRequest request;
     request.requisitionNumber = requisitionNumberEdit->text();
+    request.offeredNumber = !offeredRequisitionNumber_.isEmpty() &&
+                            request.requisitionNumber == offeredRequisitionNumber_;
     request.docDate = docDateEdit->date();
     request.remark = remarkEdit->text();
     request.productCode = productCode();
@@ -488,7 +491,16 @@ void IssueWindow::save() {
         // The summary was read inside the save that was just undone.
         if (summaryGrid)
             summaryGrid->model()->clear();
-        if (e.workingCommitted()) {
+        // The screen shows the number the save settled on; one that gave
+        // way to the ERP's next is an offered one still.
+        if (!issueSave.takenNumber.isEmpty() &&
+            issueSave.takenNumber != request.requisitionNumber) {
+            offeredRequisitionNumber_ = issueSave.takenNumber;
+            requisitionNumberEdit->setText(issueSave.takenNumber);
+        }
+        if (dynamic_cast<const IssueRefusal*>(&e)) {
+            showWarning(e.message());
+        } else if (e.workingCommitted()) {
             // The working set is stored and the requisition is not: a new
             // save under the same number replaces that set and posts it.
             showError(
@@ -504,7 +516,11 @@ void IssueWindow::save() {
     BusyPointer::reset();
     setBusy(false);
     requisitionNumberEdit->setText(result.requisitionNumber);
-    showInfo("บันทึก ใบขอเบิก เลขที่" + result.requisitionNumber + " เรียบร้อย");
+    QString savedText = "บันทึก ใบขอเบิก เลขที่" + result.requisitionNumber + " เรียบร้อย";
+    if (!result.replacedNumber.isEmpty())
+        savedText += QStringLiteral("\nเลขที่ ") + result.replacedNumber +
+                     QStringLiteral(" ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
+    showInfo(savedText);
     close();
 }
 

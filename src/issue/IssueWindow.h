@@ -126,6 +126,9 @@ private:
     const IssuePlant& plant_;
     QString warehouseListSql_;
     GridModel header_;
+    // The requisition number the ERP offered last (opening, refresh, or a
+    // save that had to take the next one).
+    QString offeredRequisitionNumber_;
     bool loaded_ = false;
     bool busy_ = false;
 };

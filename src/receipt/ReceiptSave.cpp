@@ -172,6 +172,7 @@ ReceiptSave::ReceiptSave(ReceiptPlantConfig plant) : plant_(std::move(plant)) {}
 
 ReceiptSaveResult ReceiptSave::run(const ReceiptSaveRequest& request) {
     taken_ = {};
+    erpOffer_.clear();
     result_ = ReceiptSaveResult();
     request_ = &request;
     const auto forget = qScopeGuard([this] { request_ = nullptr; });
@@ -233,18 +234,119 @@ void ReceiptSave::insertTabRows(
         runStep(posting, step, last, &sql, [&] { insert.flush(); });
 }
 
-// The receipt's numbers are taken inside the save, so that two workstations
-// saving at the same moment get different ones: the sand number from the
-// ERP's number function under its lock, the stone numbers after it. Every
-// line of a tab carries its tab's number.
+// The receipt's numbers are settled inside the save, under the ERP's number
+// lock held to the end, so that two workstations saving at the same moment
+// cannot both save one number. Every line of a tab carries its tab's number.
 void ReceiptSave::takeDocNumbers(Posting& posting) {
+    std::array<QString, kReceiptTabCount> numbers;
+    std::array<bool, kReceiptTabCount> offered{};
     posting.step(QString(), [&] {
-        taken_[SandTab] = posting.takeErpNumber("Get_GRDocno");
-        taken_[StoneTab] = stoneDocNumber(*taken_[SandTab], StoneTab);
-        taken_[Stone2Tab] = stoneDocNumber(*taken_[SandTab], Stone2Tab);
+        // The lock, and the number the ERP offers now.
+        erpOffer_ = posting.takeErpNumber("Get_GRDocno");
+        auto fromOffer = [&](int t) {
+            return t == SandTab ? erpOffer_ : stoneDocNumber(erpOffer_, t);
+        };
+        for (int t = 0; t < kReceiptTabCount; ++t) {
+            offered[t] = tab(t).offeredNumber || tab(t).docNumber.isEmpty();
+            numbers[t] = tab(t).docNumber.isEmpty() ? fromOffer(t) : tab(t).docNumber;
+        }
+        // Only the numbers of tabs with lines are saved.
+        QStringList typed, shownOffered;
+        for (int t = 0; t < kReceiptTabCount; ++t)
+            if (!tab(t).lines.isEmpty())
+                (offered[t] ? shownOffered : typed) << numbers[t];
+        // A typed number is the clerk's: refused when any table of the ERP
+        // that carries receipt numbers holds it.
+        const QSet<QString> typedHeld = docsHeld(posting, typed, true);
+        QStringList taken;
+        for (const QString& n : std::as_const(typed))
+            if (typedHeld.contains(comparableDocNo(n)))
+                taken << n;
+        if (!taken.isEmpty())
+            throw ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + taken.join(", ") +
+                                 QStringLiteral(" มีอยู่แล้วใน ERP กรุณาใช้เลขที่อื่น "
+                                                "ไม่ได้บันทึกรายการใด"));
+        // An offered number another workstation saved meanwhile (the ERP's
+        // number function counts its invoices): every offered number gives
+        // way to the one after what the ERP offers now.
+        const QSet<QString> offeredHeld = docsHeld(posting, shownOffered, false);
+        bool replace = false;
+        for (const QString& n : std::as_const(shownOffered))
+            replace = replace || offeredHeld.contains(comparableDocNo(n));
+        if (replace) {
+            QStringList fresh;
+            for (int t = 0; t < kReceiptTabCount; ++t) {
+                if (!offered[t])
+                    continue;
+                const QString next = fromOffer(t);
+                if (!tab(t).lines.isEmpty()) {
+                    if (comparableDocNo(next) != comparableDocNo(numbers[t]))
+                        result_.replacedNumbers << numbers[t];
+                    fresh << next;
+                }
+                numbers[t] = next;
+            }
+            const QSet<QString> freshHeld = docsHeld(posting, fresh, false);
+            for (const QString& n : std::as_const(fresh))
+                if (freshHeld.contains(comparableDocNo(n)))
+                    taken << n;
+            if (!taken.isEmpty())
+                throw ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + taken.join(", ") +
+                                     QStringLiteral(" มีอยู่แล้วใน ERP กรุณาขอเลขที่ใหม่ "
+                                                    "ไม่ได้บันทึกรายการใด"));
+        }
+        // The tabs are documents of their own: no two may share a number.
+        QSet<QString> seen;
+        QStringList twice;
+        for (int t = 0; t < kReceiptTabCount; ++t) {
+            if (tab(t).lines.isEmpty())
+                continue;
+            const QString n = comparableDocNo(numbers[t]);
+            if (seen.contains(n) && !twice.contains(numbers[t]))
+                twice << numbers[t];
+            seen.insert(n);
+        }
+        if (!twice.isEmpty())
+            throw ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + twice.join(", ") +
+                                 QStringLiteral(" ใช้ซ้ำกันในหลายแท็บ "
+                                                "กรุณาใช้เลขที่ต่างกัน ไม่ได้บันทึกรายการใด"));
     });
-    for (int t = 0; t < kReceiptTabCount; ++t)
-        result_.docNumbers[t] = *taken_[t];
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        taken_[t] = numbers[t];
+        result_.docNumbers[t] = numbers[t];
+        if (!tab(t).lines.isEmpty())
+            result_.savedNumbers << numbers[t];
+    }
+}
+
+QSet<QString> ReceiptSave::docsHeld(Posting& posting, const QStringList& numbers, bool journals) {
+    QSet<QString> held;
+    if (numbers.isEmpty())
+        return held;
+    SqlParams params;
+    QStringList tables{"BCAPINVOICE"};
+    if (journals)
+        tables << "BCAPINVOICESUB"
+               << "bctrans"
+               << "bctranssub";
+    QStringList selects;
+    for (int i = 0; i < tables.size(); ++i)
+        selects << "select DocNo from " + tables[i] + " where " +
+                       keyListCondition("DocNo", QString("n%1_").arg(i), numbers, params);
+    QSqlQuery q = runSql(posting.erpDatabase(), selects.join("\nunion\n"), params);
+    while (q.next())
+        held.insert(comparableDocNo(q.value(0).toString()));
+    return held;
+}
+
+QString receiptSavedText(const ReceiptSaveResult& result) {
+    QString text = QStringLiteral("บันทึกสำเร็จ");
+    if (!result.savedNumbers.isEmpty())
+        text += QStringLiteral(" เลขที่ ") + result.savedNumbers.join(", ");
+    if (!result.replacedNumbers.isEmpty())
+        text += QStringLiteral("\nเลขที่ ") + result.replacedNumbers.join(", ") +
+                QStringLiteral(" ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
+    return text;
 }
 
 // Dockets that another workstation posted since the pull are refused before
@@ -591,13 +693,25 @@ void ReceiptSave::markDocketsAndReduceOrders(Posting& posting) {
     // Each order line is reduced from what the ERP holds now, so a receipt
     // posted meanwhile at another workstation is not overwritten; every
     // tab's lines are read in one locking statement and written in one.
+    // Every tab writes its order line's remaining quantity as a whole
+    // number, also a tab without lines (nothing taken off it, the value the
+    // ERP holds rounded).
     QList<posting::RemainingUse> uses;
     QList<int> tabOfUse;
-    for (int t = 0; t < kReceiptTabCount; ++t)
-        for (const OrderLineUse& use : orderLineUses(tab(t).lines)) {
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        QList<OrderLineUse> tabUses = orderLineUses(tab(t).lines);
+        const TabOrder& shown = tab(t).order;
+        const bool shownUsed =
+            std::any_of(tabUses.begin(), tabUses.end(), [&](const OrderLineUse& u) {
+                return u.orderNumber == shown.orderNumber && u.itemCode == shown.itemCode;
+            });
+        if (!shown.orderNumber.isEmpty() && !shownUsed)
+            tabUses.append({shown.orderNumber, shown.itemCode, Money()});
+        for (const OrderLineUse& use : std::as_const(tabUses)) {
             uses.append({{use.orderNumber, use.itemCode}, use.consumed});
             tabOfUse << t;
         }
+    }
     if (uses.isEmpty())
         return;
     QList<posting::RemainingResult> results;

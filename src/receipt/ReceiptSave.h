@@ -6,9 +6,12 @@
 // line), the dockets are marked and the PO lines the lines came from are
 // reduced: in one transaction on each database, or nothing is stored.
 //
-// The receipt's numbers are taken inside the save (the sand number from the
-// ERP's number function under its lock, the stone numbers after it), so that
-// two workstations saving at once get different ones. The working database
+// The receipt's numbers are settled inside the save, under the ERP's number
+// lock: a number the clerk typed is saved as typed, or the save is refused
+// when the ERP holds it already; a number the screen offered and another
+// workstation took meanwhile gives way to the next one from the ERP's number
+// function (the stone numbers after the sand number), so that two
+// workstations saving at once get different ones. The working database
 // commits first, the ERP second: a failure between the two can only leave
 // dockets marked but not posted, never a docket posted twice.
 //
@@ -61,6 +64,13 @@ struct ReceiptSaveRequest {
         Money amount;
         Money amountBeforeVat;
         QDate docDate;
+        // The document number the tab shows; empty: the ERP's next one.
+        QString docNumber;
+        // Whether docNumber is still the one the screen offered (the sand
+        // number from the ERP, the stone numbers after it): such a number
+        // gives way to the next one when another workstation took it
+        // meanwhile. A number the clerk typed is saved as it is or refused.
+        bool offeredNumber = true;
         QString supplierCode;
         QString supplierName;
         // The PO line the tab shows: its unit, codes and last price go into
@@ -76,8 +86,13 @@ struct ReceiptSaveRequest {
 };
 
 struct ReceiptSaveResult {
-    // The document numbers saved, by tab: taken inside the save.
+    // The document numbers by tab, as settled inside the save.
     std::array<QString, kReceiptTabCount> docNumbers;
+    // The numbers saved (of the tabs with lines), in tab order.
+    QStringList savedNumbers;
+    // Offered numbers that another workstation took meanwhile and that gave
+    // way to the next ones, in tab order.
+    QStringList replacedNumbers;
     int lines = 0;      // working rows, invoice lines and stock requests, each
     int invoices = 0;   // AP invoice headers
     int journals = 0;   // journal headers (each with its two lines)
@@ -91,6 +106,10 @@ class ReceiptRefusal : public PostingError {
 public:
     explicit ReceiptRefusal(const QString& text) : PostingError(text, false) {}
 };
+
+// What the screen tells after a save: "บันทึกสำเร็จ" and the numbers saved,
+// and which shown numbers gave way to the next ones.
+QString receiptSavedText(const ReceiptSaveResult& result);
 
 class ReceiptSave {
 public:
@@ -107,11 +126,19 @@ public:
     const std::array<std::optional<QString>, kReceiptTabCount>& takenNumbers() const {
         return taken_;
     }
+    // The number the ERP's number function answered inside the last run (the
+    // sand number it offers now); empty when the run did not get that far.
+    const QString& erpOffer() const { return erpOffer_; }
 
 private:
     // The save's steps, each inside the posting's transactions.
-    // The sand and both stone numbers, from the ERP at save time.
+    // The sand and both stone numbers: as typed, or as offered unless
+    // another workstation took them, checked in the ERP under its lock.
     void takeDocNumbers(Posting& posting);
+    // The tabs' numbers the ERP holds already (compared as the ERP compares
+    // them): as an AP invoice (BCAPINVOICE) always, and in its invoice lines
+    // and journals too where journals is set.
+    QSet<QString> docsHeld(Posting& posting, const QStringList& numbers, bool journals);
     // Refuses dockets another workstation posted since the pull.
     void claimDockets(Posting& posting);
     // The lines into the plant's working table.
@@ -146,6 +173,7 @@ private:
 
     ReceiptPlantConfig plant_;
     std::array<std::optional<QString>, kReceiptTabCount> taken_;
+    QString erpOffer_;
     // While run() runs.
     const ReceiptSaveRequest* request_ = nullptr;
     ReceiptSaveResult result_;

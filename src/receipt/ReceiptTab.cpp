@@ -229,12 +229,24 @@ QString ReceiptTab::unitName() const {
 }
 
 void ReceiptTab::setUnitCode(const QString& code) {
-    unitPicker_->setCurrentIndex(unitPicker_->findData(code));
+    int index = unitPicker_->findData(code);
+    if (index < 0 && !code.isEmpty()) {
+        // An order's unit that the ERP's unit list lacks is still the line's
+        // unit: it stands in the list under its code, which is also the
+        // name the lines carry.
+        if (!extraUnit_.isEmpty())
+            unitPicker_->removeItem(unitPicker_->findData(extraUnit_));
+        unitPicker_->addItem(code, code);
+        extraUnit_ = code;
+        index = unitPicker_->count() - 1;
+    }
+    unitPicker_->setCurrentIndex(index);
 }
 
 void ReceiptTab::setUnits(const QList<QPair<QString, QString>>& units) {
     const QString current = unitCode();
     unitPicker_->clear();
+    extraUnit_.clear();
     for (const auto& [code, name] : units)
         unitPicker_->addItem(name, code);
     setUnitCode(current);

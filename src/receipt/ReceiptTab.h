@@ -61,6 +61,7 @@ public:
     QString unitCode() const;
     // The unit's name as the list shows it.
     QString unitName() const;
+    // A code the unit list lacks is added to it, shown as the code itself.
     void setUnitCode(const QString& code);
     // The unit list over the ERP's units (code, name in list order).
     void setUnits(const QList<QPair<QString, QString>>& units);
@@ -104,6 +105,8 @@ private:
     DataGrid* grid_;
 
     TabOrder order_;
+    // The unit the list holds only because an order named it.
+    QString extraUnit_;
     qint64 remainQty_ = 0;
     Money price_;
 };

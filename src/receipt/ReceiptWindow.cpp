@@ -1,5 +1,6 @@
 #include "receipt/ReceiptWindow.h"
 
+#include "core/DocNumbers.h"
 #include "core/KeyList.h"
 #include "core/ReceiptLineAmounts.h"
 #include "data/DataModule.h"
@@ -108,26 +109,51 @@ void ReceiptWindow::loadDefaults() {
         loadUnits();
         for (ReceiptTab* tab : tabs_)
             tab->setDocDate(QDate::currentDate());
-        tabs_[SandTab]->setDocNumber(dataModule->erpDocumentNumber("Get_GRDocno"));
+        offeredSandNumber_ = dataModule->erpDocumentNumber("Get_GRDocno");
+        tabs_[SandTab]->setDocNumber(offeredSandNumber_);
         deriveStoneDocNumber(StoneTab);
         deriveStoneDocNumber(Stone2Tab);
-        for (int t = 0; t < kReceiptTabCount; ++t)
-            loadDefaultOrder(t);
     } catch (const std::exception& e) {
         showError(errorText(e));
+        return;
     }
+    // Each tab looks up its own default order: a tab whose lookup fails
+    // keeps what it had, the others still load theirs.
+    QStringList failures;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        try {
+            BusyScope busy;
+            loadDefaultOrder(t);
+        } catch (const std::exception& e) {
+            const QString text = errorText(e);
+            if (!failures.contains(text))
+                failures << text;
+        }
+    }
+    if (!failures.isEmpty())
+        showError(failures.join('\n'));
 }
 
 void ReceiptWindow::refreshDocNumber(int tab) {
     try {
         BusyScope busy;
-        if (tab == SandTab)
-            tabs_[SandTab]->setDocNumber(dataModule->erpDocumentNumber("Get_GRDocno"));
-        else
+        if (tab == SandTab) {
+            offeredSandNumber_ = dataModule->erpDocumentNumber("Get_GRDocno");
+            tabs_[SandTab]->setDocNumber(offeredSandNumber_);
+        } else
             deriveStoneDocNumber(tab);
     } catch (const std::exception& e) {
         showError(errorText(e));
     }
+}
+
+bool ReceiptWindow::showsOfferedNumber(int t) const {
+    if (offeredSandNumber_.isEmpty())
+        return false;
+    const std::optional<QString> offered = t == SandTab
+                                               ? std::optional<QString>(offeredSandNumber_)
+                                               : followingDocNo(offeredSandNumber_, t, nullptr);
+    return offered && tabs_[t]->docNumber() == *offered;
 }
 
 // --- orders --------------------------------------------------------------
@@ -407,6 +433,8 @@ ReceiptSaveRequest ReceiptWindow::saveRequest() const {
         r.amount = tab->grid()->footerValue("Amount");
         r.amountBeforeVat = tab->grid()->footerValue("Amount_before_vat");
         r.docDate = tab->docDate();
+        r.docNumber = tab->docNumber();
+        r.offeredNumber = showsOfferedNumber(t);
         r.supplierCode = tab->supplierCode();
         r.supplierName = tab->supplierName();
         r.order = tab->order();
@@ -441,11 +469,13 @@ void ReceiptWindow::save() {
     if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
         return;
     ReceiptSave receiptSave(config_);
+    const ReceiptSaveRequest request = saveRequest();
+    ReceiptSaveResult result;
     QString failure;
     bool refused = false;
     try {
         BusyScope busy;
-        receiptSave.run(saveRequest());
+        result = receiptSave.run(request);
     } catch (const ReceiptRefusal& e) {
         failure = e.message();
         refused = true;
@@ -460,8 +490,13 @@ void ReceiptWindow::save() {
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
-    // The tabs and their lines show the numbers taken, also after a failure.
-    showTakenNumbers(receiptSave.takenNumbers());
+    // The tabs and their lines show the numbers taken, also after a failure;
+    // offered numbers that gave way to the next ones are offered ones still.
+    const auto& taken = receiptSave.takenNumbers();
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        if (request.tabs[t].offeredNumber && taken[t] && *taken[t] != request.tabs[t].docNumber)
+            offeredSandNumber_ = receiptSave.erpOffer();
+    showTakenNumbers(taken);
     if (!failure.isEmpty()) {
         if (refused)
             showWarning(failure);
@@ -469,7 +504,7 @@ void ReceiptWindow::save() {
             showError(failure);
         return;
     }
-    showInfo(QStringLiteral("บันทึกสำเร็จ"));
+    showInfo(receiptSavedText(result));
     loadDefaults();
     close();
 }

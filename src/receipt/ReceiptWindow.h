@@ -76,6 +76,9 @@ private:
     // The first open order line of the tab's supplier (and item).
     void loadDefaultOrder(int tab);
     void deriveStoneDocNumber(int tab);
+    // Whether a tab shows the number the screen offered: the sand number
+    // the ERP handed out last, or the stone number after it.
+    bool showsOfferedNumber(int tab) const;
     // Builds a tab's lines from the rows of the latest pull; false when a
     // line was refused (over the PO) before the last docket.
     bool buildLines(int tab);
@@ -97,6 +100,9 @@ private:
     QTabWidget* pages_;
     std::array<ReceiptTab*, kReceiptTabCount> tabs_{};
     bool shownOnce_ = false;
+    // The sand number the ERP offered last (opening, refresh, or a save that
+    // had to take the next one).
+    QString offeredSandNumber_;
 
     // The batch rows of the latest pull, summed per docket.
     QVector<QVariantHash> batchRows_;

@@ -202,7 +202,8 @@ TEST_F(NumberTakenMeanwhile, TheSaveTakesTheNextNumberAndSaysWhichOne) {
     zm::setModalHandler(pick(QDate(2026, 12, 11), QDate(2026, 12, 11), {"SN0009701"}, "DocketNum"));
     form->pullButton->click();
     zm::setModalHandler(nullptr);
-    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + next + " เรียบร้อย");
+    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + next + " เรียบร้อย\nเลขที่ " + shown +
+                                              " ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
     form->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(form->requisitionNumberEdit->text(), next);

@@ -28,9 +28,14 @@ QString docketNum(const QString& prefix, int i) {
     return QString("%1%2").arg(prefix).arg(i, 4, 10, QLatin1Char('0'));
 }
 
+// The success message, with the shown number that gave way to the next one
+// when the other workstation saved it first.
 bool isSavedText(const QString& text) {
-    return text.startsWith(QString::fromUtf8("บันทึก ใบขอเบิก เลขที่")) &&
-           text.endsWith(QString::fromUtf8(" เรียบร้อย"));
+    const QStringList lines = text.split('\n');
+    return lines[0].startsWith(QString::fromUtf8("บันทึก ใบขอเบิก เลขที่")) &&
+           lines[0].endsWith(QString::fromUtf8(" เรียบร้อย")) &&
+           (lines.size() == 1 || (lines.size() == 2 && lines[1].endsWith(QString::fromUtf8(
+                                                           " ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป"))));
 }
 
 // One Plant 2 issue of one docket through a window of its own.

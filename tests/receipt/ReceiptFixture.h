@@ -267,15 +267,43 @@ protected:
         return -1;
     }
 
+    // The success message of a save that keeps the numbers the tabs show:
+    // "บันทึกสำเร็จ เลขที่ " and the numbers of the tabs with lines.
+    static QString savedText(zm::ReceiptWindow* form) {
+        QStringList numbers;
+        for (int t = 0; t < zm::kReceiptTabCount; ++t)
+            if (form->tab(t)->lineCount() > 0)
+                numbers << form->tab(t)->docNumber();
+        return numbers.isEmpty() ? u("บันทึกสำเร็จ") : u("บันทึกสำเร็จ เลขที่ ") + numbers.join(", ");
+    }
+
+    // The success message of a save whose offered numbers another window or
+    // workstation saved meanwhile: the numbers after what the ERP offers now
+    // (the sand number, the stone numbers after it) for the tabs with lines,
+    // and the shown numbers that gave way to them.
+    static QString savedTextWithNextNumbers(zm::ReceiptWindow* form) {
+        const QString offer = dbs().scalar(Db::Erp, "select Get_GRDocno()").toString();
+        QStringList numbers, shown;
+        for (int t = 0; t < zm::kReceiptTabCount; ++t)
+            if (form->tab(t)->lineCount() > 0) {
+                numbers << (t == zm::SandTab ? offer : zm::stoneDocNumber(offer, t));
+                shown << form->tab(t)->docNumber();
+            }
+        return u("บันทึกสำเร็จ เลขที่ ") + numbers.join(", ") + u("\nเลขที่ ") + shown.join(", ") +
+               u(" ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
+    }
+
     // "บันทึก" answered Yes, then the box that ends the save: the success
-    // message, or (with kind and text) a failure's.
+    // message naming the numbers shown (savedText), or (with kind and text)
+    // another.
     void save(zm::ReceiptWindow* form, zm::MsgKind kind = zm::MsgKind::Information,
-              const QString& text = u("บันทึกสำเร็จ"), bool prefixOnly = false) {
+              const QString& text = QString(), bool prefixOnly = false) {
+        const QString expected = text.isNull() ? savedText(form) : text;
         dialogs->expect(zm::MsgKind::Confirmation, u("ยืนยันการบันทึก"), zm::Yes);
         if (prefixOnly)
-            dialogs->expectPrefix(kind, text);
+            dialogs->expectPrefix(kind, expected);
         else
-            dialogs->expect(kind, text);
+            dialogs->expect(kind, expected);
         click(child(form, "BtnSave"));
         dialogs->expectDone();
     }

@@ -439,9 +439,11 @@ QString failureText(Db db, const QString& probe, const QVariantList& values = {}
 
 TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenWithItsLines) {
     workedDocket();
-    const QString sandDoc = sandNumber();
-    const QString stoneDoc = sandDoc.left(7) + "0002";
-    const QString stone2Doc = sandDoc.left(7) + "0003";
+    // The numbers the clerk typed: every failure leaves them on the screen,
+    // and the save that succeeds stores them.
+    const QString sandDoc = "GR0000-0101";
+    const QString stoneDoc = "GR0000-0102";
+    const QString stone2Doc = "GR0000-0103";
     struct Case {
         Db db;
         QString breakIt, repair, probe;
@@ -507,10 +509,9 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
     };
     auto* form = open();
     pull(form, {"DV0000001"});
-    // The numbers are taken at the save, whatever the fields show: after a
-    // failed save the tabs show the ones taken.
-    for (const char* field : {"TxtSandDocno", "TxtStoneDocno", "TxtStone2Docno"})
-        child<QLineEdit>(form, field)->setText("GR0000-0000");
+    child<QLineEdit>(form, "TxtSandDocno")->setText(sandDoc);
+    child<QLineEdit>(form, "TxtStoneDocno")->setText(stoneDoc);
+    child<QLineEdit>(form, "TxtStone2Docno")->setText(stone2Doc);
     QPointer<zm::Plant2ReceiptWindow> alive(form);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.breakIt.toStdString());
@@ -539,10 +540,13 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
         EXPECT_EQ(form->tab(Stone2Tab)->docNumber(), stone2Doc);
         EXPECT_FALSE(zm::BusyPointer::isBusy());
     }
-    // Repaired, the same lines save.
-    save(form);
+    // Repaired, the same lines save under the typed numbers.
+    save(form, zm::MsgKind::Information,
+         u("บันทึกสำเร็จ เลขที่ ") + QStringList{sandDoc, stoneDoc, stone2Doc}.join(", "));
     EXPECT_EQ(count(Db::Plant, "GRItems"), 3);
     EXPECT_EQ(count(Db::Erp, "BCAPINVOICE"), 3);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICE", "DocNo in (?, ?, ?)", {sandDoc, stoneDoc, stone2Doc}),
+              3);
     EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 2);
 }
 

@@ -62,9 +62,10 @@ QString dockets(const QString& prefix, int i) {
 
 constexpr int kRounds = 20;
 
-// The boxes a receipt's save shows: the confirmation and the success.
+// The boxes a receipt's save shows: the confirmation and the success, which
+// names the numbers saved.
 bool isSaveBox(const QString& text) {
-    return text == kConfirm || text == kSaved;
+    return text == kConfirm || text.startsWith(kSaved + u(" เลขที่ "));
 }
 
 } // namespace
@@ -169,7 +170,8 @@ TEST_F(ManyReceiptWindows, BothPlantsSideBySideKeepTheirOwnItemsWarehousesAndOrd
     ASSERT_EQ(plant2->tab(Stone2Tab)->lineCount(), 1);
     ASSERT_EQ(plant1->tab(Stone2Tab)->lineCount(), 1);
     save(plant2);
-    save(plant1);
+    // Both screens offered the same numbers: the second save takes the next ones.
+    save(plant1, zm::MsgKind::Information, savedTextWithNextNumbers(plant1));
 
     EXPECT_EQ(dbs().rows(Db::Plant,
                          "select ItemCode, WHCode, PODocNo from GRItems where ItemCode <> "
@@ -207,7 +209,7 @@ TEST_F(ManyReceiptWindows, TwoWindowsOfOnePlantKeepTheirOwnOrdersAndDockets) {
     EXPECT_EQ(first->receiptDockets(), QStringList{"DV-A"});
     EXPECT_EQ(second->receiptDockets(), QStringList{"DV-B"});
     save(second);
-    save(first);
+    save(first, zm::MsgKind::Information, savedTextWithNextNumbers(first));
     EXPECT_EQ(dbs().rows(Db::Plant,
                          "select DocketNum, PODocNo from GRItems where ItemCode = '5550000003000' "
                          "order by DocketNum"),
@@ -262,11 +264,12 @@ TEST_P(DuringASave, OtherWorkAndTimersNeitherJoinNorBreakTheOpenPosting) {
     EXPECT_EQ(remain(kSandPO, "5550000003000"), "5000.0000");
 
     // The other window's save comes once the refused one has ended, in full.
+    const QString otherSaved = savedText(other);
     dropRefusals();
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs->shown().size(), 4);
     EXPECT_EQ(dialogs->shown()[2].text, kConfirm);
-    EXPECT_EQ(dialogs->shown()[3].text, kSaved);
+    EXPECT_EQ(dialogs->shown()[3].text, otherSaved);
     EXPECT_EQ(count(otherDb, otherTable), 3);
     EXPECT_EQ(count(workingDb, workingTable), 0);
     EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB"), 3);
