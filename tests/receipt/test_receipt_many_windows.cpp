@@ -10,6 +10,7 @@
 #include "receipt/Plant1ReceiptWindow.h"
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/PurchaseOrderPicker.h"
+#include "support/HeldNamedLock.h"
 #include "support/OtherWorkstation.h"
 #include "support/PostingObserver.h"
 
@@ -347,6 +348,31 @@ TEST_F(ManyReceiptWindows, TwoWorkstationsSavingAtOnceGetDifferentNumbers) {
                   .toInt(),
               0);
     EXPECT_EQ(sandOrderRemain(kSandPO), QString::number(5000 - 10 * receipts) + ".0000");
+}
+
+// Another workstation holds the receipt number's lock for longer than a save
+// waits: the save ends with the text that says so and writes nothing (it does
+// not go on without the lock and take a number the other may take too); the
+// window keeps its lines and saves once the other is done.
+TEST_F(ManyReceiptWindows, ANumberLockHeldLongerThanTheWaitFailsTheSaveAndWritesNothing) {
+    addBatch("L-01", "SL-01", 5, 10, 0, 7);
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
+    pullKeys(form, {"L-01"});
+    ASSERT_EQ(form->tab(SandTab)->lines()->rowCount(), 1);
+    zmtest::HeldNamedLock other(Db::Erp, "ZM Get_GRDocno " + dbs().name(Db::Erp));
+    ASSERT_TRUE(other.held());
+    save(form, zm::MsgKind::Error,
+         u("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง"));
+    expectNothingPosted("GRItems", Db::Plant);
+    EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 0);
+    EXPECT_EQ(sandOrderRemain(kSandPO), "5000.0000");
+    expectNothingHeldOpen("GRItems", Db::Plant);
+    EXPECT_EQ(form->tab(SandTab)->lines()->rowCount(), 1);
+
+    other.release();
+    save(form);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICE"), 3);
+    EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 1);
 }
 
 } // namespace
