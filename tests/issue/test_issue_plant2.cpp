@@ -6,6 +6,7 @@
 #include "data/PickerChoices.h"
 #include "issue/IssuePlant.h"
 #include "issue/Plant2IssueWindow.h"
+#include "support/LocalClock.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -301,6 +302,48 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
                   (QStringList{"312", "007", "007", item.unit, "C" + s, "G" + s, "T" + s, "F" + s,
                                QString::fromUtf8(item.name), "0.0000", "0.0000", "0", "0", "0",
                                "0.0000", "ZM-0001"}));
+    }
+}
+
+// Just after midnight and before 07:00 local time, when the users' date is
+// not UTC's: the document date, the lines' date text and times and the ERP
+// requisition's creation time are of the local day.
+TEST_F(Plant2Issue, ARequisitionSavedBeforeSevenInTheMorningCarriesTheLocalDate) {
+    int n = 0;
+    for (const QTime at : {QTime(0, 30), QTime(6, 30)}) {
+        SCOPED_TRACE(at.toString().toStdString());
+        zmtest::LocalClockAt clock(at);
+        ASSERT_TRUE(zmtest::LocalClockAt::datesDiffer());
+        const QDate today = QDate::currentDate();
+        const QString docket = QString("SN00097%1").arg(++n);
+        addBatch(Plant2Batch{.docketId = "DV00061" + QString::number(n),
+                             .docketNum = docket,
+                             .date = today,
+                             .agg2 = 500});
+        QPointer<Plant2IssueWindow> form = open();
+        EXPECT_EQ(form->docDateEdit->date(), today);
+        const QString docno = form->requisitionNumberEdit->text();
+        pull(form, today, today, {docket});
+        ASSERT_GT(form->workingLines().rowCount(), 0);
+        saveExpectingSuccess(form);
+        const QString day = today.toString(Qt::ISODate);
+        EXPECT_EQ(textRows(Db::Report, "select cast(docdate as char) from icitems where docno = ?",
+                           {docno}),
+                  (QList<QStringList>{{day}}));
+        EXPECT_EQ(textRows(Db::Report,
+                           "select distinct mydescription, cast(date(last_update) as char) "
+                           "from icitems_detail where docno = ?",
+                           {docno}),
+                  (QList<QStringList>{{today.toString("dd/MM/yyyy"), day}}));
+        EXPECT_EQ(textRows(Db::Erp,
+                           "select cast(DocDate as char), cast(date(CreateDateTime) as char) "
+                           "from BCStkIssue2 where DocNo = ?",
+                           {docno}),
+                  (QList<QStringList>{{day + " 00:00:00", day}}));
+        EXPECT_EQ(textRows(Db::Erp,
+                           "select distinct cast(DocDate as char) from BCStkIssueSub2 where DocNo = ?",
+                           {docno}),
+                  (QList<QStringList>{{day + " 00:00:00"}}));
     }
 }
 

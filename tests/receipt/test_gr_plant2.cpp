@@ -10,6 +10,7 @@
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/PurchaseOrderPicker.h"
 #include "receipt/SupplierPicker.h"
+#include "support/LocalClock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -575,6 +576,37 @@ TEST_F(Plant2Receipt, TheRemainingQuantityIsReducedFromWhatTheErpHoldsAtTheSave)
             EXPECT_EQ(remain(kStonePO, "5550000003001"), "10000.0000");
         }
         EXPECT_EQ(remain(kSandPO, "5550000003000"), c.after);
+    }
+}
+
+// Just after midnight and before 07:00 local time, when the users' date is
+// not UTC's: every date of the receipt is the local one.
+TEST_F(Plant2Receipt, AReceiptSavedBeforeSevenInTheMorningCarriesTheLocalDate) {
+    for (const QTime at : {QTime(0, 30), QTime(6, 30)}) {
+        SCOPED_TRACE(at.toString().toStdString());
+        clearTables();
+        seedErp();
+        zmtest::LocalClockAt clock(at);
+        ASSERT_TRUE(zmtest::LocalClockAt::datesDiffer());
+        const QDate today = QDate::currentDate();
+        addBatch("DV0000001", "SN0000001", 100, 600, 0, 1000, {}, QDateTime(today, QTime(0, 5)));
+        auto* form = open();
+        EXPECT_EQ(form->tab(SandTab)->docDate(), today);
+        pull(form, {"DV0000001"}, {}, today, today);
+        ASSERT_EQ(form->tab(Stone2Tab)->lineCount(), 1);
+        const QString stone2Doc = form->tab(Stone2Tab)->docNumber();
+        save(form);
+        const QString day = zm::formatSqlDate(today);
+        EXPECT_EQ(count(Db::Plant, "GRItems", "DocDate = ?", {day}), 3);
+        expectRow(Db::Plant, "GRItems", "GRDocNo = ?", {stone2Doc},
+                  {{"LoadTime", day + " 00:00:00"}});
+        EXPECT_EQ(count(Db::Erp, "BCAPINVOICE", "DocDate = ?", {day + " 00:00:00"}), 3);
+        EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "MyDescription = ? and LotNumber = ?",
+                        {zm::dmyText(today), zm::dmyText(today.addMonths(6516))}),
+                  3);
+        EXPECT_EQ(count(Db::Erp, "bctrans", "DocDate = ?", {day}), 3);
+        EXPECT_EQ(count(Db::Erp, "bctranssub", "DocDate = ?", {day}), 6);
+        EXPECT_EQ(count(Db::Erp, "processstock", "DocDate = ?", {day + " 00:00:00"}), 3);
     }
 }
 
