@@ -347,6 +347,37 @@ TEST_F(Plant2Issue, ARequisitionSavedBeforeSevenInTheMorningCarriesTheLocalDate)
     }
 }
 
+// Quantities times prices with more than four decimals: the working set keeps
+// each line's amount as it is, and the ERP line of the item is their sum
+// rounded once, to four decimals, halves to even (1.143675 + 2.668575 =
+// 3.81225 -> 3.8122; rounding each line first, or half up, gives 3.8123, two
+// decimals 3.81).
+TEST_F(Plant2Issue, LineAmountsKeepEveryDecimalAndTheErpSumIsRoundedOnceHalfToEven) {
+    dbs().exec(Db::Erp, "update BCItem set LastBuyPrice = 38.1225 where Code = '5550000004000'");
+    addBatch(Plant2Batch{
+        .docketId = "DV0007001", .docketNum = "SN0009801", .date = QDate(2026, 12, 5), .addmix2 = 30});
+    addBatch(Plant2Batch{
+        .docketId = "DV0007002", .docketNum = "SN0009802", .date = QDate(2026, 12, 5), .addmix2 = 70});
+    QPointer<Plant2IssueWindow> form = open();
+    const QString docno = form->requisitionNumberEdit->text();
+    pull(form, QDate(2026, 12, 5), QDate(2026, 12, 5), {"SN0009801", "SN0009802"});
+    ASSERT_EQ(form->workingLines().rowCount(), 2);
+    saveExpectingSuccess(form);
+    EXPECT_EQ(textRows(Db::Report,
+                       "select cast(cast(qty as decimal(20,8)) as char), "
+                       "cast(cast(amount as decimal(20,8)) as char), "
+                       "cast(cast(sumofcost as decimal(20,8)) as char) from icitems_detail "
+                       "where docno = ? order by docketno",
+                       {docno}),
+              (QList<QStringList>{{"0.03000000", "1.14367500", "1.14370000"},
+                                  {"0.07000000", "2.66857500", "2.66860000"}}));
+    EXPECT_EQ(textRows(Db::Erp,
+                       "select ItemCode, cast(Qty as char), cast(Price as char), "
+                       "cast(Amount as char) from BCStkIssueSub2 where DocNo = ?",
+                       {docno}),
+              (QList<QStringList>{{"5550000004000", "0.1000", "38.1225", "3.8122"}}));
+}
+
 TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedLotIsStored) {
     addBatch(Plant2Batch{.docketId = "DV0005001",
                          .docketNum = "SN0009201",
