@@ -610,6 +610,37 @@ TEST_F(Plant2Receipt, AReceiptSavedBeforeSevenInTheMorningCarriesTheLocalDate) {
     }
 }
 
+// An invoice header's tax is the sum of its lines' taxes, each rounded on its
+// own, not the tax of its total: at 400.1234 a unit, 1 and 17 units give the
+// taxes 26.1763 and 444.9971, 471.1734 together, where the total's tax would be
+// 471.1733.
+TEST_F(Plant2Receipt, AnInvoiceHeadersTaxIsTheSumOfItsLinesTaxes) {
+    dbs().exec(Db::Erp, "update BCPurchaseOrderSub set Price = 400.1234 where DocNo = ? and "
+                        "ItemCode = '5550000003003'",
+               {kStonePO});
+    addBatch("DV0000011", "SN0000011", 1, 10, 0, 0);
+    addBatch("DV0000012", "SN0000012", 17, 10, 0, 0);
+    auto* form = open();
+    pull(form, {"DV0000011", "DV0000012"});
+    ASSERT_EQ(form->tab(Stone2Tab)->lineCount(), 2);
+    const QString stone2Doc = form->tab(Stone2Tab)->docNumber();
+    save(form);
+    EXPECT_EQ(dbs().rows(Db::Plant,
+                         "select cast(Qty as char), cast(Amount as char), cast(TaxAmount as char), "
+                         "cast(Amount_before_vat as char) from GRItems where GRDocNo = ? "
+                         "order by DocketNum",
+                         {stone2Doc}),
+              (QList<QVariantList>{{"1.0000", "400.1234", "26.1763", "373.9471"},
+                                   {"17.0000", "6802.0978", "444.9971", "6357.1007"}}));
+    expectRow(Db::Erp, "BCAPINVOICE", "DocNo = ?", {stone2Doc},
+              {{"SumOfItemAmount", "7202.2212"},
+               {"AfterDiscount", "6731.0478"},
+               {"BeforeTaxAmount", "6731.0478"},
+               {"TaxAmount", "471.1734"},
+               {"TotalAmount", "7202.2212"}});
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "DocNo = ?", {stone2Doc}), 2);
+}
+
 TEST_F(Plant2Receipt, SeveralPullsMakeOneReceiptAndAnEmptyStone38TabPostsNothing) {
     // No 3/8 stone in either docket; the first has no 3/4 stone either. The
     // second docket's key carries a quote.
