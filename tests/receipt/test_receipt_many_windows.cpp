@@ -153,6 +153,33 @@ TEST_F(ManyReceiptWindows, EachLineReducesThePoItWasPulledAgainst) {
               (QList<QVariantList>{{100, kSandPO}, {200, kOtherPO}}));
 }
 
+// A PO may hold two lines of one item: the save writes what is left to both
+// (as its statement names the line by PO and item), not only to the first,
+// also when the docket's lines reach it from two pulls.
+TEST_F(ManyReceiptWindows, BothLinesOfOneItemOnOnePoAreReduced) {
+    dbs().exec(Db::Erp,
+               "insert into BCPurchaseOrderSub (DocNo, ItemCode, ItemName, Qty, RemainQty, Price, "
+               "UnitCode, DiscountWord, DiscountAmount) values "
+               "(?, '5550000003001', ?, 10000, 10000, 350, '1', '2.9%', 0)",
+               {kStonePO, u("หิน 3/4")});
+    addBatch("DV-A", "SN-A", 0, 100, 0, 300);
+    addBatch("DV-B", "SN-B", 0, 200, 0, 150);
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
+    ASSERT_EQ(form->tab(StoneTab)->poNumber(), kStonePO);
+    pullKeys(form, {"DV-A"});
+    pullKeys(form, {"DV-B"});
+    ASSERT_EQ(form->tab(StoneTab)->lineCount(), 2);
+    dialogs->expectDone();
+    save(form);
+    EXPECT_EQ(dbs().rows(Db::Erp,
+                         "select cast(RemainQty as char) from BCPurchaseOrderSub where DocNo = ? "
+                         "and ItemCode = '5550000003001' order by roworder",
+                         {kStonePO}),
+              (QList<QVariantList>{{"9550.0000"}, {"9550.0000"}}));
+    EXPECT_EQ(sandOrderRemain(kSandPO), "4700.0000");
+    EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
+}
+
 TEST_F(ManyReceiptWindows, BothPlantsSideBySideKeepTheirOwnItemsWarehousesAndOrders) {
     // Plant 2: stone 3/8 (Agg1); Plant 1: stone 1 inch (agg2qnt).
     addBatch("DV-2", "SN-2", 30, 100, 0, 0);
