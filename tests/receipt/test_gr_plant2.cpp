@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 
 #include <memory>
 #include <stdexcept>
@@ -639,6 +640,48 @@ TEST_F(Plant2Receipt, AnInvoiceHeadersTaxIsTheSumOfItsLinesTaxes) {
                {"TaxAmount", "471.1734"},
                {"TotalAmount", "7202.2212"}});
     EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "DocNo = ?", {stone2Doc}), 2);
+}
+
+// The invoice header takes its date (and the sand header its number and
+// supplier) from the tab's current line: the focused one, or with none
+// focused the line added last, never a line of another pull the user did not
+// point at. Two pulls on two document dates tell them apart.
+TEST_F(Plant2Receipt, AnInvoiceHeaderTakesTheCurrentLineOrWithNoneTheLastOne) {
+    struct Case {
+        int current; // the line focused at the save; -1 for none
+        int dateOf;  // the pull whose date the header carries
+    };
+    for (const Case c : {Case{-1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.current);
+        clearTables();
+        seedErp();
+        const QDate days[] = {QDate::currentDate().addDays(-1), QDate::currentDate()};
+        addBatch("DV0000021", "SN0000021", 0, 100, 0, 200);
+        addBatch("DV0000022", "SN0000022", 0, 300, 0, 400);
+        auto* form = open();
+        for (int i = 0; i < 2; ++i) {
+            for (int t : {SandTab, StoneTab})
+                form->tab(t)->setDocDate(days[i]);
+            pull(form, {i == 0 ? "DV0000021" : "DV0000022"});
+        }
+        ASSERT_EQ(form->tab(SandTab)->lineCount(), 2);
+        for (int t : {SandTab, StoneTab}) {
+            zm::DataGrid* grid = form->tab(t)->grid();
+            if (c.current < 0)
+                grid->view()->setCurrentIndex(QModelIndex());
+            else
+                grid->setCurrentRow(c.current);
+            ASSERT_EQ(form->tab(t)->currentLine(), c.current);
+        }
+        const QString sandDoc = form->tab(SandTab)->docNumber();
+        const QString stoneDoc = form->tab(StoneTab)->docNumber();
+        save(form);
+        const QString date = zm::formatSqlDate(days[c.dateOf]) + " 00:00:00";
+        for (const QString& doc : {sandDoc, stoneDoc})
+            expectRow(Db::Erp, "BCAPINVOICE", "DocNo = ?", {doc},
+                      {{"DocDate", date}, {"DueDate", date}});
+        expectRow(Db::Erp, "BCAPINVOICE", "DocNo = ?", {sandDoc}, {{"ApCode", kSandAp}});
+    }
 }
 
 TEST_F(Plant2Receipt, SeveralPullsMakeOneReceiptAndAnEmptyStone38TabPostsNothing) {
