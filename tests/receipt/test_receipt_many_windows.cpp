@@ -180,6 +180,64 @@ TEST_F(ManyReceiptWindows, BothLinesOfOneItemOnOnePoAreReduced) {
     EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
 }
 
+// The sand tab takes any item of its supplier's PO: with another line of the
+// same PO picked between two pulls, each receipt line carries the item of the
+// PO line it was pulled against, and both PO lines are reduced.
+TEST_F(ManyReceiptWindows, ASandTabPulledAgainstTwoItemsOfOnePoReducesBothLines) {
+    GTEST_SKIP() << "fails on main: after another line of the same PO is picked, the sand tab "
+                    "shows that line's remaining quantity and price but keeps the item of the "
+                    "PO's first line, so both receipt lines post and reduce the first item";
+    dbs().exec(Db::Erp,
+               "insert into BCItem (Code, Name1, DefBuyWHCode, DefBuyShelf, CategoryCode, "
+               "GroupCode, TypeCode, FormatCode, LastBuyPrice) values ('5550000003009', ?, '007', "
+               "'007', 'C09', 'RM', 'AGG', 'F01', 0.40)",
+               {u("ทรายละเอียด")});
+    dbs().exec(Db::Erp,
+               "insert into BCPurchaseOrderSub (DocNo, ItemCode, ItemName, Qty, RemainQty, Price, "
+               "UnitCode, DiscountWord, DiscountAmount) values "
+               "(?, '5550000003009', ?, 3000, 3000, 420, '1', '2.22%', 0)",
+               {kSandPO, u("ทรายละเอียด")});
+    addBatch("DV-A", "SN-A", 0, 100, 0, 0);
+    addBatch("DV-B", "SN-B", 0, 200, 0, 0);
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
+    ASSERT_EQ(form->tab(SandTab)->poNumber(), kSandPO);
+    ASSERT_EQ(form->tab(SandTab)->itemCode(), "5550000003000");
+    pullKeys(form, {"DV-A"});
+
+    zm::setModalHandler([](QDialog& d) {
+        auto* picker = dynamic_cast<zm::PurchaseOrderPicker*>(&d);
+        EXPECT_NE(picker, nullptr);
+        if (!picker)
+            return int(QDialog::Rejected);
+        int row = -1;
+        for (int r = 0; r < picker->grid()->rowCount(); ++r)
+            if (picker->grid()->model()->value(r, "ItemCode").toString() == "5550000003009")
+                row = r;
+        EXPECT_GE(row, 0);
+        picker->grid()->setCurrentRow(row);
+        QTest::mouseClick(child(&d, "BtnOK"), Qt::LeftButton);
+        return d.result();
+    });
+    click(child(form, "BtnSandFindPO"));
+    zm::setModalHandler(nullptr);
+    EXPECT_EQ(form->tab(SandTab)->poNumber(), kSandPO);
+    EXPECT_EQ(form->tab(SandTab)->itemCode(), "5550000003009");
+    pullKeys(form, {"DV-B"});
+    ASSERT_EQ(form->tab(SandTab)->lineCount(), 2);
+    dialogs->expectDone();
+    save(form);
+    EXPECT_EQ(dbs().rows(Db::Plant,
+                         "select DocketNum, ItemCode, PODocNo from GRItems where ItemCode in "
+                         "('5550000003000', '5550000003009') order by DocketNum"),
+              (QList<QVariantList>{{"SN-A", "5550000003000", kSandPO},
+                                   {"SN-B", "5550000003009", kSandPO}}));
+    EXPECT_EQ(dbs().rows(Db::Erp,
+                         "select ItemCode, cast(RemainQty as char) from BCPurchaseOrderSub "
+                         "where DocNo = ? order by ItemCode",
+                         {kSandPO}),
+              (QList<QVariantList>{{"5550000003000", "4900.0000"}, {"5550000003009", "2800.0000"}}));
+}
+
 TEST_F(ManyReceiptWindows, BothPlantsSideBySideKeepTheirOwnItemsWarehousesAndOrders) {
     // Plant 2: stone 3/8 (Agg1); Plant 1: stone 1 inch (agg2qnt).
     addBatch("DV-2", "SN-2", 30, 100, 0, 0);
