@@ -475,8 +475,9 @@ TEST_F(ChatNotify, AStaleClaimOfAStoppedProgramIsTakenOverOnceAndALiveOneIsLeftA
     {
         QFile f(outbox.path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QJsonDocument(QJsonObject{{"entries", QJsonArray{entry("ทิ้งไว้", now.addSecs(-600))}}})
-                    .toJson());
+        f.write(
+            QJsonDocument(QJsonObject{{"entries", QJsonArray{entry("ทิ้งไว้", now.addSecs(-600))}}})
+                .toJson());
     }
     outbox.box = outbox.make();
     zm::chatOutbox = outbox.box.get();

@@ -340,10 +340,11 @@ TEST_F(Plant2Issue, ARequisitionSavedBeforeSevenInTheMorningCarriesTheLocalDate)
                            "from BCStkIssue2 where DocNo = ?",
                            {docno}),
                   (QList<QStringList>{{day + " 00:00:00", day}}));
-        EXPECT_EQ(textRows(Db::Erp,
-                           "select distinct cast(DocDate as char) from BCStkIssueSub2 where DocNo = ?",
-                           {docno}),
-                  (QList<QStringList>{{day + " 00:00:00"}}));
+        EXPECT_EQ(
+            textRows(Db::Erp,
+                     "select distinct cast(DocDate as char) from BCStkIssueSub2 where DocNo = ?",
+                     {docno}),
+            (QList<QStringList>{{day + " 00:00:00"}}));
     }
 }
 
@@ -354,10 +355,14 @@ TEST_F(Plant2Issue, ARequisitionSavedBeforeSevenInTheMorningCarriesTheLocalDate)
 // decimals 3.81).
 TEST_F(Plant2Issue, LineAmountsKeepEveryDecimalAndTheErpSumIsRoundedOnceHalfToEven) {
     dbs().exec(Db::Erp, "update BCItem set LastBuyPrice = 38.1225 where Code = '5550000004000'");
-    addBatch(Plant2Batch{
-        .docketId = "DV0007001", .docketNum = "SN0009801", .date = QDate(2026, 12, 5), .addmix2 = 30});
-    addBatch(Plant2Batch{
-        .docketId = "DV0007002", .docketNum = "SN0009802", .date = QDate(2026, 12, 5), .addmix2 = 70});
+    addBatch(Plant2Batch{.docketId = "DV0007001",
+                         .docketNum = "SN0009801",
+                         .date = QDate(2026, 12, 5),
+                         .addmix2 = 30});
+    addBatch(Plant2Batch{.docketId = "DV0007002",
+                         .docketNum = "SN0009802",
+                         .date = QDate(2026, 12, 5),
+                         .addmix2 = 70});
     QPointer<Plant2IssueWindow> form = open();
     const QString docno = form->requisitionNumberEdit->text();
     pull(form, QDate(2026, 12, 5), QDate(2026, 12, 5), {"SN0009801", "SN0009802"});

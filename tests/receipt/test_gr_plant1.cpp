@@ -163,8 +163,9 @@ TEST_F(Plant1Receipt, CompleteSaveBuildsNewestFirstWithPlant1QuantitiesAndConsta
 // is rounded once, halves to even (400.1234 × 1.25 = 500.15425 -> 500.1542,
 // × 0.25 = 100.03085 -> 100.0308), and the invoice header sums the lines.
 TEST_F(Plant1Receipt, APriceTimesAQuantityWithDecimalsIsRoundedOnceHalfToEven) {
-    dbs().exec(Db::Erp, "update BCPurchaseOrderSub set Price = 400.1234 where DocNo = ? and "
-                        "ItemCode = '5550000003000'",
+    dbs().exec(Db::Erp,
+               "update BCPurchaseOrderSub set Price = 400.1234 where DocNo = ? and "
+               "ItemCode = '5550000003000'",
                {kSandPO});
     const QDate today = QDate::currentDate();
     addPlant1Batch("044901", QDateTime(today, QTime(8, 0)), 0, 0, 1.25, 0);

@@ -616,8 +616,9 @@ TEST_F(Plant2Receipt, AReceiptSavedBeforeSevenInTheMorningCarriesTheLocalDate) {
 // taxes 26.1763 and 444.9971, 471.1734 together, where the total's tax would be
 // 471.1733.
 TEST_F(Plant2Receipt, AnInvoiceHeadersTaxIsTheSumOfItsLinesTaxes) {
-    dbs().exec(Db::Erp, "update BCPurchaseOrderSub set Price = 400.1234 where DocNo = ? and "
-                        "ItemCode = '5550000003003'",
+    dbs().exec(Db::Erp,
+               "update BCPurchaseOrderSub set Price = 400.1234 where DocNo = ? and "
+               "ItemCode = '5550000003003'",
                {kStonePO});
     addBatch("DV0000011", "SN0000011", 1, 10, 0, 0);
     addBatch("DV0000012", "SN0000012", 17, 10, 0, 0);

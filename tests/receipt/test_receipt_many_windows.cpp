@@ -231,11 +231,12 @@ TEST_F(ManyReceiptWindows, ASandTabPulledAgainstTwoItemsOfOnePoReducesBothLines)
                          "('5550000003000', '5550000003009') order by DocketNum"),
               (QList<QVariantList>{{"SN-A", "5550000003000", kSandPO},
                                    {"SN-B", "5550000003009", kSandPO}}));
-    EXPECT_EQ(dbs().rows(Db::Erp,
-                         "select ItemCode, cast(RemainQty as char) from BCPurchaseOrderSub "
-                         "where DocNo = ? order by ItemCode",
-                         {kSandPO}),
-              (QList<QVariantList>{{"5550000003000", "4900.0000"}, {"5550000003009", "2800.0000"}}));
+    EXPECT_EQ(
+        dbs().rows(Db::Erp,
+                   "select ItemCode, cast(RemainQty as char) from BCPurchaseOrderSub "
+                   "where DocNo = ? order by ItemCode",
+                   {kSandPO}),
+        (QList<QVariantList>{{"5550000003000", "4900.0000"}, {"5550000003009", "2800.0000"}}));
 }
 
 TEST_F(ManyReceiptWindows, BothPlantsSideBySideKeepTheirOwnItemsWarehousesAndOrders) {
@@ -446,8 +447,7 @@ TEST_F(ManyReceiptWindows, ANumberLockHeldLongerThanTheWaitFailsTheSaveAndWrites
     ASSERT_EQ(form->tab(SandTab)->lines()->rowCount(), 1);
     zmtest::HeldNamedLock other(Db::Erp, "ZM Get_GRDocno " + dbs().name(Db::Erp));
     ASSERT_TRUE(other.held());
-    save(form, zm::MsgKind::Error,
-         u("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง"));
+    save(form, zm::MsgKind::Error, u("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง"));
     expectNothingPosted("GRItems", Db::Plant);
     EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 0);
     EXPECT_EQ(sandOrderRemain(kSandPO), "5000.0000");

@@ -17,7 +17,8 @@ namespace zmtest {
 
 class LocalClockAt {
 public:
-    explicit LocalClockAt(QTime localTime) : saved_(qgetenv("TZ")), hadTz_(qEnvironmentVariableIsSet("TZ")) {
+    explicit LocalClockAt(QTime localTime)
+        : saved_(qgetenv("TZ")), hadTz_(qEnvironmentVariableIsSet("TZ")) {
         constexpr qint64 day = 24 * 3600;
         // Near UTC's midnight the dates would meet within the test: wait it out.
         while (QDateTime::currentDateTimeUtc().time().secsTo(QTime(23, 59, 59)) < 60)

@@ -839,9 +839,9 @@ TEST_F(XlsTest, ModelExportWritesEveryRowOfTheChosenColumns) {
         << error.toStdString();
     Sheet want{"Sheet1", {{text("ข้อความ"), text("ยอด"), text("วันที่")}}};
     for (int r = 0; r < 1234; ++r)
-        want.rows.append(
-            {text(QStringLiteral("แถว %1").arg(r)), r % 5 == 0 ? empty() : number(r * -1.5),
-             number(44409 + r % 30, "dd/mm/yyyy")}); // 44409: 1 August 2021
+        want.rows.append({text(QStringLiteral("แถว %1").arg(r)),
+                          r % 5 == 0 ? empty() : number(r * -1.5),
+                          number(44409 + r % 30, "dd/mm/yyyy")}); // 44409: 1 August 2021
     expectSheets(nodeRead(path("model.xls")), {want}, "SheetJS", false);
     expectSheets(strictRead(path("model.xls")), {want}, "strict reader", false);
 
