@@ -211,7 +211,7 @@ void Posting::lockName(Side side, const QString& name, const QString& busyText) 
                {{":name", name},
                 {":mode", QStringLiteral("Exclusive")},
                 {":owner", QStringLiteral("Transaction")},
-                {":wait", sqlServer ? kLockWaitSeconds * 1000 : kLockWaitSeconds}});
+                {":wait", sqlServer ? lockWaitSeconds() * 1000 : lockWaitSeconds()}});
     bool granted = false;
     if (sqlServer) {
         // The procedure's answer is its return code, which a statement run
@@ -234,6 +234,18 @@ void Posting::lockName(Side side, const QString& name, const QString& busyText) 
     if (sqlServer)
         return;
     namedLocks_.append({side, name});
+}
+
+namespace {
+int lockWait = Posting::kLockWaitSeconds;
+} // namespace
+
+int Posting::lockWaitSeconds() {
+    return lockWait;
+}
+
+void Posting::setLockWaitSecondsForTests(int seconds) {
+    lockWait = seconds;
 }
 
 QString Posting::namedLockStatement(Provider provider) {

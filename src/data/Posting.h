@@ -104,6 +104,10 @@ public:
 
     // Seconds a named lock is waited for.
     static constexpr int kLockWaitSeconds = 30;
+    // The wait in force: kLockWaitSeconds unless a test shortened it (to see
+    // a wait run out without waiting half a minute).
+    static int lockWaitSeconds();
+    static void setLockWaitSecondsForTests(int seconds);
     // The statement that takes a named lock, binding :name and :wait (in
     // milliseconds on SQL Server, seconds on MySQL), and on SQL Server :mode
     // and :owner ("Exclusive", "Transaction"); and, on SQL Server, the one

@@ -13,7 +13,10 @@
 #include "ui/BusyPointer.h"
 #include "ui/ModalRunner.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -387,6 +390,119 @@ TEST_F(ChatNotify, TwoProgramsOnOneMachineSendEachAnnouncementOnce) {
     other->start();
     ASSERT_TRUE(waitFor([&] { return other->isIdle() && other->waiting().isEmpty(); }));
     EXPECT_EQ(server.answered("ค้าง"), 1);
+}
+
+// While the oldest announcement of a channel waits for its retry, the next
+// one of that channel waits behind it; the other channel is not held up.
+TEST_F(ChatNotify, AFirstAnnouncementWaitingForItsRetryKeepsTheNextOfItsChannelBehindIt) {
+    addLineToken(kToken);
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    outbox.box->setRetryDelays(400, 400);
+    server.answerWith(200);
+    server.answerNextWith({{500, {}}});
+    module->sendLineNotification("แรก");
+    module->sendLineNotification("ที่สอง");
+    module->sendSlackNotification("สแลค");
+    ASSERT_TRUE(server.waitForRequests(4));
+    ASSERT_TRUE(outbox.settle());
+    QStringList order;
+    for (const RecordedRequest& r : server.requests())
+        order << QString("%1 %2").arg(r.text()).arg(r.answeredWith);
+    EXPECT_EQ(order, (QStringList{"แรก 500", "สแลค 200", "แรก 200", "ที่สอง 200"}));
+    const QList<RecordedRequest>& got = server.requests();
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_GE(got[2].arrivedMs - got[0].arrivedMs, 380) << "retried before its delay";
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(stored().isEmpty());
+    dialogs->expectDone();
+}
+
+// The delay after a failure: 10 s, doubling with each failure in a row up to
+// 10 minutes, as the program's outbox keeps it (its own defaults).
+TEST_F(ChatNotify, TheRetryDelayStartsAtTenSecondsAndDoublesUpToTenMinutes) {
+    addLineToken(kToken);
+    server.answerWith(500);
+    zm::ChatOutbox box(QFileInfo(outbox.path()).dir().filePath("defaults.json"));
+    box.setCredentials(zm::ChatChannel::Line,
+                       zm::chat::readLineCredentials(module->reportConnection));
+    const QList<int> expectedSeconds{10, 20, 40, 80, 160, 320, 600, 600};
+    QString id;
+    for (int n = 0; n < expectedSeconds.size(); ++n) {
+        SCOPED_TRACE("failure " + std::to_string(n + 1));
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        if (n == 0)
+            id = box.enqueue(zm::ChatChannel::Line, "ช้า");
+        else
+            ASSERT_TRUE(box.resendNow(id));
+        ASSERT_TRUE(waitFor([&] {
+            const auto w = box.waiting();
+            return w.size() == 1 && w[0].failures == n + 1 && w[0].claimedBy.isEmpty();
+        }));
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        const QDateTime next = box.waiting()[0].nextAttemptAt;
+        const qint64 ms = qint64(expectedSeconds[n]) * 1000;
+        EXPECT_LE(before.msecsTo(next), ms + before.msecsTo(after)) << "waits too long";
+        EXPECT_GE(after.msecsTo(next), ms - before.msecsTo(after)) << "waits too short";
+        EXPECT_FALSE(box.waiting()[0].held);
+    }
+    EXPECT_EQ(server.answered("ช้า", 500), expectedSeconds.size());
+    box.drop(id);
+}
+
+// An announcement claimed by a program that stopped without letting it go is
+// taken over once its claim is stale, and sent once although two programs
+// look at it; one claimed just now by a live program is left to it.
+TEST_F(ChatNotify, AStaleClaimOfAStoppedProgramIsTakenOverOnceAndALiveOneIsLeftAlone) {
+    addLineToken(kToken);
+    server.answerWith(200);
+    outbox.box.reset();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto entry = [&](const QString& text, const QDateTime& claimedAt) {
+        const QString at = now.addSecs(-3600).toString(Qt::ISODateWithMs);
+        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"channel", "line"},
+                           {"text", text},
+                           {"queuedAt", at},
+                           {"nextAttemptAt", at},
+                           {"attempts", 1},
+                           {"failures", 0},
+                           {"waitUntil", ""},
+                           {"lastError", ""},
+                           {"held", false},
+                           {"claimedBy", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"claimedAt", claimedAt.toString(Qt::ISODateWithMs)}};
+    };
+    {
+        QFile f(outbox.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(
+            QJsonDocument(QJsonObject{{"entries", QJsonArray{entry("ทิ้งไว้", now.addSecs(-600))}}})
+                .toJson());
+    }
+    outbox.box = outbox.make();
+    zm::chatOutbox = outbox.box.get();
+    auto other = outbox.make();
+    other->setCredentials(zm::ChatChannel::Line,
+                          zm::chat::readLineCredentials(module->reportConnection));
+    zm::startChatOutbox(module->reportConnection);
+    other->start();
+    ASSERT_TRUE(waitFor([&] { return outbox.box->isIdle() && other->isIdle(); }));
+    EXPECT_EQ(server.answered("ทิ้งไว้"), 1);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(outbox.box->waiting().isEmpty());
+
+    // A claim of a moment ago belongs to a program still sending it.
+    {
+        QFile f(outbox.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(QJsonObject{{"entries", QJsonArray{entry("กำลังส่ง", now)}}}).toJson());
+    }
+    outbox.box->start();
+    other->start();
+    QTest::qWait(500);
+    EXPECT_EQ(server.answered("กำลังส่ง"), 0) << "a live program's claim was taken";
+    EXPECT_EQ(outbox.box->waiting().size(), 1);
+    dialogs->expectDone();
 }
 
 // The main window tells a failure on its status bar, without a box, and

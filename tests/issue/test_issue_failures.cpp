@@ -5,6 +5,7 @@
 // open with its lists, so that the next try succeeds.
 #include "IssueTestFixture.h"
 #include "support/FixtureRows.h"
+#include "support/HeldNamedLock.h"
 
 #include "issue/Plant1IssueWindow.h"
 #include "issue/Plant2IssueWindow.h"
@@ -213,6 +214,41 @@ TEST_F(NumberTakenMeanwhile, TheSaveTakesTheNextNumberAndSaysWhichOne) {
     EXPECT_GT(count(Db::Erp, "select count(*) from BCStkIssueSub2 where DocNo = ?", {next}), 0);
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems where docno = ?", {next}), 1);
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems where docno = ?", {shown}), 0);
+    delete form;
+}
+
+// Another workstation holds the requisition number's lock for longer than a
+// save waits: the save ends with the text that says so and stores nothing in
+// either database; once the other is done, the same screen saves.
+TEST_F(NumberTakenMeanwhile, ANumberLockHeldLongerThanTheWaitFailsTheSaveAndStoresNothing) {
+    addBatch(Plant2Batch{.docketId = "DV0006102",
+                         .docketNum = "SN0009702",
+                         .date = QDate(2026, 12, 11),
+                         .agg2 = 500});
+    auto* form = new zm::Plant2IssueWindow;
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->show();
+    zm::setModalHandler(pick(QDate(2026, 12, 11), QDate(2026, 12, 11), {"SN0009702"}, "DocketNum"));
+    form->pullButton->click();
+    zm::setModalHandler(nullptr);
+    ASSERT_GT(form->workingLines().rowCount(), 0);
+    zmtest::HeldNamedLock other(Db::Erp, "ZM Get_IKDocno " + dbs().name(Db::Erp));
+    ASSERT_TRUE(other.held());
+    dialogs->expect(MsgKind::Error, "มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง");
+    form->saveButton->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2"), 0);
+    EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssueSub2"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems"), 0);
+    EXPECT_EQ(count(Db::Report, "select count(*) from icitems_detail"), 0);
+    EXPECT_TRUE(form->isVisible());
+
+    other.release();
+    const QString next = dbs().scalar(Db::Erp, "select Get_IKDocno()").toString();
+    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + next + " เรียบร้อย");
+    form->saveButton->click();
+    dialogs->expectDone();
+    EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2 where DocNo = ?", {next}), 1);
     delete form;
 }
 

@@ -218,6 +218,36 @@ TEST_F(Plant1Issue,
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssueSub2"), 6);
 }
 
+// Quantities times prices with more than four decimals: the working set keeps
+// each amount as it is, and each ERP line rounds its own once, to four
+// decimals, halves to even (0.5 × 42.4221 = 21.21105 -> 21.2110; half up
+// would give 21.2111).
+TEST_F(Plant1Issue, LineAmountsKeepEveryDecimalAndEachErpLineRoundsItsOwnHalfToEven) {
+    dbs().exec(Db::Erp, "update BCItem set LastBuyPrice = 42.4221 where Code = '5550000004001'");
+    addBatch(Plant1Batch{
+        .dono = "044821", .mixdate = QDateTime(QDate(2026, 12, 4), QTime(8, 0)), .admix1 = 0.5});
+    addBatch(Plant1Batch{
+        .dono = "044822", .mixdate = QDateTime(QDate(2026, 12, 4), QTime(9, 0)), .admix1 = 1.25});
+    auto form = open();
+    const QString docno = form->requisitionNumberEdit->text();
+    pull(form.get(), QDate(2026, 12, 4), QDate(2026, 12, 4), {"044821", "044822"});
+    ASSERT_EQ(form->workingLines().rowCount(), 2);
+    chooseProduct(form.get(), "2220000000240");
+    saveExpectingSuccess(form.get());
+    EXPECT_EQ(textRows(Db::Report,
+                       "select cast(cast(qty as decimal(20,8)) as char), "
+                       "cast(cast(amount as decimal(20,8)) as char) from icitems_detail "
+                       "where docno = ? order by qty",
+                       {docno}),
+              (QList<QStringList>{{"0.50000000", "21.21105000"}, {"1.25000000", "53.02762500"}}));
+    EXPECT_EQ(
+        textRows(Db::Erp,
+                 "select cast(Qty as char), cast(Price as char), cast(Amount as char) "
+                 "from BCStkIssueSub2 where DocNo = ? order by Qty",
+                 {docno}),
+        (QList<QStringList>{{"0.5000", "42.4221", "21.2110"}, {"1.2500", "42.4221", "53.0276"}}));
+}
+
 TEST_F(Plant1Issue, WithoutAFinishedProductOrWithoutYesNothingIsStoredAndTheListsStay) {
     addBatch(Plant1Batch{.dono = "044811",
                          .mixdate = QDateTime(QDate(2026, 12, 4), QTime(8, 0)),

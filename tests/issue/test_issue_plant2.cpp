@@ -6,6 +6,7 @@
 #include "data/PickerChoices.h"
 #include "issue/IssuePlant.h"
 #include "issue/Plant2IssueWindow.h"
+#include "support/LocalClock.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -302,6 +303,84 @@ TEST_F(Plant2Issue, PullAndSaveComputeBothValuationsLotTextsAndTheErpRequisition
                                QString::fromUtf8(item.name), "0.0000", "0.0000", "0", "0", "0",
                                "0.0000", "ZM-0001"}));
     }
+}
+
+// Just after midnight and before 07:00 local time, when the users' date is
+// not UTC's: the document date, the lines' date text and times and the ERP
+// requisition's creation time are of the local day.
+TEST_F(Plant2Issue, ARequisitionSavedBeforeSevenInTheMorningCarriesTheLocalDate) {
+    int n = 0;
+    for (const QTime at : {QTime(0, 30), QTime(6, 30)}) {
+        SCOPED_TRACE(at.toString().toStdString());
+        zmtest::LocalClockAt clock(at);
+        ASSERT_TRUE(zmtest::LocalClockAt::datesDiffer());
+        const QDate today = QDate::currentDate();
+        const QString docket = QString("SN00097%1").arg(++n);
+        addBatch(Plant2Batch{.docketId = "DV00061" + QString::number(n),
+                             .docketNum = docket,
+                             .date = today,
+                             .agg2 = 500});
+        QPointer<Plant2IssueWindow> form = open();
+        EXPECT_EQ(form->docDateEdit->date(), today);
+        const QString docno = form->requisitionNumberEdit->text();
+        pull(form, today, today, {docket});
+        ASSERT_GT(form->workingLines().rowCount(), 0);
+        saveExpectingSuccess(form);
+        const QString day = today.toString(Qt::ISODate);
+        EXPECT_EQ(textRows(Db::Report, "select cast(docdate as char) from icitems where docno = ?",
+                           {docno}),
+                  (QList<QStringList>{{day}}));
+        EXPECT_EQ(textRows(Db::Report,
+                           "select distinct mydescription, cast(date(last_update) as char) "
+                           "from icitems_detail where docno = ?",
+                           {docno}),
+                  (QList<QStringList>{{today.toString("dd/MM/yyyy"), day}}));
+        EXPECT_EQ(textRows(Db::Erp,
+                           "select cast(DocDate as char), cast(date(CreateDateTime) as char) "
+                           "from BCStkIssue2 where DocNo = ?",
+                           {docno}),
+                  (QList<QStringList>{{day + " 00:00:00", day}}));
+        EXPECT_EQ(
+            textRows(Db::Erp,
+                     "select distinct cast(DocDate as char) from BCStkIssueSub2 where DocNo = ?",
+                     {docno}),
+            (QList<QStringList>{{day + " 00:00:00"}}));
+    }
+}
+
+// Quantities times prices with more than four decimals: the working set keeps
+// each line's amount as it is, and the ERP line of the item is their sum
+// rounded once, to four decimals, halves to even (1.143675 + 2.668575 =
+// 3.81225 -> 3.8122; rounding each line first, or half up, gives 3.8123, two
+// decimals 3.81).
+TEST_F(Plant2Issue, LineAmountsKeepEveryDecimalAndTheErpSumIsRoundedOnceHalfToEven) {
+    dbs().exec(Db::Erp, "update BCItem set LastBuyPrice = 38.1225 where Code = '5550000004000'");
+    addBatch(Plant2Batch{.docketId = "DV0007001",
+                         .docketNum = "SN0009801",
+                         .date = QDate(2026, 12, 5),
+                         .addmix2 = 30});
+    addBatch(Plant2Batch{.docketId = "DV0007002",
+                         .docketNum = "SN0009802",
+                         .date = QDate(2026, 12, 5),
+                         .addmix2 = 70});
+    QPointer<Plant2IssueWindow> form = open();
+    const QString docno = form->requisitionNumberEdit->text();
+    pull(form, QDate(2026, 12, 5), QDate(2026, 12, 5), {"SN0009801", "SN0009802"});
+    ASSERT_EQ(form->workingLines().rowCount(), 2);
+    saveExpectingSuccess(form);
+    EXPECT_EQ(textRows(Db::Report,
+                       "select cast(cast(qty as decimal(20,8)) as char), "
+                       "cast(cast(amount as decimal(20,8)) as char), "
+                       "cast(cast(sumofcost as decimal(20,8)) as char) from icitems_detail "
+                       "where docno = ? order by docketno",
+                       {docno}),
+              (QList<QStringList>{{"0.03000000", "1.14367500", "1.14370000"},
+                                  {"0.07000000", "2.66857500", "2.66860000"}}));
+    EXPECT_EQ(textRows(Db::Erp,
+                       "select ItemCode, cast(Qty as char), cast(Price as char), "
+                       "cast(Amount as char) from BCStkIssueSub2 where DocNo = ?",
+                       {docno}),
+              (QList<QStringList>{{"5550000004000", "0.1000", "38.1225", "3.8122"}}));
 }
 
 TEST_F(Plant2Issue, TwoDocketsOfSandGiveTwoWorkingLinesAndOneErpLineAndAnEditedLotIsStored) {

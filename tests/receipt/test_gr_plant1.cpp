@@ -159,6 +159,44 @@ TEST_F(Plant1Receipt, CompleteSaveBuildsNewestFirstWithPlant1QuantitiesAndConsta
     EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
 }
 
+// Plant 1's quantities have decimals: price × quantity has more than four and
+// is rounded once, halves to even (400.1234 × 1.25 = 500.15425 -> 500.1542,
+// × 0.25 = 100.03085 -> 100.0308), and the invoice header sums the lines.
+TEST_F(Plant1Receipt, APriceTimesAQuantityWithDecimalsIsRoundedOnceHalfToEven) {
+    dbs().exec(Db::Erp,
+               "update BCPurchaseOrderSub set Price = 400.1234 where DocNo = ? and "
+               "ItemCode = '5550000003000'",
+               {kSandPO});
+    const QDate today = QDate::currentDate();
+    addPlant1Batch("044901", QDateTime(today, QTime(8, 0)), 0, 0, 1.25, 0);
+    addPlant1Batch("044902", QDateTime(today, QTime(9, 0)), 0, 0, 0.25, 0);
+    auto* form = open();
+    pull(form, {"044901", "044902"});
+    ASSERT_EQ(form->tab(SandTab)->lineCount(), 2);
+    const QString sandDoc = form->tab(SandTab)->docNumber();
+    save(form);
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select cast(cast(qty as decimal(20,4)) as char), "
+                         "cast(cast(discountamount as decimal(20,4)) as char), "
+                         "cast(cast(amount as decimal(20,4)) as char), "
+                         "cast(cast(taxamount as decimal(20,4)) as char), "
+                         "cast(cast(amount_before_vat as decimal(20,4)) as char) from gritems "
+                         "where itemcode = '5550000003000' order by qty desc"),
+              (QList<QVariantList>{{"1.2500", "11.1034", "489.0508", "31.9940", "457.0568"},
+                                   {"0.2500", "2.2207", "97.8101", "6.3988", "91.4113"}}));
+    expectRow(Db::Erp, "BCAPINVOICE", "DocNo = ?", {sandDoc},
+              {{"SumOfItemAmount", "586.8609"},
+               {"BeforeTaxAmount", "548.4681"},
+               {"TaxAmount", "38.3928"},
+               {"TotalAmount", "586.8609"}});
+    EXPECT_EQ(dbs().rows(Db::Erp,
+                         "select cast(Qty as char), cast(Amount as char), cast(NetAmount as char) "
+                         "from BCAPINVOICESUB where DocNo = ? order by Qty desc",
+                         {sandDoc}),
+              (QList<QVariantList>{{"1.2500", "489.0508", "457.0568"},
+                                   {"0.2500", "97.8101", "91.4113"}}));
+}
+
 TEST_F(Plant1Receipt, AFailedOrRefusedSaveWritesNothingAndShowsPlant1Texts) {
     twoDeliveryOrders();
     const QString sandDoc = sandNumber();

@@ -10,12 +10,14 @@
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/PurchaseOrderPicker.h"
 #include "receipt/SupplierPicker.h"
+#include "support/LocalClock.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 
 #include <memory>
 #include <stdexcept>
@@ -598,6 +600,111 @@ TEST_F(Plant2Receipt, TheRemainingQuantityIsReducedFromWhatTheErpHoldsAtTheSave)
             EXPECT_EQ(remain(kStonePO, "5550000003001"), "10000.0000");
         }
         EXPECT_EQ(remain(kSandPO, "5550000003000"), c.after);
+    }
+}
+
+// Just after midnight and before 07:00 local time, when the users' date is
+// not UTC's: every date of the receipt is the local one.
+TEST_F(Plant2Receipt, AReceiptSavedBeforeSevenInTheMorningCarriesTheLocalDate) {
+    for (const QTime at : {QTime(0, 30), QTime(6, 30)}) {
+        SCOPED_TRACE(at.toString().toStdString());
+        clearTables();
+        seedErp();
+        zmtest::LocalClockAt clock(at);
+        ASSERT_TRUE(zmtest::LocalClockAt::datesDiffer());
+        const QDate today = QDate::currentDate();
+        addBatch("DV0000001", "SN0000001", 100, 600, 0, 1000, {}, QDateTime(today, QTime(0, 5)));
+        auto* form = open();
+        EXPECT_EQ(form->tab(SandTab)->docDate(), today);
+        pull(form, {"DV0000001"}, {}, today, today);
+        ASSERT_EQ(form->tab(Stone2Tab)->lineCount(), 1);
+        const QString stone2Doc = form->tab(Stone2Tab)->docNumber();
+        save(form);
+        const QString day = zm::formatSqlDate(today);
+        EXPECT_EQ(count(Db::Plant, "GRItems", "DocDate = ?", {day}), 3);
+        expectRow(Db::Plant, "GRItems", "GRDocNo = ?", {stone2Doc},
+                  {{"LoadTime", day + " 00:00:00"}});
+        EXPECT_EQ(count(Db::Erp, "BCAPINVOICE", "DocDate = ?", {day + " 00:00:00"}), 3);
+        EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "MyDescription = ? and LotNumber = ?",
+                        {zm::dmyText(today), zm::dmyText(today.addMonths(6516))}),
+                  3);
+        EXPECT_EQ(count(Db::Erp, "bctrans", "DocDate = ?", {day}), 3);
+        EXPECT_EQ(count(Db::Erp, "bctranssub", "DocDate = ?", {day}), 6);
+        EXPECT_EQ(count(Db::Erp, "processstock", "DocDate = ?", {day + " 00:00:00"}), 3);
+    }
+}
+
+// An invoice header's tax is the sum of its lines' taxes, each rounded on its
+// own, not the tax of its total: at 400.1234 a unit, 1 and 17 units give the
+// taxes 26.1763 and 444.9971, 471.1734 together, where the total's tax would be
+// 471.1733.
+TEST_F(Plant2Receipt, AnInvoiceHeadersTaxIsTheSumOfItsLinesTaxes) {
+    dbs().exec(Db::Erp,
+               "update BCPurchaseOrderSub set Price = 400.1234 where DocNo = ? and "
+               "ItemCode = '5550000003003'",
+               {kStonePO});
+    addBatch("DV0000011", "SN0000011", 1, 10, 0, 0);
+    addBatch("DV0000012", "SN0000012", 17, 10, 0, 0);
+    auto* form = open();
+    pull(form, {"DV0000011", "DV0000012"});
+    ASSERT_EQ(form->tab(Stone2Tab)->lineCount(), 2);
+    const QString stone2Doc = form->tab(Stone2Tab)->docNumber();
+    save(form);
+    EXPECT_EQ(dbs().rows(Db::Plant,
+                         "select cast(Qty as char), cast(Amount as char), cast(TaxAmount as char), "
+                         "cast(Amount_before_vat as char) from GRItems where GRDocNo = ? "
+                         "order by DocketNum",
+                         {stone2Doc}),
+              (QList<QVariantList>{{"1.0000", "400.1234", "26.1763", "373.9471"},
+                                   {"17.0000", "6802.0978", "444.9971", "6357.1007"}}));
+    expectRow(Db::Erp, "BCAPINVOICE", "DocNo = ?", {stone2Doc},
+              {{"SumOfItemAmount", "7202.2212"},
+               {"AfterDiscount", "6731.0478"},
+               {"BeforeTaxAmount", "6731.0478"},
+               {"TaxAmount", "471.1734"},
+               {"TotalAmount", "7202.2212"}});
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICESUB", "DocNo = ?", {stone2Doc}), 2);
+}
+
+// The invoice header takes its date (and the sand header its number and
+// supplier) from the tab's current line: the focused one, or with none
+// focused the line added last, never a line of another pull the user did not
+// point at. Two pulls on two document dates tell them apart.
+TEST_F(Plant2Receipt, AnInvoiceHeaderTakesTheCurrentLineOrWithNoneTheLastOne) {
+    struct Case {
+        int current; // the line focused at the save; -1 for none
+        int dateOf;  // the pull whose date the header carries
+    };
+    for (const Case c : {Case{-1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.current);
+        clearTables();
+        seedErp();
+        const QDate days[] = {QDate::currentDate().addDays(-1), QDate::currentDate()};
+        addBatch("DV0000021", "SN0000021", 0, 100, 0, 200);
+        addBatch("DV0000022", "SN0000022", 0, 300, 0, 400);
+        auto* form = open();
+        for (int i = 0; i < 2; ++i) {
+            for (int t : {SandTab, StoneTab})
+                form->tab(t)->setDocDate(days[i]);
+            pull(form, {i == 0 ? "DV0000021" : "DV0000022"});
+        }
+        ASSERT_EQ(form->tab(SandTab)->lineCount(), 2);
+        for (int t : {SandTab, StoneTab}) {
+            zm::DataGrid* grid = form->tab(t)->grid();
+            if (c.current < 0)
+                grid->view()->setCurrentIndex(QModelIndex());
+            else
+                grid->setCurrentRow(c.current);
+            ASSERT_EQ(form->tab(t)->currentLine(), c.current);
+        }
+        const QString sandDoc = form->tab(SandTab)->docNumber();
+        const QString stoneDoc = form->tab(StoneTab)->docNumber();
+        save(form);
+        const QString date = zm::formatSqlDate(days[c.dateOf]) + " 00:00:00";
+        for (const QString& doc : {sandDoc, stoneDoc})
+            expectRow(Db::Erp, "BCAPINVOICE", "DocNo = ?", {doc},
+                      {{"DocDate", date}, {"DueDate", date}});
+        expectRow(Db::Erp, "BCAPINVOICE", "DocNo = ?", {sandDoc}, {{"ApCode", kSandAp}});
     }
 }
 

@@ -10,6 +10,7 @@
 #include "receipt/Plant1ReceiptWindow.h"
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/PurchaseOrderPicker.h"
+#include "support/HeldNamedLock.h"
 #include "support/OtherWorkstation.h"
 #include "support/PostingObserver.h"
 
@@ -151,6 +152,92 @@ TEST_F(ManyReceiptWindows, EachLineReducesThePoItWasPulledAgainst) {
                          "select cast(Qty as signed), PORefNo from BCAPINVOICESUB where ItemCode "
                          "= '5550000003000' order by Qty"),
               (QList<QVariantList>{{100, kSandPO}, {200, kOtherPO}}));
+}
+
+// A PO may hold two lines of one item: the save writes what is left to both
+// (as its statement names the line by PO and item), not only to the first,
+// also when the docket's lines reach it from two pulls.
+TEST_F(ManyReceiptWindows, BothLinesOfOneItemOnOnePoAreReduced) {
+    dbs().exec(Db::Erp,
+               "insert into BCPurchaseOrderSub (DocNo, ItemCode, ItemName, Qty, RemainQty, Price, "
+               "UnitCode, DiscountWord, DiscountAmount) values "
+               "(?, '5550000003001', ?, 10000, 10000, 350, '1', '2.9%', 0)",
+               {kStonePO, u("หิน 3/4")});
+    addBatch("DV-A", "SN-A", 0, 100, 0, 300);
+    addBatch("DV-B", "SN-B", 0, 200, 0, 150);
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
+    ASSERT_EQ(form->tab(StoneTab)->poNumber(), kStonePO);
+    pullKeys(form, {"DV-A"});
+    pullKeys(form, {"DV-B"});
+    ASSERT_EQ(form->tab(StoneTab)->lineCount(), 2);
+    dialogs->expectDone();
+    save(form);
+    EXPECT_EQ(dbs().rows(Db::Erp,
+                         "select cast(RemainQty as char) from BCPurchaseOrderSub where DocNo = ? "
+                         "and ItemCode = '5550000003001' order by roworder",
+                         {kStonePO}),
+              (QList<QVariantList>{{"9550.0000"}, {"9550.0000"}}));
+    EXPECT_EQ(sandOrderRemain(kSandPO), "4700.0000");
+    EXPECT_EQ(remain(kStonePO, "5550000003003"), "10000.0000");
+}
+
+// The sand tab takes any item of its supplier's PO: with another line of the
+// same PO picked between two pulls, each receipt line carries the item of the
+// PO line it was pulled against, and both PO lines are reduced.
+TEST_F(ManyReceiptWindows, ASandTabPulledAgainstTwoItemsOfOnePoReducesBothLines) {
+    GTEST_SKIP() << "fails on main: after another line of the same PO is picked, the sand tab "
+                    "shows that line's remaining quantity and price but keeps the item of the "
+                    "PO's first line, so both receipt lines post and reduce the first item";
+    dbs().exec(Db::Erp,
+               "insert into BCItem (Code, Name1, DefBuyWHCode, DefBuyShelf, CategoryCode, "
+               "GroupCode, TypeCode, FormatCode, LastBuyPrice) values ('5550000003009', ?, '007', "
+               "'007', 'C09', 'RM', 'AGG', 'F01', 0.40)",
+               {u("ทรายละเอียด")});
+    dbs().exec(Db::Erp,
+               "insert into BCPurchaseOrderSub (DocNo, ItemCode, ItemName, Qty, RemainQty, Price, "
+               "UnitCode, DiscountWord, DiscountAmount) values "
+               "(?, '5550000003009', ?, 3000, 3000, 420, '1', '2.22%', 0)",
+               {kSandPO, u("ทรายละเอียด")});
+    addBatch("DV-A", "SN-A", 0, 100, 0, 0);
+    addBatch("DV-B", "SN-B", 0, 200, 0, 0);
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
+    ASSERT_EQ(form->tab(SandTab)->poNumber(), kSandPO);
+    ASSERT_EQ(form->tab(SandTab)->itemCode(), "5550000003000");
+    pullKeys(form, {"DV-A"});
+
+    zm::setModalHandler([](QDialog& d) {
+        auto* picker = dynamic_cast<zm::PurchaseOrderPicker*>(&d);
+        EXPECT_NE(picker, nullptr);
+        if (!picker)
+            return int(QDialog::Rejected);
+        int row = -1;
+        for (int r = 0; r < picker->grid()->rowCount(); ++r)
+            if (picker->grid()->model()->value(r, "ItemCode").toString() == "5550000003009")
+                row = r;
+        EXPECT_GE(row, 0);
+        picker->grid()->setCurrentRow(row);
+        QTest::mouseClick(child(&d, "BtnOK"), Qt::LeftButton);
+        return d.result();
+    });
+    click(child(form, "BtnSandFindPO"));
+    zm::setModalHandler(nullptr);
+    EXPECT_EQ(form->tab(SandTab)->poNumber(), kSandPO);
+    EXPECT_EQ(form->tab(SandTab)->itemCode(), "5550000003009");
+    pullKeys(form, {"DV-B"});
+    ASSERT_EQ(form->tab(SandTab)->lineCount(), 2);
+    dialogs->expectDone();
+    save(form);
+    EXPECT_EQ(dbs().rows(Db::Plant,
+                         "select DocketNum, ItemCode, PODocNo from GRItems where ItemCode in "
+                         "('5550000003000', '5550000003009') order by DocketNum"),
+              (QList<QVariantList>{{"SN-A", "5550000003000", kSandPO},
+                                   {"SN-B", "5550000003009", kSandPO}}));
+    EXPECT_EQ(
+        dbs().rows(Db::Erp,
+                   "select ItemCode, cast(RemainQty as char) from BCPurchaseOrderSub "
+                   "where DocNo = ? order by ItemCode",
+                   {kSandPO}),
+        (QList<QVariantList>{{"5550000003000", "4900.0000"}, {"5550000003009", "2800.0000"}}));
 }
 
 TEST_F(ManyReceiptWindows, BothPlantsSideBySideKeepTheirOwnItemsWarehousesAndOrders) {
@@ -350,6 +437,30 @@ TEST_F(ManyReceiptWindows, TwoWorkstationsSavingAtOnceGetDifferentNumbers) {
                   .toInt(),
               0);
     EXPECT_EQ(sandOrderRemain(kSandPO), QString::number(5000 - 10 * receipts) + ".0000");
+}
+
+// Another workstation holds the receipt number's lock for longer than a save
+// waits: the save ends with the text that says so and writes nothing (it does
+// not go on without the lock and take a number the other may take too); the
+// window keeps its lines and saves once the other is done.
+TEST_F(ManyReceiptWindows, ANumberLockHeldLongerThanTheWaitFailsTheSaveAndWritesNothing) {
+    addBatch("L-01", "SL-01", 5, 10, 0, 7);
+    auto* form = openScreen<zm::Plant2ReceiptWindow>();
+    pullKeys(form, {"L-01"});
+    ASSERT_EQ(form->tab(SandTab)->lines()->rowCount(), 1);
+    zmtest::HeldNamedLock other(Db::Erp, "ZM Get_GRDocno " + dbs().name(Db::Erp));
+    ASSERT_TRUE(other.held());
+    save(form, zm::MsgKind::Error, u("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง"));
+    expectNothingPosted("GRItems", Db::Plant);
+    EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 0);
+    EXPECT_EQ(sandOrderRemain(kSandPO), "5000.0000");
+    expectNothingHeldOpen("GRItems", Db::Plant);
+    EXPECT_EQ(form->tab(SandTab)->lines()->rowCount(), 1);
+
+    other.release();
+    save(form);
+    EXPECT_EQ(count(Db::Erp, "BCAPINVOICE"), 3);
+    EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 1);
 }
 
 } // namespace

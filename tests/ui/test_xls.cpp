@@ -728,11 +728,14 @@ Cell bigExpected(int r, int c) {
     const QVariant v = bigValue(r, c);
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
         return empty();
+    // Excel's day numbers: 43831 is 1 January 2020, 44197 1 January 2021;
+    // the days after them follow one a day.
     switch (c) {
     case 1:
-        return number(zm::xls::excelSerial(v.toDate()), "dd/mm/yyyy");
+        return number(43831 + r % 1500, "dd/mm/yyyy");
     case 9:
-        return number(zm::xls::excelSerial(v.toDateTime()), "dd/mm/yyyy hh:mm:ss");
+        return number(44197 + r % 365 + ((r % 24) * 3600 + (r % 60) * 60) / 86400.0,
+                      "dd/mm/yyyy hh:mm:ss");
     case 4:
     case 5:
     case 7:
@@ -836,9 +839,9 @@ TEST_F(XlsTest, ModelExportWritesEveryRowOfTheChosenColumns) {
         << error.toStdString();
     Sheet want{"Sheet1", {{text("ข้อความ"), text("ยอด"), text("วันที่")}}};
     for (int r = 0; r < 1234; ++r)
-        want.rows.append(
-            {text(QStringLiteral("แถว %1").arg(r)), r % 5 == 0 ? empty() : number(r * -1.5),
-             number(zm::xls::excelSerial(QDate(2021, 8, 1).addDays(r % 30)), "dd/mm/yyyy")});
+        want.rows.append({text(QStringLiteral("แถว %1").arg(r)),
+                          r % 5 == 0 ? empty() : number(r * -1.5),
+                          number(44409 + r % 30, "dd/mm/yyyy")}); // 44409: 1 August 2021
     expectSheets(nodeRead(path("model.xls")), {want}, "SheetJS", false);
     expectSheets(strictRead(path("model.xls")), {want}, "strict reader", false);
 
