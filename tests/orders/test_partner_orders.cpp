@@ -6,6 +6,7 @@
 #include "orders/OrdersFixture.h"
 
 #include "data/Posting.h"
+#include "orders/PartnerOrderConfirmation.h"
 #include "orders/PartnerPurchaseOrderDialog.h"
 #include "orders/SaleOrderConfirmationWindow.h"
 #include "orders/SaleOrderPicker.h"
@@ -565,7 +566,7 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
     // after our first check has passed.
     const int port = dbs().port();
     const QString user = dbs().user(), password = dbs().password(), name = dbs().name(Db::Report);
-    const QString lock = zm::SaleOrderPicker::confirmationLockName("SO6912-0011");
+    const QString lock = zm::PartnerOrderConfirmation::confirmationLockName("SO6912-0011");
     std::promise<void> locked;
     std::thread other([&] {
         {
@@ -608,11 +609,11 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
 
 TEST_F(PartnerOrders, TheLinesStatementTakesTheFirstThousandInEitherDialect) {
     module->erpConnection.setProvider(zm::Provider::SQLServer);
-    const QString tsql = zm::SaleOrderPicker::linesStatement();
+    const QString tsql = zm::PartnerOrderConfirmation::linesStatement();
     EXPECT_TRUE(tsql.startsWith("select TOP (1000) roworder, docno,"));
     EXPECT_TRUE(tsql.endsWith("order by docdate desc"));
     module->erpConnection.setProvider(zm::Provider::MySQL);
-    const QString mysql = zm::SaleOrderPicker::linesStatement();
+    const QString mysql = zm::PartnerOrderConfirmation::linesStatement();
     EXPECT_TRUE(mysql.startsWith("select roworder, docno,"));
     EXPECT_TRUE(mysql.endsWith("order by docdate desc LIMIT 1000"));
     for (const QString& sql : {tsql, mysql})
@@ -654,7 +655,7 @@ TEST_F(PartnerOrders, NoBoxWaitsWhileTheConfirmationHoldsItsLockOrItsTransaction
     addPartnerPO("PO6912-0561", today());
     addPartnerPO("PO6912-0562", today());
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
-    WatchingDialogs watching(*dialogs, zm::SaleOrderPicker::confirmationLockName("SO6912-0011"));
+    WatchingDialogs watching(*dialogs, zm::PartnerOrderConfirmation::confirmationLockName("SO6912-0011"));
 
     // Another workstation stamps the SO between the first check and the one
     // under the lock: the warning comes after the lock was released.

@@ -72,7 +72,7 @@ TEST_F(PlanEntryTest, NoLinesIsRefusedAndOneLineSaves) {
     EXPECT_EQ(entry->planNumberEdit->text(), planNumber(1));
     EXPECT_FALSE(entry->deleteButton->isEnabled());
 
-    dialogs->expect(MsgKind::Warning, "รายการต้องมากกว่า 1 ");
+    dialogs->expect(MsgKind::Warning, "ต้องมีรายการอย่างน้อย 1 รายการ");
     entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
@@ -573,7 +573,7 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
     // Another workstation saves a plan: it holds the plan number's lock while
     // it writes, for a second and a half, and takes the number shown here
     // through the serial functions.
-    const QString lockName = zm::PlanEntryDialog::numberLockName(dbs().name(Db::Report));
+    const QString lockName = zm::PlanSave::numberLockName(dbs().name(Db::Report));
     std::atomic<bool> locked{false};
     QString otherNumber, otherError;
     std::thread other([&] {
