@@ -9,13 +9,11 @@
 // The lines are a working set in memory: added through the product picker,
 // the customer picker and the quantities dialog, edited in place in the
 // grid, removed through the navigator. They reach the database only when
-// the plan is saved. A save is one transaction on the report database:
-// header, lines and the plan-number counter together or nothing at all.
-// A new plan takes its number inside that transaction with the counter row
-// locked, so two planners who started new plans at the same time save two
-// different numbers; the screen then shows the number the plan was saved
-// under.
+// the plan is saved (PlanSave: header, lines and the plan-number counter in
+// one transaction) or deleted (PlanDelete); the screen then shows the number
+// the plan was saved under.
 
+#include "planning/PlanSave.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -35,8 +33,6 @@ class QToolButton;
 
 namespace zm {
 
-class Posting;
-
 class GridModel;
 class HeaderStrip;
 
@@ -46,10 +42,6 @@ public:
     // Reads the code tables (a failure shows its text).
     explicit PlanEntryDialog(QWidget* parent = nullptr);
     ~PlanEntryDialog() override;
-
-    // The report database's named lock under which a save takes and advances
-    // the plan number; a second planner saving meanwhile waits for it.
-    static QString numberLockName(const QString& reportDatabase);
 
     HeaderStrip* headerStrip;
     QPushButton* addLineButton;  // "เพิ่ม": add a line
@@ -98,26 +90,13 @@ public:
     void print();
 
 private:
-    struct PlanHeader {
-        QVariant planId;
-        QString docNo;
-        QDate planDate, dueDate, completeDate;
-        int status = 1, type = 1, urgency = 1;
-        QString createdUser;
-        QDateTime createdDatetime;
-        QString lastUpdatedUser;
-        QDateTime lastUpdatedDatetime;
-    };
-
     void showHeader();
     void readHeader();
     void loadLines(const QString& docNo);
     void commitGridEdit();
-    // Writes header, lines and counter inside the open transaction and
-    // returns the number the plan was stored under. On a failure *prefix
-    // tells how its text is shown ("Error" for the counter, as the shared
-    // runner shows it; nothing for the header and the lines).
-    QString storePlan(Posting& posting, QString* prefix);
+    // What "บันทึก" stores: the header as the fields show it, this save's
+    // user and time, the working set and the lines as loaded.
+    PlanSaveRequest saveRequest();
 
     PlanHeader header_;
     bool isNew_ = true;
