@@ -454,6 +454,7 @@ QString PlanEntryDialog::numberLockName(const QString& reportDatabase) {
 QString PlanEntryDialog::storePlan(Posting& posting, QString* prefix) {
     QSqlDatabase c = posting.workingDatabase();
     prefix->clear();
+    dataModule->serialProcedure(c); // a database without the counter refuses before any write
 
     // The plan-number serial is locked first, by every save: a new plan's
     // number is read under the lock through the data module's serial
