@@ -29,6 +29,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <tuple>
+
 using namespace zmtest;
 
 namespace {
@@ -502,6 +504,76 @@ TEST_F(ChatNotify, AnUnansweredRequestWithoutARetryKeyWaitsForTheUser) {
     }
     dialogs->expectDone();
     EXPECT_TRUE(dialogs->shown().isEmpty());
+}
+
+// A program that ends, or ended without a word, while its request to a
+// service without a retry key was out leaves the announcement unconfirmed:
+// the program after it does not send it again by itself. LINE's push, whose
+// retry key LINE knows again, is taken over and sent.
+TEST_F(ChatNotify, AProgramEndingWhileItsRequestIsOutLeavesItForTheUser) {
+    addLineToken(kToken);
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    server.stopAnswering();
+    module->sendSlackNotification("สแลค");
+    ASSERT_TRUE(server.waitForRequests(1));
+    outbox.box.reset(); // ends with the request out
+    server.answerWith(200);
+    auto next = outbox.make();
+    next->setCredentials(zm::ChatChannel::Slack,
+                         zm::chat::readSlackCredentials(module->reportConnection));
+    next->setCredentials(zm::ChatChannel::Line,
+                         zm::chat::readLineCredentials(module->reportConnection));
+    next->start();
+    ASSERT_TRUE(waitFor([&] { return next->isIdle(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(server.requests().size(), 1);
+    ASSERT_EQ(next->waiting().size(), 1);
+    EXPECT_TRUE(next->waiting()[0].unconfirmed);
+    EXPECT_EQ(next->waiting()[0].lastError, "ZM ปิดก่อนได้รับคำตอบ");
+    ASSERT_TRUE(next->resendNow(next->waiting()[0].id));
+    ASSERT_TRUE(waitFor([&] { return next->isIdle() && next->waiting().isEmpty(); }));
+    EXPECT_EQ(server.answered("สแลค"), 1);
+
+    // A program that ended without a word an hour ago while sending.
+    next.reset();
+    server.clear();
+    const QString anHourAgo =
+        QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODateWithMs);
+    QJsonArray entries;
+    for (const auto& [id, channel, text] :
+         {std::tuple{"s-1", "slack", "สแลคค้าง"}, std::tuple{"l-1", "line", "ไลน์ค้าง"}})
+        entries.append(QJsonObject{{"id", id},
+                                   {"channel", channel},
+                                   {"text", QString::fromUtf8(text)},
+                                   {"queuedAt", anHourAgo},
+                                   {"nextAttemptAt", anHourAgo},
+                                   {"attempts", 1},
+                                   {"failures", 0},
+                                   {"held", false},
+                                   {"claimedBy", "a-program-gone"},
+                                   {"claimedAt", anHourAgo}});
+    {
+        QFile f(outbox.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{"entries", entries}}).toJson());
+    }
+    auto after = outbox.make();
+    after->setCredentials(zm::ChatChannel::Slack,
+                          zm::chat::readSlackCredentials(module->reportConnection));
+    after->setCredentials(zm::ChatChannel::Line,
+                          zm::chat::readLineCredentials(module->reportConnection));
+    after->start();
+    ASSERT_TRUE(waitFor([&] { return after->isIdle(); }));
+    QTest::qWait(100);
+    QStringList sent;
+    for (const RecordedRequest& r : server.requests())
+        sent << r.text();
+    EXPECT_EQ(sent, QStringList{"ไลน์ค้าง"});
+    ASSERT_EQ(after->waiting().size(), 1);
+    EXPECT_EQ(after->waiting()[0].text, "สแลคค้าง");
+    EXPECT_TRUE(after->waiting()[0].unconfirmed);
+    EXPECT_TRUE(after->waiting()[0].claimedBy.isEmpty());
+    dialogs->expectDone();
 }
 
 // A damaged outbox file: every announcement still readable in it is kept and
