@@ -183,7 +183,7 @@ void UserDialog::deleteUser() {
         try {
             const QSqlQuery q = runSql(dataModule->plantConnection,
                                        "delete from users where ID = :id", {{":id", editedId_}});
-            gone = q.numRowsAffected() <= 0;
+            gone = q.numRowsAffected() == 0; // -1: the driver cannot tell
         } catch (const std::exception& e) {
             failed = true;
             failure = errorText(e);
