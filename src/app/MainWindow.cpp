@@ -136,20 +136,32 @@ void MainWindow::attachChatOutbox(ChatOutbox* outbox) {
     }
     connect(outbox, &ChatOutbox::changed, this, &MainWindow::showChatWaiting);
     connect(outbox, &ChatOutbox::failed, this, &MainWindow::showChatFailure);
+    connect(outbox, &ChatOutbox::damaged, this, &MainWindow::showChatDamage);
     showChatWaiting(outbox->waitingCount());
+    if (!outbox->damageNotice().isEmpty())
+        showChatDamage(outbox->damageNotice());
 }
 
 void MainWindow::showChatWaiting(int count) {
     chatOutboxButton->setText(QStringLiteral("ข้อความแชทรอส่ง %1").arg(count));
     chatOutboxButton->setVisible(count > 0);
     // Once nothing waits, the last failure is history.
-    if (count == 0)
+    if (count == 0 && !chatDamageShown_)
         chatNoticeButton->hide();
 }
 
 void MainWindow::showChatFailure(const QString& text) {
+    if (chatDamageShown_)
+        return; // the damaged file is told until the list has been seen
     chatNoticeButton->setText(QStringLiteral("ส่งข้อความแชทไม่สำเร็จ: ") + text);
     chatNoticeButton->setToolTip(chatNoticeButton->text());
+    chatNoticeButton->show();
+}
+
+void MainWindow::showChatDamage(const QString& text) {
+    chatDamageShown_ = true;
+    chatNoticeButton->setText(text);
+    chatNoticeButton->setToolTip(text);
     chatNoticeButton->show();
 }
 
@@ -158,6 +170,11 @@ void MainWindow::openChatOutbox() {
         return;
     ChatOutboxDialog dialog(*chatOutbox_, this);
     runModal(dialog);
+    // The list told the damaged file too.
+    if (chatDamageShown_) {
+        chatDamageShown_ = false;
+        showChatWaiting(chatOutbox_ ? chatOutbox_->waitingCount() : 0);
+    }
 }
 
 void MainWindow::runLogin() {

@@ -32,7 +32,8 @@ public:
     void openCommand(MainCommandId id);
 
     // The status bar tells how many chat announcements wait and the last
-    // failure to deliver one, without a box; either opens the outbox's list.
+    // failure to deliver one, or a damaged outbox file (until the list was
+    // opened), without a box; either opens the outbox's list.
     // Made with the program's outbox (zm::chatOutbox) when there is one.
     void attachChatOutbox(ChatOutbox* outbox);
     // The list of waiting announcements (ChatOutboxDialog), modal.
@@ -57,9 +58,11 @@ private:
 
     void showChatWaiting(int count);
     void showChatFailure(const QString& text);
+    void showChatDamage(const QString& text);
 
     QHash<MainCommandId, QAction*> actions_;
     QPointer<ChatOutbox> chatOutbox_;
+    bool chatDamageShown_ = false; // the notice tells a damaged file: kept until the list opens
 };
 
 } // namespace zm

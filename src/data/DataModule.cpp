@@ -185,8 +185,13 @@ QString DataModule::reportText(const QString& sql, const SqlParams& params) {
 namespace {
 
 const QString kSerialNumberStatement = QStringLiteral("select get_serial(:kind)");
-QString serialAdvanceStatement(int kind) {
-    return QString("call set_serial(%1)").arg(kind);
+// The counter procedure goes by either name, as installations were set up.
+const QStringList kSerialProcedures{QStringLiteral("set_serial"), QStringLiteral("set_serials")};
+QString serialAdvanceStatement(const QString& procedure, int kind) {
+    return QString("call %1(%2)").arg(procedure).arg(kind);
+}
+QString serialDatabaseKey(const QSqlDatabase& db) {
+    return db.hostName() + '|' + QString::number(db.port()) + '|' + db.databaseName();
 }
 const QString kPlantAccessLog =
     QStringLiteral("insert into access_log (log_date, log_time, log_user, log_module) "
@@ -203,7 +208,41 @@ QString DataModule::serialNumber(int kind) {
 }
 
 void DataModule::advanceSerial(int kind) {
-    runOnReport(serialAdvanceStatement(kind));
+    QString procedure;
+    try {
+        procedure = serialProcedure(reportConnection.database());
+    } catch (const std::exception& e) {
+        showError("Error" + errorText(e));
+        return;
+    }
+    runOnReport(serialAdvanceStatement(procedure, kind));
+}
+
+QString DataModule::missingSerialProcedureText() {
+    return QStringLiteral("ไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+}
+
+QString DataModule::serialProcedure(QSqlDatabase report) {
+    const QString key = serialDatabaseKey(report);
+    const auto known = serialProcedures_.constFind(key);
+    if (known != serialProcedures_.cend())
+        return *known;
+    QSqlQuery q = runSql(report,
+                         "select routine_name from information_schema.routines "
+                         "where routine_schema = database() and routine_type = 'PROCEDURE' "
+                         "and routine_name in (:first, :second)",
+                         {{":first", kSerialProcedures[0]}, {":second", kSerialProcedures[1]}});
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString().toLower();
+    for (const QString& name : kSerialProcedures) {
+        if (found.contains(name)) {
+            serialProcedures_.insert(key, name);
+            return name;
+        }
+    }
+    // Not remembered: once the procedure is put in, the next save finds it.
+    throw DbError(missingSerialProcedureText());
 }
 
 QString DataModule::serialNumber(QSqlDatabase report, int kind) {
@@ -212,7 +251,20 @@ QString DataModule::serialNumber(QSqlDatabase report, int kind) {
 }
 
 void DataModule::advanceSerial(QSqlDatabase report, int kind) {
-    runSql(report, serialAdvanceStatement(kind));
+    const QString procedure = serialProcedure(report);
+    try {
+        runSql(report, serialAdvanceStatement(procedure, kind));
+    } catch (const DbError& e) {
+        if (e.connectionLost())
+            throw;
+        // Perhaps renamed since it was looked up: look again (a CALL that
+        // failed leaves the transaction's earlier writes as they were).
+        serialProcedures_.remove(serialDatabaseKey(report));
+        const QString now = serialProcedure(report);
+        if (now == procedure)
+            throw;
+        runSql(report, serialAdvanceStatement(now, kind));
+    }
 }
 
 void DataModule::logAccess(const QString& module, QSqlDatabase report, QString* plantFailure) {
@@ -275,9 +327,8 @@ QString DataModule::erpDocumentNumber(const QString& function) {
 }
 
 QString DataModule::erpDocumentNumber(QSqlDatabase erp, const QString& function) {
-    QSqlQuery q = runSql(erp, erpDialect(), [&](const Dialect& d) {
-        return documentNumberStatement(d, function);
-    });
+    QSqlQuery q = runSql(erp, erpDialect(),
+                         [&](const Dialect& d) { return documentNumberStatement(d, function); });
     if (!q.next())
         return {};
     return q.value("docno").toString();

@@ -8,6 +8,7 @@
 #include "data/PickerChoices.h"
 #include "data/Sql.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 
@@ -66,6 +67,13 @@ public:
     // a box: failures throw DbError.
     QString serialNumber(QSqlDatabase report, int kind);
     void advanceSerial(QSqlDatabase report, int kind);
+    // The counter procedure of the report database behind report:
+    // "set_serial" or "set_serials", whichever it has, asked once per
+    // database and remembered. A save calls it before its first write, so
+    // that a database with neither refuses before anything is stored: it
+    // then throws DbError(missingSerialProcedureText()).
+    QString serialProcedure(QSqlDatabase report);
+    static QString missingSerialProcedureText();
 
     // One access-log row in the plant database (a failure is shown and passed
     // over) and one in the report database (a failure throws DbError).
@@ -106,6 +114,9 @@ private:
     void writeConnectionFile(const QString& file, const QString& server, const QString& database,
                              const QString& user, const QString& password, const QString& port);
     bool runShowingError(Connection& c, const QString& sql, const SqlParams& params);
+
+    // The counter procedure found in each report database (host|port|name).
+    QHash<QString, QString> serialProcedures_;
 };
 
 // The one data module, created by start-up (or by a test).

@@ -38,6 +38,7 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
     const PlanHeader& h = request.header;
     PlanSaveResult result;
     prefix->clear();
+    dataModule->serialProcedure(c); // a database without the counter refuses before any write
 
     // The plan-number serial is locked first, by every save: a new plan's
     // number is read under the lock through the data module's serial

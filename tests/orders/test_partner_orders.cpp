@@ -472,19 +472,29 @@ TEST_F(PartnerOrders, AFailingAnnouncementIsToldWithoutABoxAndWaitsAndTheConfirm
     picker.chooseButton->click();
     settleChat();
     dialogs->expectDone(); // no box
-    ASSERT_EQ(told.size(), 1);
+    // Both channels refuse; each refusal is told (Slack's too: only a
+    // success is a delivery).
+    ASSERT_EQ(told.size(), 2);
+    told.sort();
     EXPECT_TRUE(told[0].startsWith("LINE Notify: HTTP 401")) << told[0].toStdString();
-    EXPECT_FALSE(told[0].contains("line-token-of-tests"));
-    EXPECT_FALSE(told[0].contains(chat.baseUrl()));
+    EXPECT_TRUE(told[1].startsWith("Slack: HTTP 401")) << told[1].toStdString();
+    for (const QString& t : told) {
+        EXPECT_FALSE(t.contains("line-token-of-tests"));
+        EXPECT_FALSE(t.contains(chat.baseUrl()));
+    }
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(dbs().scalar(Db::Report, "select zm_saleorder from plv_purchaseorder").toString(),
               "SO6912-0011");
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
-    // The LINE announcement waits for the token to be put right; Slack's is
-    // not held back by it.
+    // Both wait for the credentials to be put right, each tried once.
     const auto waiting = outbox.box->waiting();
-    ASSERT_EQ(waiting.size(), 1);
-    EXPECT_EQ(waiting[0].text, "ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว");
+    ASSERT_EQ(waiting.size(), 2);
+    QStringList texts;
+    for (const zm::ChatOutboxEntry& e : waiting)
+        texts << e.text;
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว",
+                                  "ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว"}));
     EXPECT_EQ(slackTexts(),
               QStringList{"ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว"});
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -537,7 +547,10 @@ TEST_F(PartnerOrders, WithTheChatServiceSilentThePickerIsFreeAtOnceAndNothingIsL
         << main.chatNoticeButton->text().toStdString();
     EXPECT_EQ(main.chatOutboxButton->text(), "ข้อความแชทรอส่ง 2");
 
-    // The program is closed and started again with the service back.
+    // The program is closed and started again with the service back. Both
+    // requests went out without an answer to services that would post a
+    // second one again (LINE Notify, Slack): they may have arrived, so they
+    // wait for the user, who sends each once more.
     const QString lineText = "ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว";
     const QString slackText = "ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว";
     EXPECT_EQ(chat.answered(lineText), 0);
@@ -546,6 +559,15 @@ TEST_F(PartnerOrders, WithTheChatServiceSilentThePickerIsFreeAtOnceAndNothingIsL
     outbox.box = outbox.make();
     zm::chatOutbox = outbox.box.get();
     zm::startChatOutbox(module->reportConnection);
+    settleChat();
+    EXPECT_EQ(chat.answered(lineText), 0);
+    EXPECT_EQ(chat.answered(slackText), 0);
+    const auto unconfirmed = outbox.box->waiting();
+    ASSERT_EQ(unconfirmed.size(), 2);
+    for (const zm::ChatOutboxEntry& e : unconfirmed) {
+        EXPECT_TRUE(e.unconfirmed);
+        EXPECT_TRUE(outbox.box->resendNow(e.id));
+    }
     settleChat();
     EXPECT_EQ(chat.answered(lineText), 1);
     EXPECT_EQ(chat.answered(slackText), 1);

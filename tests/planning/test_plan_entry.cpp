@@ -785,6 +785,123 @@ TEST_F(PlanEntryTest, ThePlanDeleteAloneTakesTheLinesByNumberAndTheHeader) {
               (QList<QVariantList>{{"MP-KEEP"}}));
     EXPECT_EQ(dbs().rows(Db::Report, "select doc_no from zm_plan_detail"),
               (QList<QVariantList>{{"MP-KEEP"}}));
+// The report database's counter procedure is set_serial in some installations
+// and set_serials in others: the save calls whichever the database has, found
+// out once; with neither it refuses before anything is written.
+class PlanCounterTest : public PlanEntryTest {
+protected:
+    void TearDown() override {
+        useCounterProcedure("set_serial"); // as the schema has it
+        PlanEntryTest::TearDown();
+    }
+
+    // Leaves the report database with the counter procedure under name only
+    // (none for an empty name).
+    static void useCounterProcedure(const QString& name) {
+        execText(Db::Report, "drop procedure if exists set_serial");
+        execText(Db::Report, "drop procedure if exists set_serials");
+        if (name.isEmpty())
+            return;
+        execText(Db::Report, "create procedure " + name +
+                                 "(in kind int) modifies sql data begin "
+                                 "declare cur char(4); set cur = zm_serial_period(); "
+                                 "insert into serials (serial_kind, prefix, period, last_no) "
+                                 "values (kind, '', cur, 1) on duplicate key update "
+                                 "last_no = if(period = cur, last_no + 1, 1), period = cur; end");
+    }
+
+    // A program started afresh: it knows nothing of the database yet.
+    void restartProgram() {
+        module = std::make_unique<zm::DataModule>();
+        zm::dataModule = module.get();
+        connectAll();
+        module->userName = "planner";
+    }
+
+    // A new plan with one line, saved; the dialogs of the save are expected
+    // by the caller.
+    void saveNewPlan() {
+        auto entry = newEntry();
+        {
+            ModalScript script;
+            scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
+            entry->addLineButton->click();
+            EXPECT_TRUE(script.done());
+        }
+        entry->saveButton->click();
+        dialogs->expectDone();
+    }
+};
+
+TEST_F(PlanCounterTest, APlanIsSavedUnderEitherNameOfTheCounter) {
+    int saved = 0;
+    for (const char* name : {"set_serials", "set_serial"}) {
+        SCOPED_TRACE(name);
+        useCounterProcedure(name);
+        restartProgram();
+        EXPECT_EQ(module->serialProcedure(module->reportConnection.database()), name);
+        expectSaved();
+        saveNewPlan();
+        ++saved;
+        EXPECT_EQ(serialLastNo(), saved);
+        EXPECT_EQ(
+            count(Db::Report, "select count(*) from zm_plan where doc_no = ?", {planNumber(saved)}),
+            1);
+        EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = ?",
+                        {planNumber(saved)}),
+                  1);
+    }
+    // Renamed while the program runs: the next save finds the new name.
+    useCounterProcedure("set_serials");
+    expectSaved();
+    saveNewPlan();
+    EXPECT_EQ(serialLastNo(), 3);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 3);
+}
+
+TEST_F(PlanCounterTest, WithNeitherNameNothingIsWrittenAndBothNamesAreTold) {
+    setSerialLastNo(4);
+    storePlan(planNumber(4), QDate::currentDate(), {StoredLine{}});
+    useCounterProcedure(QString());
+    restartProgram();
+    // Any write before the refusal would be refused by these with their own text.
+    refuse("zm_plan", "INSERT", "written before the check");
+    refuse("zm_plan", "UPDATE", "written before the check");
+    refuse("zm_plan_detail", "INSERT", "written before the check");
+    const auto before = dbs().rows(Db::Report, "select * from zm_plan_detail");
+    const auto header = dbs().rows(Db::Report, "select * from zm_plan");
+
+    // A new plan and a stored one.
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error, "ไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+    saveNewPlan();
+    auto stored = existingEntry(planNumber(4));
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error, "ไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+    stored->saveButton->click();
+    dialogs->expectDone();
+    EXPECT_TRUE(stored->isVisible());
+    EXPECT_EQ(dbs().rows(Db::Report, "select * from zm_plan"), header);
+    EXPECT_EQ(dbs().rows(Db::Report, "select * from zm_plan_detail"), before);
+    EXPECT_EQ(serialLastNo(), 4);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+
+    // Dropped while the program runs, after a save found set_serial: the
+    // counter statement fails (told as its failures are, "Error" first),
+    // names both, and nothing is stored.
+    dropTriggers();
+    useCounterProcedure("set_serial");
+    restartProgram();
+    expectSaved();
+    saveNewPlan();
+    ASSERT_EQ(serialLastNo(), 5);
+    useCounterProcedure(QString());
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error,
+                    "Errorไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+    saveNewPlan();
+    EXPECT_EQ(serialLastNo(), 5);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 2);
 }
 
 } // namespace
