@@ -1,4 +1,5 @@
 #include "PlanEntryDialog.h"
+#include "ui/DateRangeBar.h"
 
 #include "PlanCodeTables.h"
 #include "PlanCustomerPicker.h"
@@ -102,6 +103,7 @@ QDateEdit* dateField(const QString& name, QWidget* parent) {
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    limitToStoredDates(edit);
     return edit;
 }
 
@@ -318,6 +320,7 @@ void PlanEntryDialog::openNewPlan(const QString& docNo) {
     lineGrid->model()->clear();
     showHeader();
     deleteButton->setEnabled(false);
+    openedWork_ = workSnapshot();
 }
 
 void PlanEntryDialog::openStoredPlan(const QString& docNo) {
@@ -343,6 +346,30 @@ void PlanEntryDialog::openStoredPlan(const QString& docNo) {
     isNew_ = false;
     showHeader();
     deleteButton->setEnabled(true);
+    openedWork_ = workSnapshot();
+}
+
+QVariantList PlanEntryDialog::workSnapshot() const {
+    QVariantList work = {planDateEdit->date(),       urgencyBox->currentIndex(),
+                         dueDateEdit->date(),        completeDateEdit->date(),
+                         planTypeBox->currentIndex(), statusBox->currentIndex()};
+    const GridModel* m = lines();
+    for (int r = 0; r < m->rowCount(); ++r)
+        work << QVariant(m->row(r));
+    return work;
+}
+
+bool PlanEntryDialog::hasUnsavedWork() const {
+    if (!openedWork_)
+        return lines()->rowCount() > 0;
+    return workSnapshot() != *openedWork_;
+}
+
+void PlanEntryDialog::reject() {
+    commitGridEdit();
+    if (!mayDiscardWork(*this))
+        return;
+    QDialog::reject();
 }
 
 void PlanEntryDialog::loadLines(const QString& docNo) {

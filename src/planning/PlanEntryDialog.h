@@ -16,6 +16,7 @@
 // different numbers; the screen then shows the number the plan was saved
 // under.
 
+#include "ui/CloseGuard.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 
@@ -40,7 +42,7 @@ class Posting;
 class GridModel;
 class HeaderStrip;
 
-class PlanEntryDialog : public QDialog {
+class PlanEntryDialog : public QDialog, public UnsavedWork {
     Q_OBJECT
 public:
     // Reads the code tables (a failure shows its text).
@@ -97,6 +99,12 @@ public:
     // "พิมพ์": the stored plan's print-out; a new plan must be saved first.
     void print();
 
+    // Header fields or lines changed since the plan was opened.
+    bool hasUnsavedWork() const override;
+    // "ยกเลิก", Escape and the window's close button: asks first when
+    // something changed.
+    void reject() override;
+
 private:
     struct PlanHeader {
         QVariant planId;
@@ -128,6 +136,10 @@ private:
     // dialog; none when reading them failed, and the line dialog then tries
     // again itself.
     std::optional<GridLookup> planStatuses_;
+    // The header fields and lines as opened (workSnapshot()); none before
+    // a plan was opened.
+    std::optional<QVariantList> openedWork_;
+    QVariantList workSnapshot() const;
 };
 
 } // namespace zm

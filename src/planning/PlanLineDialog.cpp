@@ -1,4 +1,5 @@
 #include "PlanLineDialog.h"
+#include "ui/DateRangeBar.h"
 
 #include "PlanCodeTables.h"
 
@@ -44,6 +45,7 @@ PlanLineDialog::PlanLineDialog(QWidget* parent, const std::optional<GridLookup>&
     dueDateEdit->setObjectName(QStringLiteral("DtpDueDate"));
     dueDateEdit->setCalendarPopup(true);
     dueDateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    limitToStoredDates(dueDateEdit);
     statusBox = new QComboBox(this);
     statusBox->setObjectName(QStringLiteral("CboStatus"));
 

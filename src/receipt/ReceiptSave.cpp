@@ -182,6 +182,7 @@ void ReceiptWindow::save() {
             showError(failure);
         return;
     }
+    saved_ = true;
     showInfo(QStringLiteral("บันทึกสำเร็จ"));
     loadDefaults();
     close();

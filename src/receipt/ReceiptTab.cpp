@@ -1,4 +1,5 @@
 #include "receipt/ReceiptTab.h"
+#include "ui/DateRangeBar.h"
 
 #include "core/NumberFormat.h"
 #include "ui/DataGrid.h"
@@ -95,6 +96,7 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     docDateEdit_ = new QDateEdit(QDate::currentDate(), this);
     docDateEdit_->setCalendarPopup(true);
     docDateEdit_->setDisplayFormat("dd/MM/yyyy");
+    limitToStoredDates(docDateEdit_);
     supplierCodeEdit_ = new QLineEdit(this);
     supplierButton_ = new QPushButton(QStringLiteral("..."), this);
     supplierNameEdit_ = readOnlyEdit(this);

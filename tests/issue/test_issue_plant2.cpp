@@ -71,7 +71,7 @@ protected:
     // Presses "บันทึก" and expects the closing message; the screen is gone then.
     void saveExpectingSuccess(QPointer<Plant2IssueWindow>& form) {
         const QString docno = form->requisitionNumberEdit->text();
-        dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
+        dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่ " + docno + " เรียบร้อย");
         form->saveButton->click();
         dialogs->expectDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

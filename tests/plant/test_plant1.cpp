@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Plant1Test, OpensWithTodayAndItsCaptions) {
-    EXPECT_EQ(window->windowTitle(), "Plant1Form");
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ข้อมูล Plant1"));
     EXPECT_EQ(window->searchBar->firstDate(), QDate::currentDate());
     EXPECT_EQ(window->searchBar->secondDate(), QDate::currentDate());
     EXPECT_FALSE(window->deliveryOrderGrid->isCheckable());

@@ -112,7 +112,7 @@ protected:
 };
 
 TEST_F(Plant2Test, OpensWithTodayAndItsCaptions) {
-    EXPECT_EQ(window->windowTitle(), "Plant2Form");
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ข้อมูล Plant2"));
     EXPECT_EQ(window->objectName(), "Plant2Form");
     EXPECT_EQ(window->searchBar->firstDate(), QDate::currentDate());
     EXPECT_EQ(window->searchBar->secondDate(), QDate::currentDate());
@@ -529,7 +529,7 @@ protected:
 };
 
 TEST_F(MaterialUseTest, ListsTheSummariesOfTheRangeWithTheirBatchCounts) {
-    EXPECT_EQ(window->windowTitle(), "BatchForm");
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("การใช้ วัตถุดิบ"));
     EXPECT_EQ(window->docketNumberLabel->text(), "ค้นหา  SN");
     search(*window->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 2));
     zm::DataGrid& g = *window->summaryGrid;
