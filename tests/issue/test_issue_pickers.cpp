@@ -7,6 +7,7 @@
 #include "issue/Plant1IssueWindow.h"
 #include "issue/Plant2IssueBatchPicker.h"
 #include "issue/Plant2IssueWindow.h"
+#include "ui/DateRangeBar.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -53,7 +54,8 @@ TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesIn
     int rounds = 0;
     zm::setModalHandler([&](QDialog& d) {
         EXPECT_EQ(child<QDateEdit>(&d, "Dtp1")->date(), QDate::currentDate());
-        // A second date before the first lists nothing.
+        // A second date before the first is told and not searched.
+        dialogs->expect(MsgKind::Warning, zm::reversedRangeText());
         search(d, QDate(2026, 12, 4), QDate(2026, 12, 3));
         EXPECT_EQ(picker.grid()->rowCount(), 0);
         search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));

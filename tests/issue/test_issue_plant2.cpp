@@ -386,7 +386,10 @@ TEST_F(Plant2Issue, APullNeverTouchesTheStoredWorkingSetAndOnlyTheNextSaveReplac
     ASSERT_EQ(first->workingLines().rowCount(), 2);
     EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),
               stored);
+    // The pulled lines are not saved: closing asks first.
+    dialogs->expect(MsgKind::Confirmation, zm::discardWorkQuestion(first->windowTitle()), zm::Yes);
     first->closeButton->click();
+    dialogs->expectDone();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "closing frees the Plant 2 screen";
     EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),
