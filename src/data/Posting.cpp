@@ -211,12 +211,12 @@ void Posting::lockName(Side side, const QString& name, const QString& busyText,
     // One attempt: asks for the lock, waiting up to waitSeconds, and tells
     // whether it was granted.
     const auto tryLock = [&](int waitSeconds) {
-        QSqlQuery taken = runSql(
-            db, dialect, [](const Dialect& d) { return namedLockStatement(d.provider()); },
-            {{":name", name},
-             {":mode", QStringLiteral("Exclusive")},
-             {":owner", QStringLiteral("Transaction")},
-             {":wait", sqlServer ? waitSeconds * 1000 : waitSeconds}});
+        QSqlQuery taken =
+            runSql(db, dialect, [](const Dialect& d) { return namedLockStatement(d.provider()); },
+                   {{":name", name},
+                    {":mode", QStringLiteral("Exclusive")},
+                    {":owner", QStringLiteral("Transaction")},
+                    {":wait", sqlServer ? waitSeconds * 1000 : waitSeconds}});
         if (sqlServer) {
             // The procedure's answer is its return code, which a statement run
             // through ODBC does not hand back: the lock's mode tells instead.

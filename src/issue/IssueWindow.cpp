@@ -1,5 +1,4 @@
 #include "issue/IssueWindow.h"
-#include "ui/DateRangeBar.h"
 
 #include "core/KeyList.h"
 #include "data/DataModule.h"
@@ -10,6 +9,7 @@
 #include "issue/IssueSave.h"
 #include "issue/IssueWorkingSet.h"
 #include "ui/BusyPointer.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
 

@@ -1,5 +1,4 @@
 #include "PlanEntryDialog.h"
-#include "ui/DateRangeBar.h"
 
 #include "PlanCodeTables.h"
 #include "PlanCustomerPicker.h"
@@ -14,6 +13,7 @@
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/GridModel.h"
 #include "ui/HeaderStrip.h"
@@ -350,8 +350,8 @@ void PlanEntryDialog::openStoredPlan(const QString& docNo) {
 }
 
 QVariantList PlanEntryDialog::workSnapshot() const {
-    QVariantList work = {planDateEdit->date(),       urgencyBox->currentIndex(),
-                         dueDateEdit->date(),        completeDateEdit->date(),
+    QVariantList work = {planDateEdit->date(),        urgencyBox->currentIndex(),
+                         dueDateEdit->date(),         completeDateEdit->date(),
                          planTypeBox->currentIndex(), statusBox->currentIndex()};
     const GridModel* m = lines();
     for (int r = 0; r < m->rowCount(); ++r)

@@ -1,11 +1,11 @@
 #include "PlanLineDialog.h"
-#include "ui/DateRangeBar.h"
 
 #include "PlanCodeTables.h"
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "ui/BusyPointer.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
 

@@ -1,8 +1,8 @@
 #include "receipt/ReceiptTab.h"
-#include "ui/DateRangeBar.h"
 
 #include "core/NumberFormat.h"
 #include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
 #include "ui/GridModel.h"
 
 #include <QComboBox>

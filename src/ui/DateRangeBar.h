@@ -19,8 +19,12 @@ namespace zm {
 // The dates every database of the program stores: SQL Server's datetime
 // holds 1753-01-01 to 9999-12-31 (MySQL's DATETIME holds more), so a date
 // edit offers that range and nothing outside it.
-inline QDate firstStoredDate() { return QDate(1753, 1, 1); }
-inline QDate lastStoredDate() { return QDate(9999, 12, 31); }
+inline QDate firstStoredDate() {
+    return QDate(1753, 1, 1);
+}
+inline QDate lastStoredDate() {
+    return QDate(9999, 12, 31);
+}
 
 // Makes edit refuse dates outside the stored range: a year typed outside it
 // leaves the date it had, instead of being moved to the nearest end.

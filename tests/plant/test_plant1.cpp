@@ -303,7 +303,7 @@ TEST_F(Plant1Test, TheReportShowsTheWholeProductName) {
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(containsThai(text, name)) << text.toStdString();
     EXPECT_FALSE(text.contains(QChar(0x2026))) << "nothing cut with an ellipsis\n"
-                                                << text.toStdString();
+                                               << text.toStdString();
     // Still one printed row: the document, the whole name and the quantity.
     EXPECT_EQ(countRow(text, joined({"DP044799", name, "1.00"})), 1) << text.toStdString();
 }

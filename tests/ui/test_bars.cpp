@@ -102,8 +102,7 @@ TEST(DateRangeBar, ARangeThatEndsBeforeItStartsIsToldAndNotSearched) {
         search.clear();
         bar.setDates(c.first, c.second);
         if (!c.searched)
-            dialogs.expect(zm::MsgKind::Warning,
-                           "วันที่สิ้นสุดอยู่ก่อนวันที่เริ่มต้น กรุณาเลือกช่วงวันที่ใหม่");
+            dialogs.expect(zm::MsgKind::Warning, "วันที่สิ้นสุดอยู่ก่อนวันที่เริ่มต้น กรุณาเลือกช่วงวันที่ใหม่");
         QTest::mouseClick(bar.searchButton(), Qt::LeftButton);
         dialogs.expectDone();
         EXPECT_EQ(search.count(), c.searched ? 1 : 0);

@@ -66,18 +66,21 @@ bool hasLatinLetters(const QString& text) {
 TEST_F(QtThaiTexts, AYesNoQuestionOfTheProgramAnswersWithThaiButtons) {
     QStringList shown;
     zm::Button answer = zm::NoButton;
-    whileModal([&] { answer = zm::Dialogs::current().message(zm::MsgKind::Confirmation,
-                                                             "ยืนยันการบันทึก", zm::Yes | zm::No); },
-               [&](QWidget& w) {
-                   auto* box = qobject_cast<QMessageBox*>(&w);
-                   ASSERT_NE(box, nullptr);
-                   EXPECT_EQ(box->text(), "ยืนยันการบันทึก");
-                   for (QAbstractButton* b : box->buttons())
-                       shown << b->text();
-                   EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "ใช่");
-                   EXPECT_EQ(box->button(QMessageBox::No)->text(), "ไม่ใช่");
-                   box->button(QMessageBox::No)->click();
-               });
+    whileModal(
+        [&] {
+            answer = zm::Dialogs::current().message(zm::MsgKind::Confirmation, "ยืนยันการบันทึก",
+                                                    zm::Yes | zm::No);
+        },
+        [&](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), "ยืนยันการบันทึก");
+            for (QAbstractButton* b : box->buttons())
+                shown << b->text();
+            EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "ใช่");
+            EXPECT_EQ(box->button(QMessageBox::No)->text(), "ไม่ใช่");
+            box->button(QMessageBox::No)->click();
+        });
     EXPECT_EQ(answer, zm::No);
     EXPECT_EQ(shown.size(), 2);
 }
@@ -87,10 +90,10 @@ TEST_F(QtThaiTexts, EveryStandardButtonOfABoxIsThai) {
         QMessageBox::StandardButton button;
         const char* text;
     } cases[] = {
-        {QMessageBox::Ok, "ตกลง"},      {QMessageBox::Cancel, "ยกเลิก"},
-        {QMessageBox::Yes, "ใช่"},       {QMessageBox::No, "ไม่ใช่"},
-        {QMessageBox::Save, "บันทึก"},   {QMessageBox::Close, "ปิด"},
-        {QMessageBox::Open, "เปิด"},     {QMessageBox::Retry, "ลองใหม่"},
+        {QMessageBox::Ok, "ตกลง"},        {QMessageBox::Cancel, "ยกเลิก"},
+        {QMessageBox::Yes, "ใช่"},         {QMessageBox::No, "ไม่ใช่"},
+        {QMessageBox::Save, "บันทึก"},      {QMessageBox::Close, "ปิด"},
+        {QMessageBox::Open, "เปิด"},       {QMessageBox::Retry, "ลองใหม่"},
         {QMessageBox::Discard, "ไม่บันทึก"},
     };
     for (const auto& c : cases) {
