@@ -320,7 +320,7 @@ void PlanEntryDialog::openNewPlan(const QString& docNo) {
     lineGrid->model()->clear();
     showHeader();
     deleteButton->setEnabled(false);
-    openedWork_ = workSnapshot();
+    rememberOpenedWork();
 }
 
 void PlanEntryDialog::openStoredPlan(const QString& docNo) {
@@ -346,23 +346,26 @@ void PlanEntryDialog::openStoredPlan(const QString& docNo) {
     isNew_ = false;
     showHeader();
     deleteButton->setEnabled(true);
-    openedWork_ = workSnapshot();
+    rememberOpenedWork();
 }
 
-QVariantList PlanEntryDialog::workSnapshot() const {
-    QVariantList work = {planDateEdit->date(),        urgencyBox->currentIndex(),
-                         dueDateEdit->date(),         completeDateEdit->date(),
-                         planTypeBox->currentIndex(), statusBox->currentIndex()};
+QVariantList PlanEntryDialog::lineSnapshot() const {
+    QVariantList work;
     const GridModel* m = lines();
     for (int r = 0; r < m->rowCount(); ++r)
         work << QVariant(m->row(r));
     return work;
 }
 
+void PlanEntryDialog::rememberOpenedWork() {
+    openedFields_.take(*this);
+    openedLines_ = lineSnapshot();
+}
+
 bool PlanEntryDialog::hasUnsavedWork() const {
-    if (!openedWork_)
+    if (!openedLines_)
         return lines()->rowCount() > 0;
-    return workSnapshot() != *openedWork_;
+    return openedFields_.differsFrom(*this) || lineSnapshot() != *openedLines_;
 }
 
 void PlanEntryDialog::reject() {

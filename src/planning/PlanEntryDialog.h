@@ -136,10 +136,12 @@ private:
     // dialog; none when reading them failed, and the line dialog then tries
     // again itself.
     std::optional<GridLookup> planStatuses_;
-    // The header fields and lines as opened (workSnapshot()); none before
-    // a plan was opened.
-    std::optional<QVariantList> openedWork_;
-    QVariantList workSnapshot() const;
+    // The header fields and the lines as opened; no lines before a plan
+    // was opened.
+    FieldSnapshot openedFields_;
+    std::optional<QVariantList> openedLines_;
+    QVariantList lineSnapshot() const;
+    void rememberOpenedWork();
 };
 
 } // namespace zm

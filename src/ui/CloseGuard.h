@@ -6,6 +6,9 @@
 // A screen with nothing unsaved closes without a word.
 
 #include <QString>
+#include <QVariantList>
+
+#include <optional>
 
 class QCloseEvent;
 class QWidget;
@@ -17,6 +20,21 @@ public:
     virtual ~UnsavedWork() = default;
     // True while the screen holds lines or edits that are not stored.
     virtual bool hasUnsavedWork() const = 0;
+};
+
+// The values of a form's input fields as the user can change them (text
+// fields that take typing, drop-downs, date and number fields, tick boxes,
+// multi-line texts; not the find boxes and cell editors of its grids), to
+// tell later whether any of them changed.
+class FieldSnapshot {
+public:
+    // Remembers what form's fields hold now (after loading a record).
+    void take(const QWidget& form);
+    // True when a snapshot was taken and a field holds something else now.
+    bool differsFrom(const QWidget& form) const;
+
+private:
+    std::optional<QVariantList> values_;
 };
 
 // The question asked before a screen's unsaved work is thrown away.
