@@ -6,6 +6,7 @@
 #include "data/ChatOutbox.h"
 #include "data/DataModule.h"
 #include "session/LoginDialog.h"
+#include "ui/CloseGuard.h"
 #include "ui/ModalRunner.h"
 
 #include <QAction>
@@ -191,6 +192,12 @@ void MainWindow::runLogin() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The screens beside this window go first, each asking about what it
+    // holds unsaved; one the user keeps keeps the program running.
+    if (!closeScreensWithWork(this)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit endProgramRequested();

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
+#include "ui/QtTranslation.h"
 #include "ui/report/Report.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,8 @@ namespace zm {
 int runProgram(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZM"));
+    // Qt's buttons and dialogs speak Thai like the rest of the program.
+    installQtThaiTexts();
     // Screens and reports ask for the Windows Thai fonts by name.
     report::installThaiFontFallbacks();
 

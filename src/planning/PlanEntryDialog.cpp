@@ -14,6 +14,7 @@
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/GridModel.h"
 #include "ui/HeaderStrip.h"
@@ -82,6 +83,7 @@ QDateEdit* dateField(const QString& name, QWidget* parent) {
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    limitToStoredDates(edit);
     return edit;
 }
 
@@ -298,6 +300,7 @@ void PlanEntryDialog::openNewPlan(const QString& docNo) {
     lineGrid->model()->clear();
     showHeader();
     deleteButton->setEnabled(false);
+    rememberOpenedWork();
 }
 
 void PlanEntryDialog::openStoredPlan(const QString& docNo) {
@@ -323,6 +326,33 @@ void PlanEntryDialog::openStoredPlan(const QString& docNo) {
     isNew_ = false;
     showHeader();
     deleteButton->setEnabled(true);
+    rememberOpenedWork();
+}
+
+QVariantList PlanEntryDialog::lineSnapshot() const {
+    QVariantList work;
+    const GridModel* m = lines();
+    for (int r = 0; r < m->rowCount(); ++r)
+        work << QVariant(m->row(r));
+    return work;
+}
+
+void PlanEntryDialog::rememberOpenedWork() {
+    openedFields_.take(*this);
+    openedLines_ = lineSnapshot();
+}
+
+bool PlanEntryDialog::hasUnsavedWork() const {
+    if (!openedLines_)
+        return lines()->rowCount() > 0;
+    return openedFields_.differsFrom(*this) || lineSnapshot() != *openedLines_;
+}
+
+void PlanEntryDialog::reject() {
+    commitGridEdit();
+    if (!mayDiscardWork(*this))
+        return;
+    QDialog::reject();
 }
 
 void PlanEntryDialog::loadLines(const QString& docNo) {

@@ -14,6 +14,7 @@
 // the plan was saved under.
 
 #include "planning/PlanSave.h"
+#include "ui/CloseGuard.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -22,6 +23,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 
@@ -36,7 +38,7 @@ namespace zm {
 class GridModel;
 class HeaderStrip;
 
-class PlanEntryDialog : public QDialog {
+class PlanEntryDialog : public QDialog, public UnsavedWork {
     Q_OBJECT
 public:
     // Reads the code tables (a failure shows its text).
@@ -89,6 +91,12 @@ public:
     // "พิมพ์": the stored plan's print-out; a new plan must be saved first.
     void print();
 
+    // Header fields or lines changed since the plan was opened.
+    bool hasUnsavedWork() const override;
+    // "ยกเลิก", Escape and the window's close button: asks first when
+    // something changed.
+    void reject() override;
+
 private:
     void showHeader();
     void readHeader();
@@ -107,6 +115,12 @@ private:
     // dialog; none when reading them failed, and the line dialog then tries
     // again itself.
     std::optional<GridLookup> planStatuses_;
+    // The header fields and the lines as opened; no lines before a plan
+    // was opened.
+    FieldSnapshot openedFields_;
+    std::optional<QVariantList> openedLines_;
+    QVariantList lineSnapshot() const;
+    void rememberOpenedWork();
 };
 
 } // namespace zm

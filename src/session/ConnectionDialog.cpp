@@ -24,7 +24,7 @@ QString ConnectionDialog::providerCaption(Provider p) {
 
 ConnectionDialog::ConnectionDialog(Connection& connection, QWidget* parent)
     : QDialog(parent), connection_(connection) {
-    setWindowTitle(QStringLiteral("Connect"));
+    setWindowTitle(QStringLiteral("การเชื่อมต่อฐานข้อมูล"));
     setModal(true);
 
     providerBox = new QComboBox(this);

@@ -27,7 +27,7 @@ const QString kCannotDelete = QStringLiteral("ไม่สามารถลบ�
 
 UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("UserEditForm"));
-    setWindowTitle(QStringLiteral("UserEditForm"));
+    setWindowTitle(QStringLiteral("ข้อมูลผู้ใช้งาน"));
     setModal(true);
 
     header = new HeaderStrip(QStringLiteral("ข้อมูลผู้ใช้งาน"), this);

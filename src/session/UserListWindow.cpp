@@ -35,7 +35,7 @@ void UserListWindow::setRememberedUserName(const QString& userName) {
 
 UserListWindow::UserListWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("UserForm"));
-    setWindowTitle(QStringLiteral("UserForm"));
+    setWindowTitle(QStringLiteral("รายชื่อผู้ใช้งาน"));
 
     header = new HeaderStrip(QStringLiteral("รายชื่อผู้ใช้งาน"), this);
 

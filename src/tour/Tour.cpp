@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -83,6 +85,15 @@ void runQueuedEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The name of a grid of w whose footer still counts its sums; empty when
+// every footer shows its sums.
+QString footerCountingGrid(const QWidget& w) {
+    for (const DataGrid* grid : w.findChildren<DataGrid*>())
+        if (grid->isFooterVisible() && !grid->isFooterCounted())
+            return grid->objectName();
+    return {};
+}
+
 // Lets pending events and the screens' first-load timers (the plan screens
 // fill themselves a moment after they appear) run now.
 void settle(QWidget& w) {
@@ -97,6 +108,14 @@ void settle(QWidget& w) {
         runQueuedEvents();
         if (!waiting)
             break;
+    }
+    // The footers count their sums while the event loop runs, a moment
+    // after a fresh load: a picture taken before shows "…" where the sums go.
+    QElapsedTimer waited;
+    waited.start();
+    while (!footerCountingGrid(w).isEmpty() && !Posting::isOpen() && waited.elapsed() < 10000) {
+        runQueuedEvents();
+        QThread::msleep(5);
     }
 }
 
@@ -149,6 +168,10 @@ QString Tour::fileName(const QString& base, const QString& suffix) {
 
 void Tour::shoot(QWidget& w, const QString& caption) {
     settle(w);
+    const QString counting = footerCountingGrid(w);
+    if (!counting.isEmpty())
+        problems_ << QStringLiteral("%1: the footer of %2 was still counting")
+                         .arg(w.objectName(), counting);
     if (options_.onShown)
         options_.onShown(w);
     const QString file = fileName(w.objectName(), QStringLiteral(".png"));

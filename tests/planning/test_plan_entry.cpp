@@ -905,3 +905,72 @@ TEST_F(PlanCounterTest, WithNeitherNameNothingIsWrittenAndBothNamesAreTold) {
 }
 
 } // namespace
+
+namespace {
+
+// Nothing typed into a plan is lost without a question: "ยกเลิก", Escape
+// and the window's close button ask first when a header field or a line
+// changed since the plan was opened, and close at once otherwise.
+TEST_F(PlanEntryTest, ChangesAskBeforeThePlanClosesAndAnUntouchedPlanClosesAtOnce) {
+    const QString question = zm::discardWorkQuestion(QString::fromUtf8("แผนการผลิต"));
+    {
+        auto entry = newEntry();
+        EXPECT_FALSE(entry->hasUnsavedWork());
+        entry->cancelButton->click();
+        EXPECT_FALSE(entry->isVisible());
+        EXPECT_EQ(entry->result(), int(QDialog::Rejected));
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
+    }
+    {
+        // A header field changed: every way out asks; No keeps the change.
+        auto entry = newEntry();
+        const QDate due = QDate::currentDate().addDays(9);
+        entry->dueDateEdit->setDate(due);
+        EXPECT_TRUE(entry->hasUnsavedWork());
+        const std::function<void()> ways[] = {
+            [&] { entry->cancelButton->click(); },
+            [&] { QTest::keyClick(entry.get(), Qt::Key_Escape); },
+            [&] { entry->close(); },
+        };
+        for (const auto& leave : ways) {
+            dialogs->expect(MsgKind::Confirmation, question, zm::No);
+            leave();
+            dialogs->expectDone();
+            EXPECT_TRUE(entry->isVisible());
+            EXPECT_EQ(entry->dueDateEdit->date(), due);
+        }
+        // Put back as it was, nothing is left to lose.
+        entry->dueDateEdit->setDate(QDate::currentDate());
+        EXPECT_FALSE(entry->hasUnsavedWork());
+        entry->dueDateEdit->setDate(due);
+        dialogs->expect(MsgKind::Confirmation, question, zm::Yes);
+        entry->cancelButton->click();
+        dialogs->expectDone();
+        EXPECT_FALSE(entry->isVisible());
+        EXPECT_EQ(entry->result(), int(QDialog::Rejected));
+    }
+    {
+        // A stored plan's line removed from the working set.
+        storePlan("MP-C", QDate::currentDate(), {StoredLine{}, StoredLine{}});
+        auto entry = existingEntry("MP-C");
+        ASSERT_EQ(entry->lines()->rowCount(), 2);
+        EXPECT_FALSE(entry->hasUnsavedWork());
+        entry->lineGrid->setCurrentRow(0);
+        entry->removeLineButton->click();
+        ASSERT_EQ(entry->lines()->rowCount(), 1);
+        dialogs->expect(MsgKind::Confirmation, question, zm::No);
+        entry->cancelButton->click();
+        dialogs->expectDone();
+        EXPECT_TRUE(entry->isVisible());
+        EXPECT_EQ(entry->lines()->rowCount(), 1);
+        dialogs->expect(MsgKind::Confirmation, question, zm::Yes);
+        entry->cancelButton->click();
+        dialogs->expectDone();
+        EXPECT_FALSE(entry->isVisible());
+        // Nothing was stored: the plan keeps both lines.
+        EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = 'MP-C'"),
+                  2);
+    }
+}
+
+} // namespace

@@ -89,7 +89,7 @@ TEST_F(ConnectionDialog, IsPrefilledFromTheSettingsFileAndCancelLeavesTheFileByt
         zm::setModalHandler([&](QDialog& d) {
             ++shown;
             EXPECT_EQ(d.objectName(), t.dialogName);
-            EXPECT_EQ(d.windowTitle(), "Connect");
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8("การเชื่อมต่อฐานข้อมูล"));
             zm::ConnectionDialog& c = asConnectionDialog(d);
             QStringList labels;
             auto* form = d.findChild<QFormLayout*>();

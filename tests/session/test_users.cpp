@@ -104,7 +104,7 @@ TEST_F(Users, ListShowsEveryAccountWithoutPasswords) {
     zm::UserListWindow list;
     list.show();
     EXPECT_EQ(list.objectName(), "UserForm");
-    EXPECT_EQ(list.windowTitle(), "UserForm");
+    EXPECT_EQ(list.windowTitle(), QString::fromUtf8("รายชื่อผู้ใช้งาน"));
     EXPECT_EQ(list.header->title(), "รายชื่อผู้ใช้งาน");
     EXPECT_EQ(list.addButton->text(), "เพิ่ม");
     EXPECT_EQ(list.editButton->text(), "แก้ไข");
@@ -132,7 +132,7 @@ TEST_F(Users, AddingStoresAFreshHashAndTheNewRowIsListed) {
     list.show();
     onEditDialog([&](zm::UserDialog& d) {
         EXPECT_EQ(d.objectName(), "UserEditForm");
-        EXPECT_EQ(d.windowTitle(), "UserEditForm");
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ข้อมูลผู้ใช้งาน"));
         EXPECT_EQ(d.header->title(), "ข้อมูลผู้ใช้งาน");
         EXPECT_FALSE(d.deleteButton->isVisible());
         EXPECT_TRUE(d.userNameEdit->text().isEmpty());
