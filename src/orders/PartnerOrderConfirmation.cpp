@@ -138,7 +138,8 @@ PartnerOrderConfirmation::run(const PartnerOrderConfirmationRequest& request) {
     QSqlDatabase report = posting.workingDatabase();
     posting.step(QString(), [&] {
         posting.lockName(Posting::Side::Working, confirmationLockName(so),
-                         QString::fromUtf8("SO %1 กำลังถูกยืนยันจากเครื่องอื่น กรุณาลองใหม่อีกครั้ง").arg(so));
+                         QString::fromUtf8("SO %1 กำลังถูกยืนยันจากเครื่องอื่น กรุณาลองใหม่อีกครั้ง").arg(so),
+                         Posting::lockWaitText(QStringLiteral("การยืนยัน SO ") + so));
         // Checked again under the lock: another workstation may have
         // confirmed this SO since the first check.
         result.saleOrderInUse = saleOrderHeld(report, so);

@@ -45,7 +45,8 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
     // functions, so a planner who saves at the same moment waits here and
     // then reads the number after ours.
     posting.lockName(Posting::Side::Working,
-                     PlanSave::numberLockName(posting.workingConnection().databaseName()));
+                     PlanSave::numberLockName(posting.workingConnection().databaseName()),
+                     QString(), Posting::lockWaitText(QStringLiteral("เลขที่แผนการผลิต")));
     QString number = h.docNo;
     QVariant planId = h.planId;
     if (request.newPlan) {

@@ -785,6 +785,8 @@ TEST_F(PlanEntryTest, ThePlanDeleteAloneTakesTheLinesByNumberAndTheHeader) {
               (QList<QVariantList>{{"MP-KEEP"}}));
     EXPECT_EQ(dbs().rows(Db::Report, "select doc_no from zm_plan_detail"),
               (QList<QVariantList>{{"MP-KEEP"}}));
+}
+
 // The report database's counter procedure is set_serial in some installations
 // and set_serials in others: the save calls whichever the database has, found
 // out once; with neither it refuses before anything is written.
