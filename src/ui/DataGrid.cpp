@@ -1,3 +1,5 @@
+// The data grid: its pieces put together, its current row, ticks, find box and column layout.
+
 #include "DataGrid.h"
 
 #include "GridColumnFitter.h"

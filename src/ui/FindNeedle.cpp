@@ -1,3 +1,5 @@
+// The find box's typed text, folded once, and the folding of the texts it is looked for in.
+
 #include "FindNeedle.h"
 
 namespace zm {

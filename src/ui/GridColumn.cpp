@@ -1,3 +1,5 @@
+// The list a looked-up column shows its codes' names from.
+
 #include "GridColumn.h"
 
 #include <QStringList>

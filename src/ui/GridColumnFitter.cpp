@@ -1,3 +1,5 @@
+// Column widths fitted to a bounded sample of the rows.
+
 #include "GridColumnFitter.h"
 
 #include "DataGrid.h"

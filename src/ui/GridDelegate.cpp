@@ -1,3 +1,5 @@
+// The grid's cell editors.
+
 #include "GridDelegate.h"
 
 #include "GridViewModel.h"

@@ -1,3 +1,5 @@
+// A grid's rows to an Excel 97-2003 file, in the spreadsheet's own number patterns.
+
 #include "GridExport.h"
 
 #include "GridViewModel.h"

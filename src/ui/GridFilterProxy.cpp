@@ -1,3 +1,5 @@
+// The find box's filter: the rows shown for a typed text, narrowed keystroke by keystroke.
+
 #include "GridFilterProxy.h"
 
 #include "GridViewModel.h"
@@ -8,6 +10,19 @@
 #include <vector>
 
 namespace zm {
+namespace {
+
+// The rows marked in rows (by source row), top to bottom.
+QVector<int> markedRows(const QVector<char>& rows) {
+    QVector<int> shown;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows.at(r))
+            shown.append(r);
+    }
+    return shown;
+}
+
+} // namespace
 
 GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
     : QAbstractProxyModel(parent), grid_(source) {
@@ -19,13 +34,7 @@ GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
         if (isFiltering()) {
             chooseColumns();
-            const QVector<char> rows = matchRows();
-            QVector<int> shown;
-            for (int r = 0; r < rows.size(); ++r) {
-                if (rows.at(r))
-                    shown.append(r);
-            }
-            setShown(std::move(shown));
+            setShown(markedRows(matchRows()));
         }
         endResetModel();
     });
@@ -127,13 +136,7 @@ GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
     });
     connect(source, &QAbstractItemModel::layoutChanged, this, [this] {
         if (isFiltering()) {
-            const QVector<char> rows = matchRows();
-            QVector<int> shown;
-            for (int r = 0; r < rows.size(); ++r) {
-                if (rows.at(r))
-                    shown.append(r);
-            }
-            setShown(std::move(shown));
+            setShown(markedRows(matchRows()));
         }
         endResetModel();
     });
@@ -265,10 +268,7 @@ void GridFilterProxy::refilter() {
                 found_.removeFirst();
             rows = &found_.last().rows;
         }
-        for (int r = 0; r < rows->size(); ++r) {
-            if (rows->at(r))
-                shown.append(r);
-        }
+        shown = markedRows(*rows);
     }
     // The view takes the new list at once: removing the hidden rows range by
     // range would make it rework its rows once per range.

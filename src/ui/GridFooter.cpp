@@ -1,3 +1,5 @@
+// The footer's sums as texts, painted under their columns.
+
 #include "GridFooter.h"
 
 #include "GridFilterProxy.h"

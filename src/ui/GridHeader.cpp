@@ -1,3 +1,5 @@
+// The grid's column header with the tick-all box.
+
 #include "GridHeader.h"
 
 #include "GridViewModel.h"

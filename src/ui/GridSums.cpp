@@ -1,3 +1,5 @@
+// The footer's sums as numbers, kept as rows come, change and go.
+
 #include "GridSums.h"
 
 #include <algorithm>

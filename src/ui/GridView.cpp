@@ -1,3 +1,5 @@
+// The grid's table: keys for ticks and moving on, and the first paint of fresh rows.
+
 #include "GridView.h"
 
 #include "DataGrid.h"

@@ -1,3 +1,5 @@
+// The grid's columns over its model: texts, edits, ticks and the texts prepared for the find box.
+
 #include "GridViewModel.h"
 
 #include <QDate>

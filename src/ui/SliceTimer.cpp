@@ -1,3 +1,5 @@
+// The timer of a grid's work in slices, held back until a fresh load is painted.
+
 #include "SliceTimer.h"
 
 namespace zm {

@@ -1,3 +1,5 @@
+// A workbook's shared-string table and its SST records.
+
 #include "SharedStrings.h"
 
 #include "Biff.h"

@@ -1,3 +1,5 @@
+// The BIFF8 workbook: its formats, cells, sheets and globals, handed to the compound file.
+
 #include "XlsWriter.h"
 
 #include "Biff.h"
