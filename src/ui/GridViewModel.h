@@ -6,8 +6,8 @@
 // Column 0 is the tick column (hidden when the grid has no ticks); grid
 // column i is view column i + 1. Rows are the model's rows one for one.
 
-#include "DataGrid.h"
 #include "FindNeedle.h"
+#include "GridColumn.h"
 #include "SliceTimer.h"
 
 #include "core/Money.h"
