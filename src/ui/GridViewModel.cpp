@@ -252,11 +252,8 @@ bool GridViewModel::cellContains(int row, int index, const FindNeedle& needle) c
 }
 
 void GridViewModel::forgetShownTexts() {
-    shown_.fill(ShownTexts(), columns_.size());
-    // Small lists are read when searched; that takes no time.
-    constexpr int kPrepareFrom = 20000;
-    if (prepare_ && prepareForFind_ && rowCount() >= kPrepareFrom)
-        prepare_->start();
+    shown_.fill(FindTexts(), columns_.size());
+    startPreparing();
 }
 
 void GridViewModel::setPrepareForFind(bool on) {
@@ -269,7 +266,12 @@ void GridViewModel::setPrepareForFind(bool on) {
 
 void GridViewModel::forgetShownTexts(int index) {
     if (index >= 0 && index < shown_.size())
-        shown_[index] = ShownTexts();
+        shown_[index] = FindTexts();
+    startPreparing();
+}
+
+void GridViewModel::startPreparing() {
+    // Small lists are read when searched; that takes no time.
     constexpr int kPrepareFrom = 20000;
     if (prepare_ && prepareForFind_ && rowCount() >= kPrepareFrom)
         prepare_->start();
@@ -278,33 +280,17 @@ void GridViewModel::forgetShownTexts(int index) {
 void GridViewModel::buildShownTexts(int index, int untilRow) const {
     if (shown_.size() != columns_.size())
         shown_.resize(columns_.size());
-    ShownTexts& t = shown_[index];
-    const int n = rowCount();
-    if (t.complete)
-        return;
-    const int end = std::min(untilRow, n);
-    if (t.start.isEmpty())
-        t.start.reserve(n + 1);
-    t.start.resize(t.built);
     const Column& c = columns_.at(index);
     const bool stored = !c.numeric && c.def.lookup.isEmpty();
-    for (int r = t.built; r < end; ++r) {
-        t.start.append(qint32(t.folded.size()));
-        if (c.sourceColumn >= 0) {
-            const QVariant& v = source_->row(r).at(c.sourceColumn);
-            if (stored && v.typeId() == QMetaType::QString)
-                FindNeedle::appendFolded(*static_cast<const QString*>(v.constData()), t.folded);
-            else
-                FindNeedle::appendFolded(format(v, c), t.folded);
-        }
-        t.folded.append(QLatin1Char('\n'));
-    }
-    t.built = std::max(t.built, end);
-    t.start.append(qint32(t.folded.size()));
-    if (t.built >= n) {
-        t.complete = true;
-        t.folded.squeeze();
-    }
+    shown_[index].read(rowCount(), untilRow, [&](int r, QString& out) {
+        if (c.sourceColumn < 0)
+            return;
+        const QVariant& v = source_->row(r).at(c.sourceColumn);
+        if (stored && v.typeId() == QMetaType::QString)
+            FindNeedle::appendFolded(*static_cast<const QString*>(v.constData()), out);
+        else
+            FindNeedle::appendFolded(format(v, c), out);
+    });
 }
 
 void GridViewModel::prepareSlice() {
@@ -314,9 +300,9 @@ void GridViewModel::prepareSlice() {
         // The columns a search for letters reads: visible texts and names.
         if (!c.def.visible || !c.alphabet.isEmpty() || c.sourceColumn < 0)
             continue;
-        if (i < shown_.size() && shown_.at(i).complete)
+        if (i < shown_.size() && shown_.at(i).isComplete())
             continue;
-        const int built = i < shown_.size() ? shown_.at(i).built : 0;
+        const int built = i < shown_.size() ? shown_.at(i).rowsRead() : 0;
         buildShownTexts(i, built + kSliceRows);
         return;
     }
@@ -331,24 +317,9 @@ void GridViewModel::markRowsContaining(int index, const FindNeedle& needle,
                                        QVector<char>& rows) const {
     if (!source_ || needle.isEmpty())
         return;
-    if (!shown_.value(index).complete)
+    if (!shown_.value(index).isComplete())
         buildShownTexts(index, rowCount());
-    const ShownTexts& t = shown_.at(index);
-    const QStringView all(t.folded);
-    const int n = int(t.start.size()) - 1;
-    int row = 0;
-    qsizetype from = 0;
-    while (row < n) {
-        const qsizetype hit = all.indexOf(needle.folded(), from);
-        if (hit < 0)
-            break;
-        while (row + 1 < n && t.start.at(row + 1) <= hit)
-            ++row;
-        if (row < rows.size())
-            rows[row] = 1;
-        ++row;
-        from = row < n ? t.start.at(row) : all.size();
-    }
+    shown_.at(index).markRowsContaining(needle, rows);
 }
 
 bool GridViewModel::mayContain(int index, const QString& needle) const {

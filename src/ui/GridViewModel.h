@@ -7,6 +7,7 @@
 // column i is view column i + 1. Rows are the model's rows one for one.
 
 #include "FindNeedle.h"
+#include "FindTexts.h"
 #include "GridColumn.h"
 #include "SliceTimer.h"
 
@@ -121,24 +122,17 @@ private:
     void onRowsRemoved(const QModelIndex& parent, int first, int last);
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
-    // A column's shown texts for the find box: each row's text folded and
-    // ended by a line break (which no typed text holds), one after the other.
-    struct ShownTexts {
-        QString folded;
-        QVector<qint32> start; // of each row read so far, and the end
-        int built = 0;         // rows read
-        bool complete = false;
-    };
     void buildShownTexts(int index, int untilRow) const;
     void forgetShownTexts();
     void forgetShownTexts(int index);
+    void startPreparing();
     // A long list's text columns are read in slices while the event loop
     // runs, so the first keystroke in the find box finds them ready.
     void prepareSlice();
 
     GridModel* source_ = nullptr;
     QList<Column> columns_;
-    mutable QVector<ShownTexts> shown_; // by grid column
+    mutable QVector<FindTexts> shown_; // by grid column
     SliceTimer* prepare_ = nullptr;
     bool prepareForFind_ = false;
     QVector<char> ticked_;
