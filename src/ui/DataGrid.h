@@ -16,10 +16,12 @@
 // It stays quick with tens of thousands of rows: cells are formatted only
 // when drawn, rows have one fixed height and no row carries a widget.
 //
-// Its pieces, each in a file of its own: GridViewModel (the columns' texts
-// and the ticks), GridFilterProxy (the find box's filter), GridSums and
-// GridFooter (the footer's sums counted and shown), GridColumnFitter,
-// GridExport, and the table's GridView, GridHeader and GridDelegate.
+// Its pieces, each in a file of its own: GridColumn (a column's
+// declaration), GridViewModel (the columns' texts and the ticks),
+// GridFilterProxy with FindNeedle and FindTexts (the find box's filter),
+// GridSums and GridFooter (the footer's sums counted and shown),
+// GridColumnFitter, GridExport, SliceTimer, and the table's GridView,
+// GridHeader and GridDelegate.
 
 #include "GridColumn.h"
 #include "GridModel.h"
