@@ -2,6 +2,7 @@
 
 #include "GridDelegate.h"
 
+#include "DateRangeBar.h"
 #include "GridViewModel.h"
 
 #include <QComboBox>
@@ -32,6 +33,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         edit->setObjectName(QStringLiteral("GridDateEditor"));
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        limitToStoredDates(edit);
         return edit;
     }
     case GridViewModel::Editor::Text:

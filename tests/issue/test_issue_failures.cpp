@@ -244,7 +244,7 @@ TEST_F(NumberTakenMeanwhile, ANumberLockHeldLongerThanTheWaitFailsTheSaveAndStor
 
     other.release();
     const QString next = dbs().scalar(Db::Erp, "select Get_IKDocno()").toString();
-    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + next + " เรียบร้อย");
+    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่ " + next + " เรียบร้อย");
     form->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2 where DocNo = ?", {next}), 1);
