@@ -1,5 +1,6 @@
 #include "data/Posting.h"
 
+#include "data/ConnectFailure.h"
 #include "data/DataModule.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"

@@ -4,21 +4,167 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
 namespace zm {
 
-QString settingsDir() {
-    const QByteArray env = qgetenv("ZM_CONFIG_DIR");
-    if (!env.isEmpty()) return QDir::cleanPath(QString::fromLocal8Bit(env));
-    return QCoreApplication::applicationDirPath();
+namespace {
+
+bool folderMayBeWritten(const QString& folder) {
+    const QFileInfo info(folder);
+    // A folder not there yet is made, where its parent lets us.
+    if (!info.exists())
+        return true;
+    return info.isDir() && info.isWritable();
 }
 
-QString settingsPath(const QString& fileName) { return settingsDir() + '/' + fileName; }
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Makes the folder; one made here is its owner's alone (it will hold the
+// protected passwords of this user).
+bool makeFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
+} // namespace
+
+SettingsFolders SettingsFolders::current() {
+    SettingsFolders f;
+    f.mayWrite = folderMayBeWritten;
+    const QString configured = qEnvironmentVariable("ZM_CONFIG_DIR");
+    if (!configured.isEmpty()) {
+        const QString dir = QDir::cleanPath(configured);
+        f.lookIn = {dir};
+        f.userFolder = dir;
+        return f;
+    }
+#ifdef Q_OS_WIN
+    QString roaming = qEnvironmentVariable("APPDATA");
+    if (roaming.isEmpty())
+        roaming = QDir::homePath() + QStringLiteral("/AppData/Roaming");
+    QString machine = qEnvironmentVariable("ProgramData");
+    if (machine.isEmpty())
+        machine = QStringLiteral("C:/ProgramData");
+    f.userFolder = QDir::cleanPath(QDir::fromNativeSeparators(roaming) + QStringLiteral("/ZM"));
+    const QString machineFolder =
+        QDir::cleanPath(QDir::fromNativeSeparators(machine) + QStringLiteral("/ZM"));
+#else
+    f.userFolder =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QStringLiteral("/ZM"));
+    const QString machineFolder = QStringLiteral("/etc/zm");
+#endif
+    for (const QString& dir :
+         {QDir::cleanPath(QCoreApplication::applicationDirPath()), f.userFolder, machineFolder})
+        if (!f.lookIn.contains(dir))
+            f.lookIn << dir;
+    return f;
+}
+
+SettingsLocation locateSettingsFile(const QString& fileName, const SettingsFolders& folders) {
+    SettingsLocation where;
+    for (const QString& dir : folders.lookIn) {
+        const QString path = dir + '/' + fileName;
+        where.tried << path;
+        if (where.found.isEmpty() && QFileInfo::exists(path))
+            where.found = path;
+    }
+    return where;
+}
+
+QString settingsPath(const QString& fileName) {
+    const SettingsLocation where = locateSettingsFile(fileName);
+    if (!where.found.isEmpty())
+        return where.found;
+    return where.tried.value(0, fileName);
+}
+
+QString missingSettingsText(const SettingsLocation& location) {
+    QStringList paths;
+    for (const QString& p : location.tried)
+        paths << nativePath(p);
+    QString listed = paths.value(0);
+    if (paths.size() > 1)
+        listed = paths.mid(0, paths.size() - 1).join(QStringLiteral(", ")) +
+                 QStringLiteral(" หรือ ") + paths.last();
+    return QStringLiteral("ไม่พบไฟล์การตั้งค่า ") + listed;
+}
+
+QString updateSettingsFile(const QString& fileName, const std::function<void(IniFile&)>& change,
+                           const SettingsFolders& folders) {
+    const SettingsLocation where = locateSettingsFile(fileName, folders);
+    const QString from = where.found;
+    const int fromRank =
+        from.isEmpty() ? int(folders.lookIn.size()) : int(where.tried.indexOf(from));
+    const QString fromFolder = from.isEmpty() ? QString() : folders.lookIn.value(fromRank);
+    const int userRank = int(folders.lookIn.indexOf(folders.userFolder));
+    // A copy in the user's folder counts only if it is read before the file
+    // it copies.
+    const bool userCopyIsRead = userRank >= 0 && userRank <= fromRank;
+
+    QStringList targets;
+    if (!from.isEmpty() && folders.mayWrite(fromFolder))
+        targets << fromFolder;
+    if (userCopyIsRead && !targets.contains(folders.userFolder))
+        targets << folders.userFolder;
+
+    QString failure;
+    for (const QString& folder : targets) {
+        const QString path = folder + '/' + fileName;
+        try {
+            if (!makeFolder(folder))
+                throw std::runtime_error(
+                    QString("Cannot create folder \"%1\"").arg(nativePath(folder)).toStdString());
+            // Another folder's file is the start of this one: its other keys
+            // and sections stay. A copy that could not be completed goes again.
+            bool copied = false;
+            if (!from.isEmpty() && path != from && !QFileInfo::exists(path)) {
+                if (!QFile::copy(from, path))
+                    throw std::runtime_error(QString("Cannot copy \"%1\" to \"%2\"")
+                                                 .arg(nativePath(from), nativePath(path))
+                                                 .toStdString());
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                copied = true;
+            }
+            IniFile ini(path);
+            try {
+                ini.load();
+                change(ini);
+                ini.save();
+            } catch (...) {
+                if (copied)
+                    QFile::remove(path);
+                throw;
+            }
+            return path;
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (targets.isEmpty())
+        failure = QStringLiteral("ผู้ใช้นี้แก้ไฟล์ %1 ไม่ได้ และไฟล์นี้ถูกอ่านก่อนไฟล์ในโฟลเดอร์ %2 "
+                                 "ของผู้ใช้ กรุณาให้ผู้ดูแลระบบแก้ไฟล์นี้")
+                      .arg(nativePath(from), nativePath(folders.userFolder));
+    throw std::runtime_error(
+        QStringLiteral("บันทึกไฟล์การตั้งค่า %1 ไม่ได้: %2").arg(fileName, failure).toStdString());
+}
 
 ConnectionSettings ConnectionSettings::load(const QString& fileName, bool portRequired) {
-    IniFile ini(settingsPath(fileName));
+    const SettingsLocation where = locateSettingsFile(fileName);
+    if (where.found.isEmpty())
+        throw std::runtime_error(missingSettingsText(where).toStdString());
+    IniFile ini(where.found);
     ini.loadExisting();
     const QString s = QStringLiteral("SECURITY");
     ConnectionSettings v;
@@ -43,6 +189,21 @@ ConnectionSettings ConnectionSettings::load(const QString& fileName, bool portRe
         throw std::runtime_error(QString::fromUtf8("ไฟล์การตั้งค่า %1 ไม่มีค่า %2 ในหมวด [SECURITY]")
                                      .arg(v.path, missing.join(", "))
                                      .toStdString());
+    return v;
+}
+
+ConnectionSettings ConnectionSettings::loadAny(const QString& fileName) {
+    IniFile ini(settingsPath(fileName));
+    ini.load();
+    const QString s = QStringLiteral("SECURITY");
+    ConnectionSettings v;
+    v.path = ini.path();
+    v.provider = ini.value(s, "DB_PROVIDER");
+    v.server = ini.value(s, "DB_SERVER");
+    v.database = ini.value(s, "DB_NAME");
+    v.user = ini.value(s, "USERNAME");
+    v.password = ini.value(s, "PASSWORD");
+    v.port = ini.value(s, "DB_PORT");
     return v;
 }
 

@@ -213,7 +213,14 @@ TEST_F(SettingsFiles, ReportConnectionOpensAtCreationAndAFailureIsReportedWithIt
     ini.setValue("SECURITY", "PASSWORD", "wrong-password");
     ini.save();
     zm::DataModule second;
-    dialogs->expectPrefix(zm::MsgKind::Error, "Zelmoran :Access denied");
+    // In Thai, naming the database, its server and port, with the server's
+    // own words after it.
+    dialogs->expectPrefix(zm::MsgKind::Error,
+                          QString("Zelmoran :เชื่อมต่อฐานข้อมูล รายงาน (report) ที่เซิร์ฟเวอร์ 127.0.0.1 "
+                                  "พอร์ต %1 ไม่ได้: เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %2 หรือรหัสผ่าน\n"
+                                  "Access denied")
+                              .arg(dbs().port())
+                              .arg(dbs().user()));
     second.openReportDatabase();
     dialogs->expectDone();
     EXPECT_FALSE(second.reportConnection.isOpen());

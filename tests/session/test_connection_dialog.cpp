@@ -8,6 +8,7 @@
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
 #include "session/ConnectionDialog.h"
+#include "session/ConnectionSetupDialog.h"
 #include "session/LoginDialog.h"
 #include "ui/BusyPointer.h"
 #include "ui/ModalRunner.h"
@@ -249,18 +250,38 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
     EXPECT_EQ(module->erpConnection.provider(), zm::Provider::MySQL);
 }
 
-TEST_F(ConnectionDialog, UnreadableSettingsShowTheReadersMessageBeforeTheDialog) {
-    QFile::remove(zm::settingsPath("Zelmoran.ini"));
-    dialogs->expect(zm::MsgKind::Error,
-                    "PlantConn :ไม่พบไฟล์การตั้งค่า " + zm::settingsPath("Zelmoran.ini"));
-    int shown = 0;
-    zm::setModalHandler([&](QDialog& d) {
-        ++shown;
+TEST_F(ConnectionDialog, AFileThatCannotBeUsedOpensTheSettingsOfAllThreeDatabasesInstead) {
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(t.what);
+        dbs().writeSettingsFiles();
+        const QString path = zm::settingsPath(t.file);
+        QFile::remove(path);
+        QStringList shown;
+        zm::setModalHandler([&](QDialog& d) {
+            shown << d.objectName();
+            auto* setup = qobject_cast<zm::ConnectionSetupDialog*>(&d);
+            EXPECT_NE(setup, nullptr);
+            if (!setup)
+                return int(QDialog::Rejected);
+            // It says what is wrong, naming the file looked for, instead of
+            // a box about it; the other databases keep their values.
+            EXPECT_TRUE(setup->noteLabel->text().contains("ไม่พบไฟล์การตั้งค่า " + path))
+                << setup->noteLabel->text().toStdString();
+            zm::ConnectionSetupDialog::Section& missing =
+                t.db == Db::Plant ? setup->plant : setup->erp;
+            zm::ConnectionSetupDialog::Section& other =
+                t.db == Db::Plant ? setup->erp : setup->plant;
+            EXPECT_TRUE(missing.serverEdit->text().isEmpty());
+            EXPECT_EQ(other.serverEdit->text(), "127.0.0.1");
+            EXPECT_EQ(setup->report.databaseEdit->text(), dbs().name(Db::Report));
+            QTest::mouseClick(setup->cancelButton, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
+        EXPECT_EQ(shown, QStringList{"ConnectionSetupForm"});
         dialogs->expectDone();
-        EXPECT_TRUE(asConnectionDialog(d).serverEdit->text().isEmpty());
-        return int(QDialog::Rejected);
-    });
-    QTest::mouseClick(login->plantSettingsButton, Qt::LeftButton);
-    EXPECT_EQ(shown, 1);
-    EXPECT_FALSE(QFile::exists(zm::settingsPath("Zelmoran.ini")));
+        EXPECT_TRUE(dialogs->shown().isEmpty());
+        // Cancel wrote nothing.
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
