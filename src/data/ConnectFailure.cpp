@@ -29,12 +29,13 @@ ConnectFailure classifyConnectFailure(const QString& server, int port, const QSt
     const QString host = hostOf(server);
     if (host.isEmpty())
         return ConnectFailure::NoServer;
-    // The server answered: MySQL 1045, 1049; SQL Server 18456 (SQLSTATE
-    // 28000), 4060 (42000).
-    if (saysAny(driverText, {"Access denied for user", "Login failed"}))
-        return ConnectFailure::LoginRefused;
+    // The server answered: MySQL 1049, 1045; SQL Server 4060 (SQLSTATE
+    // 42000), 18456 (28000).
+    // SQL Server's 4060 ends with "The login failed." too: the database first.
     if (saysAny(driverText, {"Unknown database", "Cannot open database"}))
         return ConnectFailure::DatabaseMissing;
+    if (saysAny(driverText, {"Access denied for user", "Login failed"}))
+        return ConnectFailure::LoginRefused;
     // MySQL 2005 (and the Microsoft drivers' "No such host is known").
     if (saysAny(driverText,
                 {"Unknown server host", "Unknown MySQL server host", "No such host is known"}))
