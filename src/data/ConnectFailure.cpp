@@ -82,6 +82,11 @@ QString connectFailureText(const Connection& c, ConnectFailure failure, const QS
         what = QStringLiteral("เกิดข้อผิดพลาดขณะเชื่อมต่อ");
         break;
     }
+    // Without a server there is nothing to name but the database, and the
+    // driver has not been asked.
+    if (failure == ConnectFailure::NoServer)
+        return QStringLiteral("เชื่อมต่อฐานข้อมูล %1 ไม่ได้: ยังไม่ได้กำหนดเซิร์ฟเวอร์ (DB_SERVER ว่าง)")
+            .arg(databaseCaption(c.name()));
     QString text = QStringLiteral("เชื่อมต่อฐานข้อมูล %1 ที่เซิร์ฟเวอร์ %2 พอร์ต %3 ไม่ได้: %4")
                        .arg(databaseCaption(c.name()), c.server().trimmed())
                        .arg(portInUse(c))

@@ -152,10 +152,14 @@ QString updateSettingsFile(const QString& fileName, const std::function<void(Ini
             failure = QString::fromUtf8(e.what());
         }
     }
-    if (targets.isEmpty())
-        failure = QStringLiteral("ผู้ใช้นี้แก้ไฟล์ %1 ไม่ได้ และไฟล์นี้ถูกอ่านก่อนไฟล์ในโฟลเดอร์ %2 "
-                                 "ของผู้ใช้ กรุณาให้ผู้ดูแลระบบแก้ไฟล์นี้")
-                      .arg(nativePath(from), nativePath(folders.userFolder));
+    if (!userCopyIsRead) {
+        // The folder it came from could not take it, and a copy in the
+        // user's folder would never be read.
+        const QString why = QStringLiteral("ผู้ใช้นี้แก้ไฟล์ %1 ไม่ได้ และไฟล์นี้ถูกอ่านก่อนไฟล์ในโฟลเดอร์ %2 "
+                                           "ของผู้ใช้ กรุณาให้ผู้ดูแลระบบแก้ไฟล์นี้")
+                                .arg(nativePath(from), nativePath(folders.userFolder));
+        failure = failure.isEmpty() ? why : why + QStringLiteral(" (") + failure + ')';
+    }
     throw std::runtime_error(
         QStringLiteral("บันทึกไฟล์การตั้งค่า %1 ไม่ได้: %2").arg(fileName, failure).toStdString());
 }

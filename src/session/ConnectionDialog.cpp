@@ -1,5 +1,6 @@
 #include "session/ConnectionDialog.h"
 
+#include "data/ConnectFailure.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "session/ConnectionSetupDialog.h"
@@ -94,7 +95,7 @@ void ConnectionDialog::applyAndConnect() {
     {
         BusyScope busy;
         try {
-            connection_.open();
+            openExplaining(connection_);
         } catch (const std::exception& e) {
             failed = true;
             failure = errorText(e);

@@ -28,6 +28,27 @@ namespace {
 
 const QString kTestCaption = QStringLiteral("ทดสอบการเชื่อมต่อ");
 
+QStringList valuesOf(const ConnectionSetupDialog::Section& s) {
+    return {s.providerBox->currentText(),
+            s.serverEdit->text(),
+            QString::number(s.portSpinBox->value()),
+            s.databaseEdit->text(),
+            s.userNameEdit->text(),
+            s.passwordEdit->text()};
+}
+
+bool usable(const QString& file, bool portRequired) {
+    try {
+        const ConnectionSettings v = ConnectionSettings::load(file, portRequired);
+        if (!v.port.trimmed().isEmpty())
+            v.portNumber();
+        PasswordProtection::unprotect(v.password);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QString storedPassword(const QString& stored) {
     try {
         return PasswordProtection::unprotect(stored);
@@ -147,6 +168,9 @@ void ConnectionSetupDialog::buildSection(Section& s, const QString& name, Provid
     connect(s.testButton, &QPushButton::clicked, this,
             [this, section] { testConnection(*section); });
 
+    s.shownValues = valuesOf(s);
+    s.fileUsable = usable(s.file, defaultPort != 0);
+
     auto* form = new QFormLayout(s.box);
     form->addRow(QStringLiteral("ชนิดฐานข้อมูล"), s.providerBox);
     form->addRow(QStringLiteral("เซิร์ฟเวอร์"), s.serverEdit);
@@ -195,19 +219,22 @@ void ConnectionSetupDialog::save() {
             return;
         }
     }
-    auto values = [](const Section& s, auto write, DataModule& m) {
+    auto write = [this](const Section& s, auto writeFile,
+                        void (DataModule::*writeProvider)(Provider)) {
+        if (s.fileUsable && valuesOf(s) == s.shownValues)
+            return;
         const int port = s.portSpinBox->value();
-        (m.*write)(s.serverEdit->text().trimmed(), s.databaseEdit->text().trimmed(),
-                   s.userNameEdit->text().trimmed(), s.passwordEdit->text(),
-                   port > 0 ? QString::number(port) : QString());
+        (module_.*writeFile)(s.serverEdit->text().trimmed(), s.databaseEdit->text().trimmed(),
+                             s.userNameEdit->text().trimmed(), s.passwordEdit->text(),
+                             port > 0 ? QString::number(port) : QString());
+        if (writeProvider)
+            (module_.*writeProvider)(Provider(s.providerBox->currentData().toInt()));
     };
     try {
         BusyScope busy;
-        values(plant, &DataModule::writePlantSettings, module_);
-        module_.writePlantProvider(Provider(plant.providerBox->currentData().toInt()));
-        values(erp, &DataModule::writeErpSettings, module_);
-        module_.writeErpProvider(Provider(erp.providerBox->currentData().toInt()));
-        values(report, &DataModule::writeReportSettings, module_);
+        write(plant, &DataModule::writePlantSettings, &DataModule::writePlantProvider);
+        write(erp, &DataModule::writeErpSettings, &DataModule::writeErpProvider);
+        write(report, &DataModule::writeReportSettings, nullptr);
     } catch (const std::exception& e) {
         showError(errorText(e));
         return;

@@ -38,6 +38,12 @@ public:
         QLineEdit* passwordEdit = nullptr;
         QPushButton* testButton = nullptr;
         QLabel* resultLabel = nullptr;
+        // The values shown at the start, and whether the file could be used
+        // as it was: such a file, left unchanged, is not written again (a
+        // copy of the machine's file in the user's folder would hide later
+        // changes of it).
+        QStringList shownValues;
+        bool fileUsable = false;
     };
 
     // Pre-filled from the settings files where they hold values, else with
@@ -57,8 +63,9 @@ public:
     // program's is touched); the result label says what happened. True when
     // it connected.
     bool testConnection(Section& section);
-    // Writes the three files and applies them; closes as accepted. A file
-    // that cannot be written is told and the dialog stays open.
+    // Writes the files of the databases whose values changed (or whose file
+    // could not be used) and applies them; closes as accepted. A file that
+    // cannot be written is told and the dialog stays open.
     void save();
 
     // "เชื่อมต่อได้", the result of a test that connected.

@@ -98,7 +98,9 @@ TEST_F(SettingsFiles, AFileThatCannotConfigureItsConnectionNamesTheFileAndTheKey
         EXPECT_EQ(fresh.plantConnection.server(), "");
         // Refused: the connection has no server to fall back from, so its
         // first statement says so instead of reaching some local server.
-        dialogs->expect(zm::MsgKind::Error, "Errorไม่ได้กำหนดเซิร์ฟเวอร์ของฐานข้อมูล (DB_SERVER ว่าง)");
+        dialogs->expect(
+            zm::MsgKind::Error,
+            "Errorเชื่อมต่อฐานข้อมูล โรงงาน (plant) ไม่ได้: ยังไม่ได้กำหนดเซิร์ฟเวอร์ (DB_SERVER ว่าง)");
         EXPECT_FALSE(fresh.runOnPlant("select 1"));
         dialogs->expectDone();
     }

@@ -2,6 +2,7 @@
 // pre-filled from the settings file, a failed Connect keeps it open with the
 // reason, and the file is written (password protected) only after a
 // successful Connect.
+#include "support/ClosedPort.h"
 #include "support/DataModuleFixture.h"
 
 #include "data/IniFile.h"
@@ -183,7 +184,14 @@ TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilCo
         zm::setModalHandler([&](QDialog& d) {
             zm::ConnectionDialog& c = asConnectionDialog(d);
             c.passwordEdit->setText("not-the-password");
-            dialogs->expectPrefix(zm::MsgKind::Error, "Access denied");
+            // In Thai, naming the database, server and port; the server's
+            // own words after it.
+            dialogs->expectPrefix(zm::MsgKind::Error,
+                                  QString("เชื่อมต่อฐานข้อมูล %1 ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %2 ไม่ได้: "
+                                          "เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %3 หรือรหัสผ่าน\nAccess denied")
+                                      .arg(t.db == Db::Plant ? "โรงงาน (plant)" : "ERP")
+                                      .arg(dbs().port())
+                                      .arg(dbs().user()));
             QTest::mouseClick(c.connectButton, Qt::LeftButton);
             dialogs->expectDone();
             stayedOpen = d.isVisible() && d.result() != QDialog::Accepted;
@@ -209,12 +217,16 @@ TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilCo
 }
 
 TEST_F(ConnectionDialog, FailedConnectThenCancelWritesNothing) {
+    const int port = closedPort();
     const QString path = zm::settingsPath("Zelmoran.ini");
     const QByteArray before = fileBytes(path);
     zm::setModalHandler([&](QDialog& d) {
         zm::ConnectionDialog& c = asConnectionDialog(d);
-        c.portSpinBox->setValue(1);
-        dialogs->expectPrefix(zm::MsgKind::Error, "Can't connect");
+        c.portSpinBox->setValue(port);
+        dialogs->expectPrefix(zm::MsgKind::Error,
+                              QString("เชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
+                                      "ไม่ได้: เซิร์ฟเวอร์ไม่รับการเชื่อมต่อที่พอร์ตนี้ (พอร์ตปิดอยู่หรือไม่มีการตอบ)\n")
+                                  .arg(port));
         QTest::mouseClick(c.connectButton, Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_TRUE(d.isVisible());
