@@ -64,11 +64,12 @@ struct ConnectionSettings {
     QString password; // PASSWORD, as stored (plain or protected)
     QString port;     // DB_PORT
 
-    // Reads the file where locateSettingsFile() finds it and checks what a connection cannot do
-    // without: throws std::runtime_error, naming the file and the keys, when
-    // the file is missing (every path looked at) or unreadable, or DB_SERVER, DB_NAME or USERNAME
-    // is missing, DB_SERVER is empty, or (portRequired) DB_PORT is missing or empty. PASSWORD may
-    // be missing (an empty password).
+    // Reads the file where locateSettingsFile() finds it and checks what a
+    // connection cannot do without: throws std::runtime_error, naming the
+    // file and the keys, when the file is missing (every path looked at) or
+    // unreadable, or DB_SERVER, DB_NAME or USERNAME is missing, DB_SERVER is
+    // empty, or (portRequired) DB_PORT is missing or empty. PASSWORD may be
+    // missing (an empty password).
     static ConnectionSettings load(const QString& fileName, bool portRequired);
     // What the file holds, without any check: empty values where it (or a
     // key) is missing or cannot be read. Never throws.
@@ -83,20 +84,20 @@ struct ConnectionSettings {
 // call so an edited file takes effect without a restart. A missing key gives
 // the default shown.
 struct Installation {
-    QString updatePageUrl;        // UpdatePageUrl
-    QString lineNotifyBaseUrl;    // LineNotifyBaseUrl, "https://notify-api.line.me"
-    QString lineProtocol;         // LineProtocol, "messaging" (push API) or "notify"
-    QString lineTargetId;         // LineTargetId: the group or user the push goes to
+    QString updatePageUrl;      // UpdatePageUrl
+    QString lineNotifyBaseUrl;  // LineNotifyBaseUrl, "https://notify-api.line.me"
+    QString lineProtocol;       // LineProtocol, "messaging" (push API) or "notify"
+    QString lineTargetId;       // LineTargetId: the group or user the push goes to
     QString lineMessagingBaseUrl; // LineMessagingBaseUrl, "https://api.line.me"
-    QString sandSupplierCode;     // SandSupplierCode
-    QString sandSupplierName;     // SandSupplierName
-    QString stoneSupplierCode;    // StoneSupplierCode
-    QString stoneSupplierName;    // StoneSupplierName
-    QString labelPrinterName;     // LabelPrinterName, "TSC TTP-244 Pro"
-    QString companyName;          // CompanyName
-    QString companyLogo;          // CompanyLogo: path of a picture file, empty for the built-in one
-    QString partnerCustomerCode;  // PartnerCustomerCode, "09-พว0001"
-    QString partnerSupplierCode;  // PartnerSupplierCode, "01-พว0001"
+    QString sandSupplierCode;   // SandSupplierCode
+    QString sandSupplierName;   // SandSupplierName
+    QString stoneSupplierCode;  // StoneSupplierCode
+    QString stoneSupplierName;  // StoneSupplierName
+    QString labelPrinterName;   // LabelPrinterName, "TSC TTP-244 Pro"
+    QString companyName;        // CompanyName
+    QString companyLogo;        // CompanyLogo: path of a picture file, empty for the built-in one
+    QString partnerCustomerCode;// PartnerCustomerCode, "09-พว0001"
+    QString partnerSupplierCode;// PartnerSupplierCode, "01-พว0001"
     QString planItemNameFilter; // PlanItemNameFilter, "กิ๊ฟล๊อกลวดหนาม"
 
     static Installation load();

@@ -24,47 +24,28 @@ public:
     Button message(MsgKind kind, const QString& text, Buttons buttons) override {
         QMessageBox box(dialogParent());
         switch (kind) {
-        case MsgKind::Plain:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        case MsgKind::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case MsgKind::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MsgKind::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MsgKind::Confirmation:
-            box.setIcon(QMessageBox::Question);
-            break;
+        case MsgKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
         }
         box.setWindowTitle(QApplication::applicationDisplayName());
         box.setText(text);
         QMessageBox::StandardButtons std;
-        if (buttons & Ok)
-            std |= QMessageBox::Ok;
-        if (buttons & Cancel)
-            std |= QMessageBox::Cancel;
-        if (buttons & Yes)
-            std |= QMessageBox::Yes;
-        if (buttons & No)
-            std |= QMessageBox::No;
-        if (std == QMessageBox::NoButton)
-            std = QMessageBox::Ok;
+        if (buttons & Ok) std |= QMessageBox::Ok;
+        if (buttons & Cancel) std |= QMessageBox::Cancel;
+        if (buttons & Yes) std |= QMessageBox::Yes;
+        if (buttons & No) std |= QMessageBox::No;
+        if (std == QMessageBox::NoButton) std = QMessageBox::Ok;
         box.setStandardButtons(std);
         // A box must be readable with the normal pointer, whatever runs behind it.
         BusyPointerPause pause;
         switch (box.exec()) {
-        case QMessageBox::Ok:
-            return Ok;
-        case QMessageBox::Yes:
-            return Yes;
-        case QMessageBox::No:
-            return No;
-        default:
-            return (buttons & No) ? No : Cancel;
+        case QMessageBox::Ok: return Ok;
+        case QMessageBox::Yes: return Yes;
+        case QMessageBox::No: return No;
+        default: return (buttons & No) ? No : Cancel;
         }
     }
 
@@ -85,12 +66,10 @@ public:
         // Filters come in the "caption|*.ext" form; Qt wants "caption (*.ext)".
         QString qtFilter = filter;
         const int bar = filter.indexOf('|');
-        if (bar >= 0)
-            qtFilter = filter.left(bar) + " (" + filter.mid(bar + 1) + ")";
+        if (bar >= 0) qtFilter = filter.left(bar) + " (" + filter.mid(bar + 1) + ")";
         dlg.setNameFilter(qtFilter);
         dlg.setDefaultSuffix(defaultSuffix);
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return {};
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
         return dlg.selectedFiles().first();
     }
 };
@@ -104,13 +83,9 @@ Dialogs* installed = nullptr;
 
 } // namespace
 
-Dialogs& Dialogs::current() {
-    return installed ? *installed : qtDialogs();
-}
+Dialogs& Dialogs::current() { return installed ? *installed : qtDialogs(); }
 
-void Dialogs::install(Dialogs* d) {
-    installed = d;
-}
+void Dialogs::install(Dialogs* d) { installed = d; }
 
 void showDefaultError(const QString& text) {
     BusyPointer::reset();
