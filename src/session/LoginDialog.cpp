@@ -263,8 +263,23 @@ void LoginDialog::logIn() {
                 runConnectionSetup(dm, problems, this);
             return;
         }
+        // A database that cannot be reached is told with its server and
+        // port, and leads to the settings as well.
         BusyPointer::set();
-        openExplaining(dm.plantConnection);
+        for (Connection* c : {&dm.plantConnection, &dm.reportConnection}) {
+            QString failure;
+            try {
+                openExplaining(*c);
+            } catch (const std::exception& e) {
+                failure = errorText(e);
+            }
+            if (!failure.isEmpty()) {
+                BusyPointer::reset();
+                if (offerConnectionSetup(kCannotLogin, {failure}))
+                    runConnectionSetup(dm, {failure}, this);
+                return;
+            }
+        }
         FoundUser user;
         if (!findUser(userNameEdit->text(), passwordEdit->text(), &user)) {
             BusyPointer::reset();
@@ -276,7 +291,6 @@ void LoginDialog::logIn() {
         }
         dm.userName = user.userName;
         dm.fullName = user.fullName;
-        openExplaining(dm.reportConnection);
         dm.logAccess(QStringLiteral("Login"));
         accept();
         BusyPointer::reset();

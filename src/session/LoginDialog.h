@@ -38,8 +38,9 @@ public:
     // The login: applies both settings files (files that cannot be used are
     // told in one question that leads to the connection settings), looks the
     // user up and checks the password. Closes the dialog as accepted on
-    // success; a refused password is cleared (the user name stays) and a
-    // failure to reach a database names it, its server and its port.
+    // success; a refused password is cleared (the user name stays). A plant
+    // or report database that cannot be reached is told with its server and
+    // port, and offers the connection settings too.
     void logIn();
     // Ends the program at once.
     void endProgram();

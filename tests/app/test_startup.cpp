@@ -205,7 +205,7 @@ TEST_F(Startup, WithoutSettingsFilesOneBoxComesBeforeTheLoginAndTheLoginsBoxBelo
 TEST_F(Startup, AnUnreachableReportServerIsToldBeforeTheLoginNamingItsServerAndPort) {
     const int port = closedPort();
     setIni("ZMReport.ini", "DB_PORT", QString::number(port));
-    const QList<Seen> seen = start({QMessageBox::No, QMessageBox::Ok}, [](zm::LoginDialog& login) {
+    const QList<Seen> seen = start({QMessageBox::No, QMessageBox::No}, [](zm::LoginDialog& login) {
         login.userNameEdit->setText("demo");
         login.passwordEdit->setText("demo1234");
         QTest::mouseClick(login.loginButton, Qt::LeftButton);
@@ -225,11 +225,11 @@ TEST_F(Startup, AnUnreachableReportServerIsToldBeforeTheLoginNamingItsServerAndP
     EXPECT_FALSE(seen[0].loginUp);
     EXPECT_EQ(seen[1].what, "LoginForm");
     EXPECT_FALSE(seen[1].boxUp);
-    // The login cannot write its report-side access row: told the same way,
-    // in the login's own box.
+    // The login cannot reach it either: told the same way, in the login's
+    // own box, which offers the settings again.
     EXPECT_EQ(seen[2].parent, "LoginForm");
     EXPECT_TRUE(seen[2].tookInput);
-    EXPECT_TRUE(seen[2].text.startsWith("ไม่สามารถ Login ได้ " + refused))
+    EXPECT_TRUE(seen[2].text.startsWith("ไม่สามารถ Login ได้ \n" + refused))
         << seen[2].text.toStdString();
 }
 

@@ -251,7 +251,7 @@ TEST_F(Login, FailedAttemptClearsThePasswordAndTheNextAttemptReadsBothSettingsFi
     EXPECT_EQ(module->userName, "legacy");
 }
 
-TEST_F(Login, UnreachableOrUnsetPlantDatabaseIsToldOnceInThaiNamingWhatWasTried) {
+TEST_F(Login, AnUnreachableOrUnsetDatabaseIsToldOnceInThaiAndLeadsToTheSettings) {
     const int closed = closedPort();
     struct Case {
         const char* what;
@@ -267,15 +267,25 @@ TEST_F(Login, UnreachableOrUnsetPlantDatabaseIsToldOnceInThaiNamingWhatWasTried)
          false},
         {"nothing listening on the port",
          [closed] { setIni("Zelmoran.ini", "DB_PORT", QString::number(closed)); },
-         zm::MsgKind::Error,
-         QString("ไม่สามารถ Login ได้ เชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
+         zm::MsgKind::Confirmation,
+         QString("ไม่สามารถ Login ได้ \nเชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
                  "ไม่ได้: เซิร์ฟเวอร์ไม่รับการเชื่อมต่อที่พอร์ตนี้ (พอร์ตปิดอยู่หรือไม่มีการตอบ)\n")
              .arg(closed),
          true},
         {"the server refuses the user",
-         [] { setIni("Zelmoran.ini", "PASSWORD", "not-the-password"); }, zm::MsgKind::Error,
-         QString("ไม่สามารถ Login ได้ เชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
+         [] { setIni("Zelmoran.ini", "PASSWORD", "not-the-password"); }, zm::MsgKind::Confirmation,
+         QString("ไม่สามารถ Login ได้ \nเชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
                  "ไม่ได้: เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %2 หรือรหัสผ่าน\nAccess denied")
+             .arg(dbs().port())
+             .arg(dbs().user()),
+         true},
+        // The report side is tried before anybody is looked up: the login
+        // could not write its access row there.
+        {"the report server refuses the user",
+         [this] { module->reportConnection.setPassword("not-the-password"); },
+         zm::MsgKind::Confirmation,
+         QString("ไม่สามารถ Login ได้ \nเชื่อมต่อฐานข้อมูล รายงาน (report) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต "
+                 "%1 ไม่ได้: เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %2 หรือรหัสผ่าน\nAccess denied")
              .arg(dbs().port())
              .arg(dbs().user()),
          true},
@@ -305,7 +315,9 @@ TEST_F(Login, UnreachableOrUnsetPlantDatabaseIsToldOnceInThaiNamingWhatWasTried)
         // Not a refused password: both fields stay as typed.
         EXPECT_EQ(login.passwordEdit->text(), "demo1234");
         EXPECT_TRUE(module->userName.isEmpty());
+        EXPECT_EQ(plantLogRows(), 0);
         dialogs->clear();
+        module->openReportDatabase();
     }
 }
 
