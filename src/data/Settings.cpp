@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -39,37 +38,61 @@ bool makeFolder(const QString& folder) {
 
 } // namespace
 
-SettingsFolders SettingsFolders::current() {
+SettingsFolders SettingsFolders::forSystem(System system, const QString& programFolder,
+                                           const QString& homeFolder,
+                                           const std::function<QString(const char*)>& env) {
     SettingsFolders f;
     f.mayWrite = folderMayBeWritten;
-    const QString configured = qEnvironmentVariable("ZM_CONFIG_DIR");
+    // Paths are kept with "/" on every system (Qt's own form).
+    auto clean = [system](QString path) {
+        if (system == System::Windows)
+            path.replace('\\', '/');
+        return QDir::cleanPath(path);
+    };
+    const QString configured = env("ZM_CONFIG_DIR");
     if (!configured.isEmpty()) {
-        const QString dir = QDir::cleanPath(configured);
-        f.lookIn = {dir};
-        f.userFolder = dir;
+        f.lookIn = {clean(configured)};
+        f.userFolder = f.lookIn.first();
         return f;
     }
-#ifdef Q_OS_WIN
-    QString roaming = qEnvironmentVariable("APPDATA");
-    if (roaming.isEmpty())
-        roaming = QDir::homePath() + QStringLiteral("/AppData/Roaming");
-    QString machine = qEnvironmentVariable("ProgramData");
-    if (machine.isEmpty())
-        machine = QStringLiteral("C:/ProgramData");
-    f.userFolder = QDir::cleanPath(QDir::fromNativeSeparators(roaming) + QStringLiteral("/ZM"));
-    const QString machineFolder =
-        QDir::cleanPath(QDir::fromNativeSeparators(machine) + QStringLiteral("/ZM"));
-#else
-    f.userFolder =
-        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                        QStringLiteral("/ZM"));
-    const QString machineFolder = QStringLiteral("/etc/zm");
-#endif
-    for (const QString& dir :
-         {QDir::cleanPath(QCoreApplication::applicationDirPath()), f.userFolder, machineFolder})
-        if (!f.lookIn.contains(dir))
+    QString machineFolder;
+    if (system == System::Windows) {
+        QString roaming = env("APPDATA");
+        if (roaming.isEmpty())
+            roaming = homeFolder + QStringLiteral("/AppData/Roaming");
+        QString machine = env("ProgramData");
+        if (machine.isEmpty())
+            machine = QStringLiteral("C:/ProgramData");
+        f.userFolder = clean(roaming + QStringLiteral("/ZM"));
+        machineFolder = clean(machine + QStringLiteral("/ZM"));
+    } else {
+        // The XDG rule: an absolute $XDG_CONFIG_HOME, else ~/.config.
+        QString config = env("XDG_CONFIG_HOME");
+        if (config.isEmpty() || !config.startsWith('/'))
+            config = homeFolder + QStringLiteral("/.config");
+        f.userFolder = clean(config + QStringLiteral("/ZM"));
+        machineFolder = QStringLiteral("/etc/zm");
+    }
+    const Qt::CaseSensitivity names =
+        system == System::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (const QString& dir : {clean(programFolder), f.userFolder, machineFolder})
+        if (!f.lookIn.contains(dir, names))
             f.lookIn << dir;
+    // One folder under two spellings is one folder, spelled as looked in.
+    for (const QString& dir : std::as_const(f.lookIn))
+        if (dir.compare(f.userFolder, names) == 0)
+            f.userFolder = dir;
     return f;
+}
+
+SettingsFolders SettingsFolders::current() {
+#ifdef Q_OS_WIN
+    const System system = System::Windows;
+#else
+    const System system = System::Unix;
+#endif
+    return forSystem(system, QCoreApplication::applicationDirPath(), QDir::homePath(),
+                     [](const char* name) { return qEnvironmentVariable(name); });
 }
 
 SettingsLocation locateSettingsFile(const QString& fileName, const SettingsFolders& folders) {

@@ -27,6 +27,15 @@ struct SettingsFolders {
 
     // The folders of this program and user.
     static SettingsFolders current();
+
+    // The folders on a system, from the program's folder, the user's home
+    // and the environment (ZM_CONFIG_DIR; APPDATA and ProgramData on
+    // Windows, XDG_CONFIG_HOME elsewhere). current() is this for the running
+    // program; tests give other systems and environments.
+    enum class System { Unix, Windows };
+    static SettingsFolders forSystem(System system, const QString& programFolder,
+                                     const QString& homeFolder,
+                                     const std::function<QString(const char*)>& env);
 };
 
 // One settings file's place: where it was found (empty when in no folder)

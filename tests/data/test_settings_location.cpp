@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -182,6 +182,82 @@ TEST_F(SettingsLocation, AFileBesideTheExecutableThisUserMayNotWriteIsRefusedNot
 }
 
 TEST(SettingsFolders, ZmConfigDirIsTheOnlyFolderElseTheProgramsTheUsersAndTheMachines) {
+    using System = zm::SettingsFolders::System;
+    const struct {
+        const char* what;
+        System system;
+        QString program;
+        QString home;
+        QHash<QString, QString> env;
+        QStringList lookIn;
+        QString user;
+    } cases[] = {
+        {"Debian package",
+         System::Unix,
+         "/usr/lib/zm",
+         "/home/somchai",
+         {},
+         {"/usr/lib/zm", "/home/somchai/.config/ZM", "/etc/zm"},
+         "/home/somchai/.config/ZM"},
+        {"Debian, XDG_CONFIG_HOME set",
+         System::Unix,
+         "/usr/lib/zm",
+         "/home/somchai",
+         {{"XDG_CONFIG_HOME", "/srv/conf/"}},
+         {"/usr/lib/zm", "/srv/conf/ZM", "/etc/zm"},
+         "/srv/conf/ZM"},
+        {"Debian, a relative XDG_CONFIG_HOME is ignored",
+         System::Unix,
+         "/opt/zm/lib/zm",
+         "/home/somchai",
+         {{"XDG_CONFIG_HOME", "conf"}},
+         {"/opt/zm/lib/zm", "/home/somchai/.config/ZM", "/etc/zm"},
+         "/home/somchai/.config/ZM"},
+        {"Windows installation",
+         System::Windows,
+         "C:/Program Files/ZM",
+         "C:/Users/somchai",
+         {{"APPDATA", "C:\\Users\\somchai\\AppData\\Roaming"}, {"ProgramData", "C:\\ProgramData"}},
+         {"C:/Program Files/ZM", "C:/Users/somchai/AppData/Roaming/ZM", "C:/ProgramData/ZM"},
+         "C:/Users/somchai/AppData/Roaming/ZM"},
+        {"Windows without the variables",
+         System::Windows,
+         "D:/ZM",
+         "C:/Users/somchai",
+         {},
+         {"D:/ZM", "C:/Users/somchai/AppData/Roaming/ZM", "C:/ProgramData/ZM"},
+         "C:/Users/somchai/AppData/Roaming/ZM"},
+        {"Windows, the program copied into the user's folder",
+         System::Windows,
+         "C:/Users/somchai/AppData/Roaming/zm",
+         "C:/Users/somchai",
+         {{"APPDATA", "C:\\Users\\somchai\\AppData\\Roaming"}},
+         {"C:/Users/somchai/AppData/Roaming/zm", "C:/ProgramData/ZM"},
+         "C:/Users/somchai/AppData/Roaming/zm"},
+        {"ZM_CONFIG_DIR on Debian",
+         System::Unix,
+         "/usr/lib/zm",
+         "/home/somchai",
+         {{"ZM_CONFIG_DIR", "/tmp/demo/"}},
+         {"/tmp/demo"},
+         "/tmp/demo"},
+        {"ZM_CONFIG_DIR on Windows",
+         System::Windows,
+         "C:/Program Files/ZM",
+         "C:/Users/somchai",
+         {{"ZM_CONFIG_DIR", "E:\\zm-demo"}, {"APPDATA", "C:\\x"}},
+         {"E:/zm-demo"},
+         "E:/zm-demo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zm::SettingsFolders f = zm::SettingsFolders::forSystem(
+            c.system, c.program, c.home, [&](const char* name) { return c.env.value(name); });
+        EXPECT_EQ(f.lookIn, c.lookIn);
+        EXPECT_EQ(f.userFolder, c.user);
+    }
+
+    // The running program's: its own folder, then the user's and the machine's.
     QTemporaryDir home;
     ScopedEnv xdg("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     {
