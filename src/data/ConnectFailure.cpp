@@ -40,6 +40,10 @@ ConnectFailure classifyConnectFailure(const QString& server, int port, const QSt
     if (saysAny(driverText,
                 {"Unknown server host", "Unknown MySQL server host", "No such host is known"}))
         return ConnectFailure::HostNotFound;
+    // MySQL 2003: the name resolved (else 2005) and nothing answered on the
+    // port; no need to wait for a second try.
+    if (saysAny(driverText, {"Can't connect to server on", "Can't connect to MySQL server on"}))
+        return ConnectFailure::PortClosed;
     // What the other texts do not tell, the network does.
     if (QHostAddress(host).isNull()) {
         const QHostInfo info = QHostInfo::fromName(host);

@@ -175,7 +175,7 @@ QString updateSettingsFile(const QString& fileName, const std::function<void(Ini
             failure = QString::fromUtf8(e.what());
         }
     }
-    if (!userCopyIsRead) {
+    if (!userCopyIsRead && !from.isEmpty()) {
         // The folder it came from could not take it, and a copy in the
         // user's folder would never be read.
         const QString why = QStringLiteral("ผู้ใช้นี้แก้ไฟล์ %1 ไม่ได้ และไฟล์นี้ถูกอ่านก่อนไฟล์ในโฟลเดอร์ %2 "
@@ -183,6 +183,8 @@ QString updateSettingsFile(const QString& fileName, const std::function<void(Ini
                                 .arg(nativePath(from), nativePath(folders.userFolder));
         failure = failure.isEmpty() ? why : why + QStringLiteral(" (") + failure + ')';
     }
+    if (failure.isEmpty())
+        failure = QStringLiteral("ไม่มีโฟลเดอร์ที่ผู้ใช้นี้เขียนได้");
     throw std::runtime_error(
         QStringLiteral("บันทึกไฟล์การตั้งค่า %1 ไม่ได้: %2").arg(fileName, failure).toStdString());
 }
