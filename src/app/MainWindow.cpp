@@ -5,6 +5,7 @@
 #include "app/Version.h"
 #include "data/ChatOutbox.h"
 #include "data/DataModule.h"
+#include "session/ConnectionSetupDialog.h"
 #include "session/LoginDialog.h"
 #include "ui/CloseGuard.h"
 #include "ui/ModalRunner.h"
@@ -185,6 +186,15 @@ void MainWindow::runLogin() {
     setWindowTitle(version);
     if (dataModule)
         dataModule->appVersion = version;
+
+    // What keeps the databases from being used is told once, here, before
+    // the login appears (never behind it), and leads to their settings.
+    if (dataModule) {
+        const QStringList problems = dataModule->connectionProblems();
+        if (!problems.isEmpty() &&
+            offerConnectionSetup(QStringLiteral("ยังใช้ฐานข้อมูลไม่ได้:"), problems))
+            runConnectionSetup(*dataModule, problems, this);
+    }
 
     LoginDialog login(this);
     if (runModal(login) != QDialog::Accepted)

@@ -42,7 +42,8 @@ public:
     QToolButton* chatNoticeButton;
 
     // Stops the timer for good, shows the version as caption and in the data
-    // module's appVersion, and runs the login dialog modally.
+    // module's appVersion, tells what keeps the databases from being used
+    // (offering their settings), and then runs the login dialog modally.
     void runLogin();
 
 signals:

@@ -1,5 +1,6 @@
 #include "data/Posting.h"
 
+#include "data/ConnectFailure.h"
 #include "data/DataModule.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
@@ -37,10 +38,11 @@ void startTransaction(QSqlDatabase db) {
         throw statementError(db, db.lastError());
 }
 
-// A connection of the posting's own, open.
+// A connection of the posting's own, open; one that cannot open says in
+// Thai which database, server and port it could not reach.
 std::unique_ptr<Connection> ownConnection(Connection& like) {
     std::unique_ptr<Connection> c = like.clone();
-    c->open();
+    openExplaining(*c);
     return c;
 }
 

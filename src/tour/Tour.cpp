@@ -7,6 +7,7 @@
 #include "data/Posting.h"
 #include "masterdata/QrLabelWindow.h"
 #include "planning/PlanPicker.h"
+#include "session/ConnectionSetupDialog.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
@@ -433,6 +434,17 @@ bool Tour::run() {
                     delete screen.data();
             }
         }
+    }
+    if (loggedIn_) {
+        // The connection settings a first start leads to, on the demo's
+        // values and each database tried. Last, so that no other picture's
+        // number moves; its passwords are masked.
+        section(QStringLiteral("ตั้งค่าการเชื่อมต่อฐานข้อมูล"));
+        ConnectionSetupDialog setup(*dataModule, {}, window_);
+        setup.show();
+        for (ConnectionSetupDialog::Section* s : {&setup.plant, &setup.erp, &setup.report})
+            setup.testConnection(*s);
+        shoot(setup, setup.windowTitle());
     }
     setModalHandler(nullptr);
     writeIndex();
