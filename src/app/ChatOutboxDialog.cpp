@@ -20,6 +20,8 @@ enum Column { WhenColumn, ChannelColumn, TextColumn, AttemptsColumn, StateColumn
 QString stateText(const ChatOutboxEntry& e) {
     if (!e.claimedBy.isEmpty())
         return QStringLiteral("กำลังส่ง");
+    if (e.unconfirmed)
+        return unconfirmedText();
     if (e.held)
         return QStringLiteral("ส่งไม่สำเร็จ รอสั่งส่งอีกครั้ง");
     if (e.nextAttemptAt.isValid() && e.nextAttemptAt > QDateTime::currentDateTimeUtc())
@@ -38,6 +40,10 @@ ChatOutboxDialog::ChatOutboxDialog(ChatOutbox& outbox, QWidget* parent)
 
     countLabel = new QLabel(this);
     countLabel->setObjectName(QStringLiteral("LblChatOutboxCount"));
+    noticeLabel = new QLabel(this);
+    noticeLabel->setObjectName(QStringLiteral("LblChatOutboxNotice"));
+    noticeLabel->setWordWrap(true);
+    noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     table = new QTableWidget(0, 6, this);
     table->setObjectName(QStringLiteral("GridChatOutbox"));
@@ -64,6 +70,7 @@ ChatOutboxDialog::ChatOutboxDialog(ChatOutbox& outbox, QWidget* parent)
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(countLabel);
+    layout->addWidget(noticeLabel);
     layout->addWidget(table);
     layout->addLayout(buttons);
 
@@ -71,6 +78,7 @@ ChatOutboxDialog::ChatOutboxDialog(ChatOutbox& outbox, QWidget* parent)
     connect(dropButton, &QPushButton::clicked, this, &ChatOutboxDialog::dropCurrent);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(&outbox_, &ChatOutbox::changed, this, &ChatOutboxDialog::reload);
+    connect(&outbox_, &ChatOutbox::damaged, this, &ChatOutboxDialog::reload);
     reload();
 }
 
@@ -100,6 +108,8 @@ void ChatOutboxDialog::reload() {
     }
     table->setCurrentCell(currentRow, currentRow < 0 ? -1 : TextColumn);
     countLabel->setText(QStringLiteral("รอส่ง %1 ข้อความ").arg(entries.size()));
+    noticeLabel->setText(outbox_.damageNotice());
+    noticeLabel->setVisible(!outbox_.damageNotice().isEmpty());
     resendButton->setEnabled(!entries.isEmpty());
     dropButton->setEnabled(!entries.isEmpty());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The chat announcements that wait in the outbox, oldest first: when each was
-// made, its channel and text, how often it was tried and why it failed last.
+// made, its channel and text, how often it was tried, its state (one that
+// may have arrived says so) and why it failed last; above them, a damaged
+// outbox file that was found.
 // "ส่งอีกครั้ง" sends the chosen one now, "ลบ" takes it out unsent.
 
 #include <QDialog>
@@ -30,6 +32,7 @@ public:
 
     QTableWidget* table;
     QLabel* countLabel;
+    QLabel* noticeLabel; // a damaged outbox file, when one was found
     QPushButton* resendButton;
     QPushButton* dropButton;
     QPushButton* closeButton;

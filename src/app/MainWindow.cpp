@@ -5,7 +5,9 @@
 #include "app/Version.h"
 #include "data/ChatOutbox.h"
 #include "data/DataModule.h"
+#include "session/ConnectionSetupDialog.h"
 #include "session/LoginDialog.h"
+#include "ui/CloseGuard.h"
 #include "ui/ModalRunner.h"
 
 #include <QAction>
@@ -136,20 +138,32 @@ void MainWindow::attachChatOutbox(ChatOutbox* outbox) {
     }
     connect(outbox, &ChatOutbox::changed, this, &MainWindow::showChatWaiting);
     connect(outbox, &ChatOutbox::failed, this, &MainWindow::showChatFailure);
+    connect(outbox, &ChatOutbox::damaged, this, &MainWindow::showChatDamage);
     showChatWaiting(outbox->waitingCount());
+    if (!outbox->damageNotice().isEmpty())
+        showChatDamage(outbox->damageNotice());
 }
 
 void MainWindow::showChatWaiting(int count) {
     chatOutboxButton->setText(QStringLiteral("ข้อความแชทรอส่ง %1").arg(count));
     chatOutboxButton->setVisible(count > 0);
     // Once nothing waits, the last failure is history.
-    if (count == 0)
+    if (count == 0 && !chatDamageShown_)
         chatNoticeButton->hide();
 }
 
 void MainWindow::showChatFailure(const QString& text) {
+    if (chatDamageShown_)
+        return; // the damaged file is told until the list has been seen
     chatNoticeButton->setText(QStringLiteral("ส่งข้อความแชทไม่สำเร็จ: ") + text);
     chatNoticeButton->setToolTip(chatNoticeButton->text());
+    chatNoticeButton->show();
+}
+
+void MainWindow::showChatDamage(const QString& text) {
+    chatDamageShown_ = true;
+    chatNoticeButton->setText(text);
+    chatNoticeButton->setToolTip(text);
     chatNoticeButton->show();
 }
 
@@ -158,6 +172,11 @@ void MainWindow::openChatOutbox() {
         return;
     ChatOutboxDialog dialog(*chatOutbox_, this);
     runModal(dialog);
+    // The list told the damaged file too.
+    if (chatDamageShown_) {
+        chatDamageShown_ = false;
+        showChatWaiting(chatOutbox_ ? chatOutbox_->waitingCount() : 0);
+    }
 }
 
 void MainWindow::runLogin() {
@@ -168,12 +187,27 @@ void MainWindow::runLogin() {
     if (dataModule)
         dataModule->appVersion = version;
 
+    // What keeps the databases from being used is told once, here, before
+    // the login appears (never behind it), and leads to their settings.
+    if (dataModule) {
+        const QStringList problems = dataModule->connectionProblems();
+        if (!problems.isEmpty() &&
+            offerConnectionSetup(QStringLiteral("ยังใช้ฐานข้อมูลไม่ได้:"), problems))
+            runConnectionSetup(*dataModule, problems, this);
+    }
+
     LoginDialog login(this);
     if (runModal(login) != QDialog::Accepted)
         emit endProgramRequested();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The screens beside this window go first, each asking about what it
+    // holds unsaved; one the user keeps keeps the program running.
+    if (!closeScreensWithWork(this)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit endProgramRequested();

@@ -32,7 +32,8 @@ public:
     void openCommand(MainCommandId id);
 
     // The status bar tells how many chat announcements wait and the last
-    // failure to deliver one, without a box; either opens the outbox's list.
+    // failure to deliver one, or a damaged outbox file (until the list was
+    // opened), without a box; either opens the outbox's list.
     // Made with the program's outbox (zm::chatOutbox) when there is one.
     void attachChatOutbox(ChatOutbox* outbox);
     // The list of waiting announcements (ChatOutboxDialog), modal.
@@ -41,7 +42,8 @@ public:
     QToolButton* chatNoticeButton;
 
     // Stops the timer for good, shows the version as caption and in the data
-    // module's appVersion, and runs the login dialog modally.
+    // module's appVersion, tells what keeps the databases from being used
+    // (offering their settings), and then runs the login dialog modally.
     void runLogin();
 
 signals:
@@ -57,9 +59,11 @@ private:
 
     void showChatWaiting(int count);
     void showChatFailure(const QString& text);
+    void showChatDamage(const QString& text);
 
     QHash<MainCommandId, QAction*> actions_;
     QPointer<ChatOutbox> chatOutbox_;
+    bool chatDamageShown_ = false; // the notice tells a damaged file: kept until the list opens
 };
 
 } // namespace zm

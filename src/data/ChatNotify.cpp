@@ -141,17 +141,24 @@ QString statusText(const QString& service, const Answer& a, const QStringList& s
 
 } // namespace
 
+bool hasRetryKey(ChatChannel channel, bool linePush) {
+    return channel == ChatChannel::Line && linePush;
+}
+
 Verdict judge(ChatChannel channel, bool linePush, const Answer& a, int timeoutMs,
               const QStringList& secrets) {
     const QString service = serviceName(channel, linePush);
     Verdict v;
     if (!a.answered) {
-        v.kind = Verdict::Retry;
         if (a.timedOut)
             v.error = QStringLiteral("%1: no answer within %2 seconds")
                           .arg(service, QString::number(timeoutMs / 1000.0));
         else
             v.error = service + QStringLiteral(": ") + scrub(a.transportError, secrets);
+        // Sent again, a request the service may already have posted would be
+        // posted twice; with a retry key the service itself drops the second.
+        v.kind = a.requestSent && !hasRetryKey(channel, linePush) ? Verdict::Unconfirmed
+                                                                  : Verdict::Retry;
         return v;
     }
     if (a.status == 429) {
@@ -159,14 +166,11 @@ Verdict judge(ChatChannel channel, bool linePush, const Answer& a, int timeoutMs
         v.waitSeconds = retryAfterSeconds(a.retryAfter, QDateTime::currentDateTimeUtc());
         return v;
     }
-    // The webhook has answered: Slack's other statuses are not examined.
-    if (channel == ChatChannel::Slack)
-        return v;
-    if (a.status < 400)
+    if (a.status >= 200 && a.status < 300)
         return v;
     // A push whose retry key LINE has already accepted: it was delivered by
     // an earlier attempt whose answer got lost.
-    if (linePush && a.status == 409)
+    if (linePush && channel == ChatChannel::Line && a.status == 409)
         return v;
     v.error = statusText(service, a, secrets);
     v.kind = a.status >= 500 ? Verdict::Retry : Verdict::Failed;
@@ -174,6 +178,9 @@ Verdict judge(ChatChannel channel, bool linePush, const Answer& a, int timeoutMs
 }
 
 namespace {
+
+// The reply's property that says some of the request went out.
+constexpr char kRequestLeft[] = "zmRequestLeft";
 
 struct Prepared {
     QNetworkRequest request;
@@ -239,6 +246,15 @@ QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, con
     p.request.setTransferTimeout(timeoutMs);
 
     QNetworkReply* reply = client.post(p.request, p.body);
+    // Whether any of the request left: once it has, the service may have
+    // acted on it even if its answer never comes.
+    reply->setProperty(kRequestLeft, false);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                     [reply] { reply->setProperty(kRequestLeft, true); });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64) {
+        if (sent > 0)
+            reply->setProperty(kRequestLeft, true);
+    });
     // Connecting and answering may each take their full time; past both the
     // request is given up whatever the transfer timer thinks.
     auto* guard = new QTimer(reply);
@@ -269,11 +285,16 @@ QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, con
                 a.timedOut = *guardFired || reply->error() == QNetworkReply::TimeoutError ||
                              reply->error() == QNetworkReply::OperationCanceledError;
                 a.transportError = reply->errorString();
+                a.requestSent = requestLeft(reply);
             }
             reply->deleteLater();
             done(judge(channel, linePush, a, timeoutMs, secrets));
         });
     return reply;
+}
+
+bool requestLeft(const QNetworkReply* reply) {
+    return reply && reply->property(kRequestLeft).toBool();
 }
 
 } // namespace zm::chat

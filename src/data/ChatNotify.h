@@ -87,7 +87,10 @@ struct Verdict {
         Delivered,     // done: the announcement leaves the outbox
         Retry,         // a time-out, a transport error or a server error: try again later
         WaitThenRetry, // 429: the service asked to wait; not an error
-        Failed         // an answer that a retry cannot change (a 4xx): kept until resent or dropped
+        Failed,        // an answer that a retry cannot change (a 4xx): kept until resent or dropped
+        Unconfirmed    // sent, but no answer came, to a service without a retry key: it may
+                       // have arrived, so it is kept for the user to resend or drop, never
+                       // sent again by itself
     };
     Kind kind = Delivered;
     int waitSeconds = 0; // WaitThenRetry: how long; -1 when the service did not say
@@ -101,13 +104,20 @@ struct Answer {
     QString reason;
     QByteArray retryAfter; // the Retry-After header, as sent
     bool timedOut = false;
-    QString transportError; // unscrubbed
+    QString transportError;   // unscrubbed
+    bool requestSent = false; // the request (or part of it) had left when the answer failed
 };
 
-// The rules: LINE counts 2xx (and, for a push, 409: a request with this
-// retry key was already accepted) as delivered; 429 is waited out; 5xx, a
-// time-out and a transport error are retried; any other 4xx is final.
-// Slack's status is not examined beyond 429.
+// Whether the channel's requests carry a retry key the service recognises
+// again: only LINE's Messaging API push does (X-Line-Retry-Key). A Slack
+// webhook or LINE Notify that got a request twice posts it twice.
+bool hasRetryKey(ChatChannel channel, bool linePush);
+
+// The rules, both channels: 2xx is delivered (and, for a push, 409: a
+// request with this retry key was already accepted); 429 is waited out; 5xx
+// is retried; any other status is final. Without an answer: retried when
+// the request never left or the service knows the retry key; otherwise
+// unconfirmed.
 Verdict judge(ChatChannel channel, bool linePush, const Answer& answer, int timeoutMs,
               const QStringList& secrets);
 
@@ -127,9 +137,11 @@ struct Delivery {
 // thread; it never waits itself. No progress for timeoutMs ends the request.
 // Returns the reply in flight (null when the request could not be made; done
 // is then called from the event loop all the same); disconnect it before
-// ending what done refers to.
+// ending what done refers to. requestLeft(reply) tells whether any of the
+// request went out on it.
 QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, const QString& secret,
                     int timeoutMs, std::function<void(const Verdict&)> done);
+bool requestLeft(const QNetworkReply* reply);
 
 } // namespace chat
 

@@ -1,6 +1,7 @@
 #include "data/ChatOutbox.h"
 
 #include "data/DbError.h"
+#include "data/Settings.h"
 #include "ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,17 @@
 #include <QLockFile>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
 namespace zm {
 
 ChatOutbox* chatOutbox = nullptr;
+
+QString unconfirmedText() {
+    return QStringLiteral("ไม่ได้รับคำตอบ ไม่ทราบว่าส่งถึงหรือไม่ รอสั่งส่งอีกครั้งหรือลบ");
+}
 
 namespace {
 
@@ -48,6 +54,8 @@ QJsonObject toJson(const ChatOutboxEntry& e) {
                   {"waitUntil", dateText(e.waitUntil)},
                   {"lastError", e.lastError},
                   {"held", e.held}};
+    if (e.unconfirmed)
+        o.insert("unconfirmed", true);
     if (!e.claimedBy.isEmpty()) {
         o.insert("claimedBy", e.claimedBy);
         o.insert("claimedAt", dateText(e.claimedAt));
@@ -69,9 +77,68 @@ ChatOutboxEntry fromJson(const QJsonObject& o) {
     e.waitUntil = dateFrom(o.value("waitUntil"));
     e.lastError = o.value("lastError").toString();
     e.held = o.value("held").toBool();
+    e.unconfirmed = o.value("unconfirmed").toBool();
+    e.held = e.held || e.unconfirmed;
     e.claimedBy = o.value("claimedBy").toString();
     e.claimedAt = dateFrom(o.value("claimedAt"));
     return e;
+}
+
+// Whether o is an announcement as the outbox writes them.
+bool isEntry(const QJsonObject& o) {
+    const QString channel = o.value("channel").toString();
+    return !o.value("id").toString().isEmpty() && o.value("text").isString() &&
+           (channel == chat::channelKey(ChatChannel::Line) ||
+            channel == chat::channelKey(ChatChannel::Slack));
+}
+
+// The end of the JSON object that starts at data[from] ('{'), one past its
+// closing brace; -1 when it does not close.
+qsizetype objectEnd(const QByteArray& data, qsizetype from) {
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = from; i < data.size(); ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// Every announcement still whole in a damaged file, in file order: each
+// object that reads as an entry by itself, wherever the damage is.
+QList<QJsonObject> readableEntries(const QByteArray& data) {
+    QList<QJsonObject> out;
+    QSet<QString> ids;
+    for (qsizetype i = data.indexOf('{'); i >= 0; i = data.indexOf('{', i + 1)) {
+        const qsizetype end = objectEnd(data, i);
+        if (end < 0)
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(data.mid(i, end - i));
+        if (!doc.isObject() || !isEntry(doc.object()))
+            continue;
+        if (!ids.contains(doc.object().value("id").toString())) {
+            ids.insert(doc.object().value("id").toString());
+            out.append(doc.object());
+        }
+        i = end - 1; // on past it: its text may hold braces
+    }
+    return out;
+}
+
+// Why an announcement is unconfirmed when the program that sent it ended first.
+QString unansweredText() {
+    return QStringLiteral("ZM ปิดก่อนได้รับคำตอบ");
 }
 
 qsizetype indexOf(const QList<ChatOutboxEntry>& entries, const QString& id) {
@@ -178,6 +245,7 @@ bool ChatOutbox::resendNow(const QString& id) {
             e.claimedAt.msecsTo(now) < staleClaimMs())
             return false;
         e.held = false;
+        e.unconfirmed = false;
         e.nextAttemptAt = now;
         done = true;
         return true;
@@ -219,15 +287,18 @@ bool ChatOutbox::isIdle() const {
         return false;
     Entries entries = readOrEmpty();
     QDateTime wakeAt;
-    return !claimNext(entries, &wakeAt).has_value();
+    bool marked = false;
+    return !claimNext(entries, &wakeAt, &marked).has_value() && !marked;
 }
 
 void ChatOutbox::tell(const QString& text) {
     emit failed(text);
 }
 
-bool ChatOutbox::readEntries(Entries& out) const {
+bool ChatOutbox::readEntries(Entries& out, bool* damaged) const {
     out.clear();
+    if (damaged)
+        *damaged = false;
     QFile f(storePath_);
     if (!f.exists())
         return true;
@@ -237,15 +308,19 @@ bool ChatOutbox::readEntries(Entries& out) const {
     f.close();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        // A damaged file is put aside, not overwritten: what it held can
-        // still be read by hand.
-        QFile::rename(storePath_, storePath_ + QStringLiteral(".damaged-") +
-                                      nowUtc().toString(QStringLiteral("yyyyMMddHHmmss")));
+    const QJsonValue list = doc.object().value("entries");
+    bool whole = error.error == QJsonParseError::NoError && doc.isObject() && list.isArray();
+    for (const QJsonValue& v : list.toArray())
+        whole = whole && v.isObject() && isEntry(v.toObject());
+    if (whole) {
+        for (const QJsonValue& v : list.toArray())
+            out.append(fromJson(v.toObject()));
         return true;
     }
-    for (const QJsonValue& v : doc.object().value("entries").toArray())
-        out.append(fromJson(v.toObject()));
+    if (damaged)
+        *damaged = true;
+    for (const QJsonObject& o : readableEntries(data))
+        out.append(fromJson(o));
     return true;
 }
 
@@ -256,16 +331,27 @@ ChatOutbox::Entries ChatOutbox::readOrEmpty() const {
     return entries;
 }
 
-bool ChatOutbox::update(const std::function<bool(Entries&)>& change) const {
+bool ChatOutbox::update(const std::function<bool(Entries&)>& change) {
     QDir().mkpath(QFileInfo(storePath_).absolutePath());
     QLockFile lock(storePath_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(30 * 1000);
     if (!lock.tryLock(2000))
         return false;
     Entries entries;
-    if (!readEntries(entries))
+    bool wasDamaged = false;
+    if (!readEntries(entries, &wasDamaged))
         return false;
-    if (!change(entries))
+    QString asideAt;
+    if (wasDamaged) {
+        // The damaged file is kept as it is, for reading by hand; what could
+        // be read of it goes on in a fresh one.
+        asideAt = storePath_ + QStringLiteral(".damaged-") +
+                  nowUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+        if (!QFile::copy(storePath_, asideAt))
+            return false;
+    }
+    const int readable = int(entries.size());
+    if (!change(entries) && !wasDamaged)
         return true;
     QJsonArray array;
     for (const ChatOutboxEntry& e : entries)
@@ -274,7 +360,16 @@ bool ChatOutbox::update(const std::function<bool(Entries&)>& change) const {
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(QJsonDocument(QJsonObject{{"entries", array}}).toJson(QJsonDocument::Indented));
-    return f.commit();
+    if (!f.commit())
+        return false;
+    if (wasDamaged) {
+        damageNotice_ = QStringLiteral("ไฟล์ข้อความแชทรอส่งเสียหาย: อ่านได้ %1 ข้อความ ซึ่งยังรอส่งตามปกติ "
+                                       "ไฟล์เดิมเก็บไว้ที่ %2")
+                            .arg(readable)
+                            .arg(QDir::toNativeSeparators(asideAt));
+        emit damaged(damageNotice_);
+    }
+    return true;
 }
 
 void ChatOutbox::makeAllDue() {
@@ -285,6 +380,9 @@ void ChatOutbox::makeAllDue() {
             if (!e.claimedBy.isEmpty() && e.claimedBy != instanceId_)
                 continue;
             if (e.id == inFlightId_)
+                continue;
+            // Only the user may send again what may have arrived.
+            if (e.unconfirmed)
                 continue;
             // A wait the service asked for is kept.
             const QDateTime due = e.waitUntil.isValid() && e.waitUntil > now ? e.waitUntil : now;
@@ -305,8 +403,10 @@ void ChatOutbox::schedulePump(int ms) {
     wake_.start(ms);
 }
 
-std::optional<ChatOutboxEntry> ChatOutbox::claimNext(Entries& entries, QDateTime* wakeAt) const {
+std::optional<ChatOutboxEntry> ChatOutbox::claimNext(Entries& entries, QDateTime* wakeAt,
+                                                     bool* marked) const {
     const QDateTime now = nowUtc();
+    std::optional<bool> linePush; // read from the settings when first needed
     auto wakeNoLaterThan = [&](const QDateTime& t) {
         if (!wakeAt->isValid() || t < *wakeAt)
             *wakeAt = t;
@@ -324,6 +424,19 @@ std::optional<ChatOutboxEntry> ChatOutbox::claimNext(Entries& entries, QDateTime
                 // Another program is sending it: look again soon.
                 blocked = true;
                 wakeNoLaterThan(qMin(staleAt, now.addMSecs(qMin(firstRetryMs_, 2000))));
+                continue;
+            }
+            // It ended while sending: the request may have arrived.
+            if (!linePush)
+                linePush = chat::usesLinePush(Installation::load());
+            if (!chat::hasRetryKey(e.channel, *linePush)) {
+                e.claimedBy.clear();
+                e.claimedAt = QDateTime();
+                e.held = true;
+                e.unconfirmed = true;
+                e.lastError = unansweredText();
+                if (marked)
+                    *marked = true;
                 continue;
             }
         }
@@ -354,10 +467,13 @@ void ChatOutbox::pump() {
 
     QDateTime wakeAt;
     std::optional<ChatOutboxEntry> next;
+    bool marked = false;
     update([&](Entries& entries) {
-        next = claimNext(entries, &wakeAt);
-        return next.has_value();
+        next = claimNext(entries, &wakeAt, &marked);
+        return next.has_value() || marked;
     });
+    if (marked)
+        emit changed(waitingCount());
     if (!next) {
         if (wakeAt.isValid())
             schedulePump(
@@ -367,6 +483,8 @@ void ChatOutbox::pump() {
 
     sending_ = true;
     inFlightId_ = next->id;
+    inFlightKeyed_ = chat::hasRetryKey(next->channel, next->channel == ChatChannel::Line &&
+                                                          chat::usesLinePush(Installation::load()));
     const QString id = next->id;
     const chat::Credentials& credentials = next->channel == ChatChannel::Line ? *line_ : *slack_;
     if (!credentials.found) {
@@ -416,11 +534,19 @@ void ChatOutbox::finish(const QString& id, const chat::Verdict& v) {
             e.lastError = v.error;
             e.held = true;
             break;
+        case chat::Verdict::Unconfirmed:
+            ++e.failures;
+            e.lastError = v.error;
+            e.held = true;
+            e.unconfirmed = true;
+            break;
         }
         return true;
     });
     if (v.kind == chat::Verdict::Retry || v.kind == chat::Verdict::Failed)
         emit failed(v.error);
+    if (v.kind == chat::Verdict::Unconfirmed)
+        emit failed(v.error + QStringLiteral(" (") + unconfirmedText() + ')');
     if (v.kind == chat::Verdict::Delivered)
         emit delivered(id);
     emit changed(waitingCount());
@@ -430,6 +556,9 @@ void ChatOutbox::finish(const QString& id, const chat::Verdict& v) {
 void ChatOutbox::releaseClaim() {
     if (!sending_)
         return;
+    // Ending while a request is out: where a second one would be posted
+    // twice and this one may have arrived, it waits for the user.
+    const bool unanswered = !inFlightKeyed_ && chat::requestLeft(inFlight_);
     if (inFlight_) {
         inFlight_->disconnect();
         inFlight_->abort();
@@ -441,8 +570,15 @@ void ChatOutbox::releaseClaim() {
         const qsizetype i = indexOf(entries, id);
         if (i < 0)
             return false;
-        entries[i].claimedBy.clear();
-        entries[i].claimedAt = QDateTime();
+        ChatOutboxEntry& e = entries[i];
+        e.claimedBy.clear();
+        e.claimedAt = QDateTime();
+        if (unanswered) {
+            ++e.attempts;
+            e.held = true;
+            e.unconfirmed = true;
+            e.lastError = unansweredText();
+        }
         return true;
     });
 }

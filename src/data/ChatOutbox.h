@@ -7,6 +7,11 @@
 // made. A failed attempt is retried with a growing delay; an answer that a
 // retry cannot change (a 4xx) keeps the announcement until the user resends
 // or drops it, the next announcement is made or the program starts again.
+// A request that left without its answer coming back, to a service that
+// would post it twice, waits for the user alone (ChatOutboxEntry::unconfirmed).
+//
+// A damaged file is put aside as it is, and every announcement still
+// readable in it is kept in a fresh file and sent; damaged() tells it.
 //
 // Two programs on one machine share the file: each change of it happens
 // under a lock file, and an announcement being sent is marked as claimed by
@@ -43,7 +48,11 @@ struct ChatOutboxEntry {
     QDateTime waitUntil;     // UTC; the service asked not to be called before (429)
     QString lastError;       // without credentials
     bool held = false;       // failed for good: waits for the user, a new announcement or a restart
-    QString claimedBy;       // the program sending it now
+    // Sent to a service without a retry key (Slack, LINE Notify) and no
+    // answer came: it may have arrived. Held for the user alone, who resends
+    // or drops it; nothing sends it again by itself.
+    bool unconfirmed = false;
+    QString claimedBy; // the program sending it now
     QDateTime claimedAt;
 };
 
@@ -95,6 +104,10 @@ public:
     // Tells a failure that happened outside a request (reading credentials).
     void tell(const QString& text);
 
+    // What the last damaged outbox file was told with; empty when none was
+    // found since the outbox was made.
+    const QString& damageNotice() const { return damageNotice_; }
+
 signals:
     // An announcement was written to the outbox.
     void queued(const QString& id, ChatChannel channel, const QString& text);
@@ -103,19 +116,29 @@ signals:
     // An attempt failed; text names no credential.
     void failed(const QString& text);
     void delivered(const QString& id);
+    // The outbox file was found damaged: it was put aside and what could be
+    // read of it kept. text says how many announcements and where the file is.
+    void damaged(const QString& text);
 
 private:
     using Entries = QList<ChatOutboxEntry>;
     // Runs change on the stored entries under the lock and writes them back
-    // when it returns true. False when the file could not be locked, read or
-    // written (an announcement then waits in memory).
-    bool update(const std::function<bool(Entries&)>& change) const;
-    bool readEntries(Entries& out) const;
+    // when it returns true (or when the file was damaged: what was read of it
+    // is written). False when the file could not be locked, read or written
+    // (an announcement then waits in memory).
+    bool update(const std::function<bool(Entries&)>& change);
+    // The entries of the file; *damaged tells when it was not whole (out
+    // then holds those still readable).
+    bool readEntries(Entries& out, bool* damaged = nullptr) const;
     Entries readOrEmpty() const;
     void makeAllDue();
     void pump();
     void schedulePump(int ms);
-    std::optional<ChatOutboxEntry> claimNext(Entries& entries, QDateTime* wakeAt) const;
+    // The next entry to send, claimed. Entries another program claimed and
+    // left (it ended while sending) to a service without a retry key are
+    // marked unconfirmed instead, and *marked set.
+    std::optional<ChatOutboxEntry> claimNext(Entries& entries, QDateTime* wakeAt,
+                                             bool* marked = nullptr) const;
     void finish(const QString& id, const chat::Verdict& verdict);
     void releaseClaim();
     int retryDelayMs(int failures) const;
@@ -134,8 +157,14 @@ private:
     Entries unsaved_;
     QString inFlightId_;
     QPointer<QNetworkReply> inFlight_;
+    bool inFlightKeyed_ = false; // its service knows the retry key
     bool sending_ = false;
+    QString damageNotice_;
 };
+
+// How an unconfirmed announcement is told: it may have arrived and waits for
+// the user to send it again or drop it.
+QString unconfirmedText();
 
 // The program's outbox, made at start-up (or by a test); may be null.
 extern ChatOutbox* chatOutbox;

@@ -1,6 +1,8 @@
 #include "data/DataModule.h"
 
 #include "data/ChatOutbox.h"
+#include "data/ConnectFailure.h"
+#include "data/DbError.h"
 #include "data/IniFile.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
@@ -34,8 +36,8 @@ DataModule::~DataModule() {
         dataModule = nullptr;
 }
 
-void DataModule::readConnectionFile(Connection& c, const QString& file, const QString& errorPrefix,
-                                    Provider defaultProvider) {
+QString DataModule::applyConnectionFile(Connection& c, const QString& file,
+                                        Provider defaultProvider) {
     c.close();
     ConnectionSettings settings;
     try {
@@ -43,8 +45,7 @@ void DataModule::readConnectionFile(Connection& c, const QString& file, const QS
     } catch (const std::exception& e) {
         // Without its server the connection cannot open on a stale or local one.
         c.setServer(QString());
-        showError(errorPrefix + errorText(e));
-        return;
+        return errorText(e);
     }
     try {
         c.setProvider(parseProvider(settings.provider, defaultProvider));
@@ -54,29 +55,74 @@ void DataModule::readConnectionFile(Connection& c, const QString& file, const QS
         c.setPassword(PasswordProtection::unprotect(settings.password));
         c.setPort(settings.portNumber());
     } catch (const std::exception& e) {
-        showError(errorPrefix + errorText(e));
+        return errorText(e);
     }
+    return {};
+}
+
+QString DataModule::applyPlantSettings() {
+    return applyConnectionFile(plantConnection, "Zelmoran.ini", Provider::SQLServer);
+}
+
+QString DataModule::applyErpSettings() {
+    return applyConnectionFile(erpConnection, "Vaskel.ini", Provider::SQLServer);
 }
 
 void DataModule::readPlantSettings() {
-    readConnectionFile(plantConnection, "Zelmoran.ini", "PlantConn :", Provider::SQLServer);
+    if (const QString problem = applyPlantSettings(); !problem.isEmpty())
+        showError("PlantConn :" + problem);
 }
 
 void DataModule::readErpSettings() {
-    readConnectionFile(erpConnection, "Vaskel.ini", "Vasken :", Provider::SQLServer);
+    if (const QString problem = applyErpSettings(); !problem.isEmpty())
+        showError("Vasken :" + problem);
+}
+
+namespace {
+
+// A problem with the database it concerns in front, unless the text names
+// it already (a connection failure does).
+QString problemLine(const Connection& c, const QString& problem) {
+    const QString database = databaseCaption(c.name());
+    if (problem.contains(database))
+        return problem;
+    return QStringLiteral("ฐานข้อมูล %1: %2").arg(database, problem);
+}
+
+} // namespace
+
+QStringList DataModule::applyLoginSettings() {
+    QStringList problems;
+    if (const QString p = applyPlantSettings(); !p.isEmpty())
+        problems << problemLine(plantConnection, p);
+    if (const QString p = applyErpSettings(); !p.isEmpty())
+        problems << problemLine(erpConnection, p);
+    return problems;
+}
+
+QStringList DataModule::connectionProblems() {
+    QStringList problems = applyLoginSettings();
+    if (!reportConnection.isOpen()) {
+        const QString failure = reportFailure_.isEmpty() ? tryOpenReportDatabase() : reportFailure_;
+        if (!failure.isEmpty())
+            problems << problemLine(reportConnection, failure);
+    }
+    return problems;
 }
 
 void DataModule::writeConnectionFile(const QString& file, const QString& server,
                                      const QString& database, const QString& user,
                                      const QString& password, const QString& port) {
-    IniFile ini(settingsPath(file));
-    ini.load();
-    ini.setValue(kSection, "DB_SERVER", server);
-    ini.setValue(kSection, "DB_NAME", database);
-    ini.setValue(kSection, "USERNAME", user);
-    ini.setValue(kSection, "PASSWORD", PasswordProtection::protect(password));
-    ini.setValue(kSection, "DB_PORT", port);
-    ini.save();
+    // Protected before anything is written: a key that cannot be made
+    // leaves the file as it was.
+    const QString protectedPassword = PasswordProtection::protect(password);
+    updateSettingsFile(file, [&](IniFile& ini) {
+        ini.setValue(kSection, "DB_SERVER", server);
+        ini.setValue(kSection, "DB_NAME", database);
+        ini.setValue(kSection, "USERNAME", user);
+        ini.setValue(kSection, "PASSWORD", protectedPassword);
+        ini.setValue(kSection, "DB_PORT", port);
+    });
 }
 
 void DataModule::writePlantSettings(const QString& server, const QString& database,
@@ -91,11 +137,15 @@ void DataModule::writeErpSettings(const QString& server, const QString& database
     writeConnectionFile("Vaskel.ini", server, database, user, password, port);
 }
 
+void DataModule::writeReportSettings(const QString& server, const QString& database,
+                                     const QString& user, const QString& password,
+                                     const QString& port) {
+    writeConnectionFile("ZMReport.ini", server, database, user, password, port);
+}
+
 static void writeProvider(const QString& file, Provider provider) {
-    IniFile ini(settingsPath(file));
-    ini.load();
-    ini.setValue(kSection, "DB_PROVIDER", providerName(provider));
-    ini.save();
+    updateSettingsFile(
+        file, [&](IniFile& ini) { ini.setValue(kSection, "DB_PROVIDER", providerName(provider)); });
 }
 
 void DataModule::writePlantProvider(Provider provider) {
@@ -106,7 +156,7 @@ void DataModule::writeErpProvider(Provider provider) {
     writeProvider("Vaskel.ini", provider);
 }
 
-void DataModule::openReportDatabase() {
+QString DataModule::tryOpenReportDatabase() {
     try {
         reportConnection.close();
         const ConnectionSettings settings = ConnectionSettings::load("ZMReport.ini", false);
@@ -118,15 +168,24 @@ void DataModule::openReportDatabase() {
             reportConnection.resetPortToDefault();
         else
             reportConnection.setPort(settings.portNumber());
-        reportConnection.open();
+        openExplaining(reportConnection);
     } catch (const std::exception& e) {
-        showError("Zelmoran :" + errorText(e));
+        reportFailure_ = errorText(e);
+        return reportFailure_;
     }
+    reportFailure_.clear();
+    return {};
+}
+
+void DataModule::openReportDatabase() {
+    if (const QString problem = tryOpenReportDatabase(); !problem.isEmpty())
+        showError("Zelmoran :" + problem);
 }
 
 bool DataModule::runShowingError(Connection& c, const QString& sql, const SqlParams& params) {
     BusyPointer::set();
     try {
+        openExplaining(c);
         runSql(c, sql, params);
         BusyPointer::reset();
         return true;
@@ -150,6 +209,7 @@ static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& p
     *failed = false;
     BusyPointer::set();
     try {
+        openExplaining(c);
         QSqlQuery q = runSql(c, sql, params);
         QVariant v;
         if (q.next())
@@ -185,8 +245,13 @@ QString DataModule::reportText(const QString& sql, const SqlParams& params) {
 namespace {
 
 const QString kSerialNumberStatement = QStringLiteral("select get_serial(:kind)");
-QString serialAdvanceStatement(int kind) {
-    return QString("call set_serial(%1)").arg(kind);
+// The counter procedure goes by either name, as installations were set up.
+const QStringList kSerialProcedures{QStringLiteral("set_serial"), QStringLiteral("set_serials")};
+QString serialAdvanceStatement(const QString& procedure, int kind) {
+    return QString("call %1(%2)").arg(procedure).arg(kind);
+}
+QString serialDatabaseKey(const QSqlDatabase& db) {
+    return db.hostName() + '|' + QString::number(db.port()) + '|' + db.databaseName();
 }
 const QString kPlantAccessLog =
     QStringLiteral("insert into access_log (log_date, log_time, log_user, log_module) "
@@ -203,7 +268,41 @@ QString DataModule::serialNumber(int kind) {
 }
 
 void DataModule::advanceSerial(int kind) {
-    runOnReport(serialAdvanceStatement(kind));
+    QString procedure;
+    try {
+        procedure = serialProcedure(reportConnection.database());
+    } catch (const std::exception& e) {
+        showError("Error" + errorText(e));
+        return;
+    }
+    runOnReport(serialAdvanceStatement(procedure, kind));
+}
+
+QString DataModule::missingSerialProcedureText() {
+    return QStringLiteral("ไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+}
+
+QString DataModule::serialProcedure(QSqlDatabase report) {
+    const QString key = serialDatabaseKey(report);
+    const auto known = serialProcedures_.constFind(key);
+    if (known != serialProcedures_.cend())
+        return *known;
+    QSqlQuery q = runSql(report,
+                         "select routine_name from information_schema.routines "
+                         "where routine_schema = database() and routine_type = 'PROCEDURE' "
+                         "and routine_name in (:first, :second)",
+                         {{":first", kSerialProcedures[0]}, {":second", kSerialProcedures[1]}});
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString().toLower();
+    for (const QString& name : kSerialProcedures) {
+        if (found.contains(name)) {
+            serialProcedures_.insert(key, name);
+            return name;
+        }
+    }
+    // Not remembered: once the procedure is put in, the next save finds it.
+    throw DbError(missingSerialProcedureText());
 }
 
 QString DataModule::serialNumber(QSqlDatabase report, int kind) {
@@ -212,7 +311,20 @@ QString DataModule::serialNumber(QSqlDatabase report, int kind) {
 }
 
 void DataModule::advanceSerial(QSqlDatabase report, int kind) {
-    runSql(report, serialAdvanceStatement(kind));
+    const QString procedure = serialProcedure(report);
+    try {
+        runSql(report, serialAdvanceStatement(procedure, kind));
+    } catch (const DbError& e) {
+        if (e.connectionLost())
+            throw;
+        // Perhaps renamed since it was looked up: look again (a CALL that
+        // failed leaves the transaction's earlier writes as they were).
+        serialProcedures_.remove(serialDatabaseKey(report));
+        const QString now = serialProcedure(report);
+        if (now == procedure)
+            throw;
+        runSql(report, serialAdvanceStatement(now, kind));
+    }
 }
 
 void DataModule::logAccess(const QString& module, QSqlDatabase report, QString* plantFailure) {
@@ -275,9 +387,8 @@ QString DataModule::erpDocumentNumber(const QString& function) {
 }
 
 QString DataModule::erpDocumentNumber(QSqlDatabase erp, const QString& function) {
-    QSqlQuery q = runSql(erp, erpDialect(), [&](const Dialect& d) {
-        return documentNumberStatement(d, function);
-    });
+    QSqlQuery q = runSql(erp, erpDialect(),
+                         [&](const Dialect& d) { return documentNumberStatement(d, function); });
     if (!q.next())
         return {};
     return q.value("docno").toString();

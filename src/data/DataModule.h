@@ -8,6 +8,7 @@
 #include "data/PickerChoices.h"
 #include "data/Sql.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 
@@ -34,17 +35,37 @@ public:
     QString pickedSaleOrder;
     QString intakeOrderNumber;
 
-    // Runs once at creation: configures the report connection and opens it.
+    // Runs once at creation: configures the report connection and opens it;
+    // a failure is shown ("Zelmoran :" and the reason).
     void openReportDatabase();
+    // The same without a box: the reason in Thai, empty when it opened.
+    QString tryOpenReportDatabase();
 
-    // Settings files of the plant and the ERP connection.
+    // Settings files of the plant and the ERP connection; a file that cannot
+    // configure its connection is shown ("PlantConn :", "Vasken :" and why).
     void readPlantSettings();
     void readErpSettings();
+    // The same without a box: why the file could not be applied, empty
+    // when it was.
+    QString applyPlantSettings();
+    QString applyErpSettings();
+
+    // Applies the plant and the ERP settings files (as every login attempt
+    // does) and tells, one line per database that names it, why a file could
+    // not be applied: missing (every path looked at), incomplete or wrong.
+    // Empty when both were applied.
+    QStringList applyLoginSettings();
+    // The same, and the report database's file and connection: when it is
+    // closed, the reason its last opening failed (naming its server and
+    // port), or of a new try. Empty when all is in order.
+    QStringList connectionProblems();
     // Throws std::runtime_error when the file cannot be written.
     void writePlantSettings(const QString& server, const QString& database, const QString& user,
                             const QString& password, const QString& port);
     void writeErpSettings(const QString& server, const QString& database, const QString& user,
                           const QString& password, const QString& port);
+    void writeReportSettings(const QString& server, const QString& database, const QString& user,
+                             const QString& password, const QString& port);
     // Writes the provider key too (the connection dialog chooses it).
     void writePlantProvider(Provider provider);
     void writeErpProvider(Provider provider);
@@ -66,6 +87,13 @@ public:
     // a box: failures throw DbError.
     QString serialNumber(QSqlDatabase report, int kind);
     void advanceSerial(QSqlDatabase report, int kind);
+    // The counter procedure of the report database behind report:
+    // "set_serial" or "set_serials", whichever it has, asked once per
+    // database and remembered. A save calls it before its first write, so
+    // that a database with neither refuses before anything is stored: it
+    // then throws DbError(missingSerialProcedureText()).
+    QString serialProcedure(QSqlDatabase report);
+    static QString missingSerialProcedureText();
 
     // One access-log row in the plant database (a failure is shown and passed
     // over) and one in the report database (a failure throws DbError).
@@ -101,11 +129,14 @@ public:
                             const QList<QPair<QString, QVariant>>& params);
 
 private:
-    void readConnectionFile(Connection& c, const QString& file, const QString& errorPrefix,
-                            Provider defaultProvider);
+    QString reportFailure_; // why the report connection last failed to open
+    QString applyConnectionFile(Connection& c, const QString& file, Provider defaultProvider);
     void writeConnectionFile(const QString& file, const QString& server, const QString& database,
                              const QString& user, const QString& password, const QString& port);
     bool runShowingError(Connection& c, const QString& sql, const SqlParams& params);
+
+    // The counter procedure found in each report database (host|port|name).
+    QHash<QString, QString> serialProcedures_;
 };
 
 // The one data module, created by start-up (or by a test).

@@ -19,18 +19,20 @@ bool isConnectionLost(const QSqlError& error) {
     return false;
 }
 
-QString connectionLostText(const QString& connectionName) {
+QString databaseCaption(const QString& connectionName) {
     const QString kind = connectionName.section('#', 0, 0);
-    QString database;
     if (kind == QLatin1String("plant"))
-        database = QStringLiteral("โรงงาน (plant)");
-    else if (kind == QLatin1String("erp"))
-        database = QStringLiteral("ERP");
-    else if (kind == QLatin1String("report"))
-        database = QStringLiteral("รายงาน (report)");
-    else
-        database = kind;
-    return QStringLiteral("การเชื่อมต่อกับฐานข้อมูล %1 ขาดหาย กรุณาลองใหม่อีกครั้ง").arg(database);
+        return QStringLiteral("โรงงาน (plant)");
+    if (kind == QLatin1String("erp"))
+        return QStringLiteral("ERP");
+    if (kind == QLatin1String("report"))
+        return QStringLiteral("รายงาน (report)");
+    return kind;
+}
+
+QString connectionLostText(const QString& connectionName) {
+    return QStringLiteral("การเชื่อมต่อกับฐานข้อมูล %1 ขาดหาย กรุณาลองใหม่อีกครั้ง")
+        .arg(databaseCaption(connectionName));
 }
 
 DbError statementError(const QSqlDatabase& db, const QSqlError& error) {

@@ -29,6 +29,10 @@ private:
 // 2006, 2013, 2055, 1927, 4031; ODBC SQLSTATE 08S01, 08003, 08007.
 bool isConnectionLost(const QSqlError& error);
 
+// The database of a connection or handle name ("plant", "erp#7") as users
+// know it: "โรงงาน (plant)", "ERP", "รายงาน (report)".
+QString databaseCaption(const QString& connectionName);
+
 // "การเชื่อมต่อกับฐานข้อมูล ERP ขาดหาย ..." for a connection or handle name
 // ("plant", "erp", "report", "erp#7").
 QString connectionLostText(const QString& connectionName);

@@ -1,8 +1,10 @@
 #include "data/Posting.h"
 
+#include "data/ConnectFailure.h"
 #include "data/DataModule.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
+#include "ui/WaitNotice.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,10 +38,11 @@ void startTransaction(QSqlDatabase db) {
         throw statementError(db, db.lastError());
 }
 
-// A connection of the posting's own, open.
+// A connection of the posting's own, open; one that cannot open says in
+// Thai which database, server and port it could not reach.
 std::unique_ptr<Connection> ownConnection(Connection& like) {
     std::unique_ptr<Connection> c = like.clone();
-    c->open();
+    openExplaining(*c);
     return c;
 }
 
@@ -198,7 +201,8 @@ void Posting::commit(const QString& errorPrefix) {
     releaseNamedLocks();
 }
 
-void Posting::lockName(Side side, const QString& name, const QString& busyText) {
+void Posting::lockName(Side side, const QString& name, const QString& busyText,
+                       const QString& waitText) {
     QSqlDatabase db = side == Side::Erp ? erp_ : working_;
     Connection& c = side == Side::Erp ? *ownErp_ : *ownWorking_;
     const QString busy = !busyText.isEmpty()
@@ -206,27 +210,39 @@ void Posting::lockName(Side side, const QString& name, const QString& busyText) 
                              : QStringLiteral("มีเครื่องอื่นกำลังบันทึกเอกสารชุดเดียวกันอยู่ กรุณาลองใหม่อีกครั้ง");
     const Dialect dialect(c.provider(), c.databaseName());
     const bool sqlServer = dialect.isSqlServer();
-    QSqlQuery taken =
-        runSql(db, dialect, [](const Dialect& d) { return namedLockStatement(d.provider()); },
-               {{":name", name},
-                {":mode", QStringLiteral("Exclusive")},
-                {":owner", QStringLiteral("Transaction")},
-                {":wait", sqlServer ? lockWaitSeconds() * 1000 : lockWaitSeconds()}});
-    bool granted = false;
-    if (sqlServer) {
-        // The procedure's answer is its return code, which a statement run
-        // through ODBC does not hand back: the lock's mode tells instead.
-        QSqlQuery held = runSql(
-            db, dialect, [](const Dialect& d) { return namedLockHeldStatement(d.provider()); },
-            {{":name", name}});
-        granted = held.next() && held.value(0).toString() == "Exclusive";
-    } else {
+    // One attempt: asks for the lock, waiting up to waitSeconds, and tells
+    // whether it was granted.
+    const auto tryLock = [&](int waitSeconds) {
+        QSqlQuery taken =
+            runSql(db, dialect, [](const Dialect& d) { return namedLockStatement(d.provider()); },
+                   {{":name", name},
+                    {":mode", QStringLiteral("Exclusive")},
+                    {":owner", QStringLiteral("Transaction")},
+                    {":wait", sqlServer ? waitSeconds * 1000 : waitSeconds}});
+        if (sqlServer) {
+            // The procedure's answer is its return code, which a statement run
+            // through ODBC does not hand back: the lock's mode tells instead.
+            QSqlQuery held = runSql(
+                db, dialect, [](const Dialect& d) { return namedLockHeldStatement(d.provider()); },
+                {{":name", name}});
+            return held.next() && held.value(0).toString() == "Exclusive";
+        }
         // GET_LOCK answers 1 when granted, 0 after the wait, NULL on error.
-        granted = taken.next() && taken.value(0).toInt() == 1;
+        const bool granted = taken.next() && taken.value(0).toInt() == 1;
         // On a stand-in of a SQL Server database the question SQL Server
         // would be asked is recorded all the same, so that it is checked.
         if (StatementRecorder::records(db))
             StatementRecorder::record(namedLockHeldStatement(Provider::SQLServer));
+        return granted;
+    };
+    // Mostly nobody holds it. When another workstation does, the user is
+    // told what the screen waits for before the long wait starts: the window
+    // cannot answer meanwhile.
+    bool granted = tryLock(0);
+    if (!granted) {
+        WaitNotice notice(!waitText.isEmpty() ? waitText : lockWaitText());
+        notify("lockWait");
+        granted = tryLock(lockWaitSeconds());
     }
     if (!granted)
         throw DbError(busy);
@@ -248,6 +264,12 @@ void Posting::setLockWaitSecondsForTests(int seconds) {
     lockWait = seconds;
 }
 
+QString Posting::lockWaitText(const QString& what) {
+    return QStringLiteral("กำลังรอ%1: เครื่องอื่นกำลังบันทึก (รอได้ไม่เกิน %2 วินาที)")
+        .arg(what.isEmpty() ? QStringLiteral("เอกสารชุดเดียวกัน") : what)
+        .arg(lockWaitSeconds());
+}
+
 QString Posting::namedLockStatement(Provider provider) {
     if (provider == Provider::SQLServer)
         return QStringLiteral("exec sp_getapplock @Resource = :name, @LockMode = :mode, "
@@ -264,7 +286,8 @@ QString Posting::namedLockHeldStatement(Provider provider) {
 QString Posting::takeErpNumber(const QString& function) {
     // One lock per number kind and ERP database: MySQL's named locks are
     // server-wide.
-    lockName(Side::Erp, QStringLiteral("ZM %1 %2").arg(function, ownErp_->databaseName()));
+    lockName(Side::Erp, QStringLiteral("ZM %1 %2").arg(function, ownErp_->databaseName()),
+             QString(), lockWaitText(QStringLiteral("เลขที่เอกสาร")));
     const QString number = dataModule->erpDocumentNumber(erp_, function);
     if (number.isEmpty())
         throw DbError(function + QStringLiteral(": no number"));

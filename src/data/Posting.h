@@ -96,8 +96,14 @@ public:
     // (sp_getapplock owned by the transaction on SQL Server; GET_LOCK on
     // MySQL, released right after the commit or the rollback). Throws DbError
     // (busyText, or a text of its own) when another workstation holds it
-    // longer than the wait.
-    void lockName(Side side, const QString& name, const QString& busyText = QString());
+    // longer than the wait. While another workstation holds it, waitText
+    // (lockWaitText() when empty) stands over the active window.
+    void lockName(Side side, const QString& name, const QString& busyText = QString(),
+                  const QString& waitText = QString());
+    // What a save waiting on another workstation's lock shows: what it
+    // waits for (what; empty for a document of the same set) and how long
+    // at most.
+    static QString lockWaitText(const QString& what = QString());
     // The next number of an ERP document kind from the ERP's number function
     // ("Get_GRDocno", ...), read under that kind's named lock. Throws DbError.
     QString takeErpNumber(const QString& function);
@@ -127,7 +133,8 @@ public:
     static QString busyText();
 
     // For tests: called inside the open transactions, with "begin" once they
-    // are open, "step" before each step and "commit" before the commit.
+    // are open, "step" before each step, "lockWait" when a named lock is
+    // waited for (its notice shown) and "commit" before the commit.
     using Observer = std::function<void(const char* where, Posting& posting)>;
     static void setObserver(Observer observer);
 

@@ -3,10 +3,16 @@
 #include "data/JsonRows.h"
 #include "data/Sql.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTime>
+
+#include <cmath>
+#include <limits>
 
 namespace zm::posting {
 
@@ -67,8 +73,54 @@ RowInserter::RowInserter(QSqlDatabase db, QString table, const QStringList& colu
 
 RowInserter::~RowInserter() = default;
 
+QString unfitValue(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    auto yearText = [](const QDate& d) -> QString {
+        if (d.year() >= 1000 && d.year() <= 9999)
+            return {};
+        return QStringLiteral("มีปี %1 ซึ่งเก็บไม่ได้ (ต้องอยู่ระหว่าง 1000 ถึง 9999)").arg(d.year());
+    };
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return QStringLiteral("ไม่ใช่ตัวเลข (NaN)");
+        if (std::isinf(d))
+            return QStringLiteral("เป็นค่าอนันต์");
+        return {};
+    }
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return QStringLiteral("เกินช่วงของจำนวนเต็ม 64 บิต (%1)").arg(v.toULongLong());
+        return {};
+    case QMetaType::QDate:
+        if (!v.toDate().isValid())
+            return QStringLiteral("เป็นวันที่ที่ไม่ถูกต้อง");
+        return yearText(v.toDate());
+    case QMetaType::QDateTime:
+        if (!v.toDateTime().isValid())
+            return QStringLiteral("เป็นวันเวลาที่ไม่ถูกต้อง");
+        return yearText(v.toDateTime().date());
+    case QMetaType::QTime:
+        if (!v.toTime().isValid())
+            return QStringLiteral("เป็นเวลาที่ไม่ถูกต้อง");
+        return {};
+    default:
+        return {};
+    }
+}
+
 void RowInserter::addRow(const QVariantList& values) {
     Q_ASSERT(values.size() == bound_.size());
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const QString why = unfitValue(values[k]);
+        if (!why.isEmpty())
+            throw DbError(QStringLiteral("ค่าในคอลัมน์ %1 ของตาราง %2 %3 จึงไม่ได้บันทึก")
+                              .arg(columns_[bound_[int(k)]].name, table_, why));
+    }
     pending_ << values;
     if (json_)
         pendingBytes_ += jsonRowSize(values);
@@ -351,7 +403,8 @@ QList<RemainingResult> reduceRemainingAll(QSqlDatabase db, const Dialect& dialec
             QStringList cases;
             for (int r = 0; r < part.size(); ++r) {
                 SqlParams one;
-                cases << "when " + rowsCondition(keyColumns, {part[r]}, QString("w%1_").arg(r), one) +
+                cases << "when " +
+                             rowsCondition(keyColumns, {part[r]}, QString("w%1_").arg(r), one) +
                              QString(" then :v%1").arg(r);
                 params.insert(one);
             }

@@ -76,7 +76,10 @@ public:
     static int rowsFitting(int boundColumns, int rowsPerStatement = kAllThatFit);
 
     // One row: a value per bound column, in column order. A full chunk is
-    // sent at once.
+    // sent at once. A value no column can hold as it is (unfitValue) throws
+    // DbError naming the column and the table, before anything of the row
+    // is sent: a server would store it changed (NULL, 0000-00-00, a clipped
+    // number) or refuse it with a text that names neither.
     void addRow(const QVariantList& values);
     // Sends the pending rows; callers flush after their last row.
     void flush();
@@ -122,11 +125,11 @@ private:
     QString table_;
     QList<InsertColumn> columns_;
     QList<int> bound_; // indexes of the bound columns
-    int chunk_;       // rows a statement
-    int valuesChunk_; // rows a VALUES list
+    int chunk_;        // rows a statement
+    int valuesChunk_;  // rows a VALUES list
     bool json_ = false;
     QList<QVariantList> pending_;
-    qsizetype pendingBytes_ = 0; // the pending rows' JSON text, estimated
+    qsizetype pendingBytes_ = 0;           // the pending rows' JSON text, estimated
     std::unique_ptr<QSqlQuery> full_;      // a full chunk's statement, prepared once
     std::unique_ptr<QSqlQuery> jsonQuery_; // the last JSON statement, kept for the next
     QVariant lastInsertId_;
@@ -137,6 +140,12 @@ private:
     int statements_ = 0;
     int rowsSent_ = 0;
 };
+
+// Why a value cannot be stored as it is, in Thai (empty when it can): NaN or
+// infinity, a whole number beyond the signed 64-bit range, an invalid date,
+// date and time or time, a year outside 1000-9999 (what MySQL's DATE and
+// DATETIME hold; MariaDB stores 0000-00-00 for the others). A null value fits.
+QString unfitValue(const QVariant& value);
 
 // Which rows carry a posting mark: rows of table whose keyColumn is a
 // docket's key, marked by a non-null markColumn.

@@ -16,7 +16,7 @@ namespace zm::issue {
 IssueBatchPicker::IssueBatchPicker(const Setup& setup, QWidget* parent)
     : QDialog(parent), setup_(setup) {
     setObjectName(setup.formName);
-    setWindowTitle(setup.formName);
+    setWindowTitle(setup.title);
     resize(1100, 620);
 
     header_ = new HeaderStrip(setup.title, this);

@@ -37,8 +37,8 @@ public:
     QString pickedKeys;
 
     struct Setup {
-        QString formName; // window caption and object name
-        QString title;    // the title band
+        QString formName; // object name
+        QString title;    // the title band, also the window caption
         QString keyField; // the field whose values go into pickedKeys
         QList<GridColumn> columns;
     };

@@ -9,6 +9,7 @@
 #include "issue/IssueSave.h"
 #include "issue/IssueWorkingSet.h"
 #include "ui/BusyPointer.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
 
@@ -137,6 +138,7 @@ void IssueWindow::buildUi(const Layout& layout) {
     docDateEdit->setObjectName("DocDate");
     docDateEdit->setCalendarPopup(true);
     docDateEdit->setDisplayFormat("dd/MM/yyyy");
+    limitToStoredDates(docDateEdit);
     productPicker = new QComboBox(this);
     productPicker->setObjectName(layout.productName);
     productPicker->setMinimumWidth(420);
@@ -246,6 +248,8 @@ void IssueWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!acceptCloseOfWork(*this, event))
+        return;
     QWidget::closeEvent(event);
 }
 
@@ -515,8 +519,10 @@ void IssueWindow::save() {
     }
     BusyPointer::reset();
     setBusy(false);
+    saved_ = true;
     requisitionNumberEdit->setText(result.requisitionNumber);
-    QString savedText = "บันทึก ใบขอเบิก เลขที่" + result.requisitionNumber + " เรียบร้อย";
+    // "เลขที่" and the number are two texts joined: a space keeps them apart.
+    QString savedText = "บันทึก ใบขอเบิก เลขที่ " + result.requisitionNumber + " เรียบร้อย";
     if (!result.replacedNumber.isEmpty())
         savedText += QStringLiteral("\nเลขที่ ") + result.replacedNumber +
                      QStringLiteral(" ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");

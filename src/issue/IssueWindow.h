@@ -11,6 +11,7 @@
 // (and closing it) wait until it is done.
 
 #include "issue/IssuePlant.h"
+#include "ui/CloseGuard.h"
 #include "ui/DataGrid.h"
 #include "ui/GridModel.h"
 
@@ -37,7 +38,7 @@ class HeaderStrip;
 
 namespace zm::issue {
 
-class IssueWindow : public QWidget {
+class IssueWindow : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     ~IssueWindow() override;
@@ -59,6 +60,8 @@ public:
     // The save command.
     void save();
     bool isBusy() const { return busy_; }
+    // A pulled working set that no save has stored yet.
+    bool hasUnsavedWork() const override { return !saved_ && !header_.isEmpty(); }
 
     // The controls; each carries its given objectName.
     HeaderStrip* titleBand = nullptr;
@@ -131,6 +134,7 @@ private:
     QString offeredRequisitionNumber_;
     bool loaded_ = false;
     bool busy_ = false;
+    bool saved_ = false;
 };
 
 } // namespace zm::issue

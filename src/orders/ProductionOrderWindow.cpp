@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Posting.h"
 #include "orders/OrderScreenKit.h"
+#include "orders/ProductionOrderDelete.h"
 #include "orders/ProductionOrderDialog.h"
 #include "orders/PurchaseOrderCopyPicker.h"
 #include "ui/BusyPointer.h"
@@ -183,23 +184,10 @@ void ProductionOrderWindow::deleteCurrentOrder() {
             BusyPointer::reset();
             return;
         }
-        QStringList lineIds;
+        ProductionOrderDeleteRequest request{id, docno, {}};
         for (const QVariant& v : lineGrid->model()->columnValues(QStringLiteral("id")))
-            lineIds << v.toString();
-        Posting posting(dataModule->reportConnection);
-        QSqlDatabase report = posting.workingDatabase();
-        posting.step(QString(), [&] {
-            runSql(report, "delete from zm_purchaseorder where id = :id", {{":id", id}});
-            for (const QStringList& part : keyParts(lineIds, 1)) {
-                SqlParams params{{":docno", docno}};
-                const QString inList =
-                    keyListCondition(QStringLiteral("id"), QStringLiteral("k"), part, params);
-                runSql(report,
-                       "delete from zm_purchaseordersub where docno = :docno and " + inList,
-                       params);
-            }
-        });
-        posting.commit();
+            request.lineIds << v.toString();
+        ProductionOrderDelete().run(request);
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));

@@ -5,6 +5,7 @@
 #include "data/Posting.h"
 #include "data/Settings.h"
 #include "orders/OrderScreenKit.h"
+#include "orders/ProductionOrderCopy.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
@@ -17,19 +18,6 @@
 #include <QVBoxLayout>
 
 namespace zm {
-namespace {
-
-QSqlQuery erpLines(const QString& docno) {
-    return runSql(
-        dataModule->erpConnection,
-        "select roworder, DocNO, Docdate, MyDescription, ItemCode, ItemName, Qty, Price, "
-        "DiscountAmount, Amount, SOREFNO, APCode from BCPurchaseOrderSub "
-        "where apcode = :apcode and IsCancel = 0 and DocNo = :DocNO order by docdate desc",
-        {{":apcode", Installation::load().partnerSupplierCode}, {":DocNO", docno}});
-}
-
-} // namespace
-
 PurchaseOrderCopyPicker::PurchaseOrderCopyPicker(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FindPOOrderForm"));
     setWindowTitle(QStringLiteral("ค้นหา PO"));
@@ -93,13 +81,13 @@ PurchaseOrderCopyPicker::PurchaseOrderCopyPicker(QWidget* parent) : QDialog(pare
 void PurchaseOrderCopyPicker::findPurchaseOrders() {
     orders::searchOrders(*orderGrid, [&] {
         return runSql(dataModule->erpConnection,
-                   "select roworder, DocNO, Docdate, OrderToArCode, MyDescription, PoStatus, "
-                   "TotalAmount, DiscountAmount, NetAmount, SOREFNO from BCPurchaseOrder "
-                   "where apcode = :apcode and IsCancel = 0 "
-                   "and DocDate between :D1 and :D2 order by docdate desc",
-                   {{":apcode", Installation::load().partnerSupplierCode},
-                    {":D1", dateRangeBar->rangeStart()},
-                    {":D2", dateRangeBar->rangeEnd()}});
+                      "select roworder, DocNO, Docdate, OrderToArCode, MyDescription, PoStatus, "
+                      "TotalAmount, DiscountAmount, NetAmount, SOREFNO from BCPurchaseOrder "
+                      "where apcode = :apcode and IsCancel = 0 "
+                      "and DocDate between :D1 and :D2 order by docdate desc",
+                      {{":apcode", Installation::load().partnerSupplierCode},
+                       {":D1", dateRangeBar->rangeStart()},
+                       {":D2", dateRangeBar->rangeEnd()}});
     });
 }
 
@@ -107,7 +95,7 @@ void PurchaseOrderCopyPicker::loadLines() {
     const QString docno = orderGrid->value(QStringLiteral("DocNO")).toString();
     BusyScope busy;
     try {
-        QSqlQuery q = erpLines(docno);
+        QSqlQuery q = ProductionOrderCopy::erpLines(docno);
         lineGrid->model()->loadFrom(q);
     } catch (const std::exception& e) {
         BusyPointer::reset();
@@ -133,82 +121,16 @@ void PurchaseOrderCopyPicker::chooseCurrentOrder() {
 }
 
 bool PurchaseOrderCopyPicker::copyOrder(const QString& po) {
+    ProductionOrderCopyRequest request;
+    request.purchaseOrder = po;
+    request.userName = dataModule->userName;
     const int row = orderGrid->currentRow();
     const GridModel& header = *orderGrid->model();
-    auto value = [&](const char* field) { return header.value(row, QString::fromLatin1(field)); };
+    for (const QString& f : ProductionOrderCopy::headerFields())
+        request.header.insert(f, header.value(row, f));
     BusyPointer::set();
     try {
-        // A connection of the copy's own (data/Posting.h).
-        Posting posting(dataModule->reportConnection);
-        QSqlDatabase report = posting.workingDatabase();
-        posting.step(QString(), [&] {
-            const QVariant docdate = orders::asDateText(value("Docdate"));
-            runSql(
-                report,
-                "insert into zm_purchaseorder (roworder, docno, docdate, ordertoarcode, "
-                "mydescription, "
-                "postatus, totalamount, discountamount, netamount, sorefno, status, zm_user, "
-                "zm_update) "
-                "values (:roworder, :docno, :docdate, :ordertoarcode, :mydescription, :postatus, "
-                ":totalamount, :discountamount, :netamount, :sorefno, 0, :zm_user, "
-                "CURRENT_TIMESTAMP) "
-                "on duplicate key update docdate = :docdate, ordertoarcode = :ordertoarcode, "
-                "mydescription = :mydescription, postatus = :postatus, totalamount = :totalamount, "
-                "discountamount = :discountamount, netamount = :netamount, sorefno = :sorefno, "
-                "zm_user = :zm_user, zm_update = CURRENT_TIMESTAMP",
-                {{":roworder", orders::asText(value("roworder"))},
-                 {":docno", orders::asText(value("DocNO"))},
-                 {":docdate", docdate},
-                 {":ordertoarcode", orders::asText(value("OrderToArCode"))},
-                 {":mydescription", orders::asText(value("MyDescription"))},
-                 {":postatus", orders::asInteger(value("PoStatus"))},
-                 {":totalamount", orders::asNumber(value("TotalAmount"))},
-                 {":discountamount", orders::asNumber(value("DiscountAmount"))},
-                 {":netamount", orders::asNumber(value("NetAmount"))},
-                 {":sorefno", orders::asText(value("SOREFNO"))},
-                 {":zm_user", dataModule->userName}});
-
-            QSqlQuery lines = erpLines(po);
-            QSqlQuery upsert(report);
-            // IGNORE: a line value that breaks a column rule is stored as well as
-            // the column allows (with a warning) instead of stopping the copy.
-            if (!upsert.prepare(
-                    "insert IGNORE into zm_purchaseordersub (docno, docdate, mydescription, "
-                    "itemcode, "
-                    "itemname, qty, price, discountamount, amount, sorefno, apcode, roworder) "
-                    "values (:docno, :docdate, :mydescription, :itemcode, :itemname, :qty, :price, "
-                    ":discountamount, :amount, :sorefno, :apcode, :roworder) "
-                    "on duplicate key update docdate = :docdate, mydescription = :mydescription, "
-                    "itemcode = :itemcode, itemname = :itemname, qty = :qty, price = :price, "
-                    "discountamount = :discountamount, amount = :amount, sorefno = :sorefno, "
-                    "apcode = :apcode, roworder = :roworder"))
-                throw statementError(report, upsert.lastError());
-            while (lines.next()) {
-                upsert.bindValue(QStringLiteral(":docno"), orders::asText(lines.value("DocNO")));
-                // The lines carry the header's date.
-                upsert.bindValue(QStringLiteral(":docdate"), docdate);
-                upsert.bindValue(QStringLiteral(":mydescription"),
-                                 orders::asText(lines.value("MyDescription")));
-                upsert.bindValue(QStringLiteral(":itemcode"),
-                                 orders::asText(lines.value("ItemCode")));
-                upsert.bindValue(QStringLiteral(":itemname"),
-                                 orders::asText(lines.value("ItemName")));
-                upsert.bindValue(QStringLiteral(":qty"), orders::asNumber(lines.value("Qty")));
-                upsert.bindValue(QStringLiteral(":price"), orders::asNumber(lines.value("Price")));
-                upsert.bindValue(QStringLiteral(":discountamount"),
-                                 orders::asNumber(lines.value("DiscountAmount")));
-                upsert.bindValue(QStringLiteral(":amount"),
-                                 orders::asNumber(lines.value("Amount")));
-                upsert.bindValue(QStringLiteral(":sorefno"),
-                                 orders::asText(lines.value("SOREFNO")));
-                upsert.bindValue(QStringLiteral(":apcode"), orders::asText(lines.value("APCode")));
-                upsert.bindValue(QStringLiteral(":roworder"),
-                                 orders::asInteger(lines.value("roworder")));
-                if (!upsert.exec())
-                    throw statementError(report, upsert.lastError());
-            }
-        });
-        posting.commit();
+        ProductionOrderCopy().run(request);
     } catch (const std::exception& e) {
         BusyPointer::reset();
         showError(errorText(e));

@@ -1,7 +1,8 @@
 #pragma once
 // Finds the company's ERP purchase orders to the partner's supplier account
-// and copies the chosen one into the report database for the partner, then
-// asks the partner on LINE and Slack for its sale order. "เลือก" closes the
+// and copies the chosen one into the report database for the partner
+// (ProductionOrderCopy), then asks the partner on LINE and Slack for its
+// sale order. "เลือก" closes the
 // picker with the result Accepted once the copy is stored, so that the
 // production order list is read again; after a failed copy (shown) the picker
 // stays open with its rows for another try.

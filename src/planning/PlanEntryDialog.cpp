@@ -2,6 +2,7 @@
 
 #include "PlanCodeTables.h"
 #include "PlanCustomerPicker.h"
+#include "PlanDelete.h"
 #include "PlanLineDialog.h"
 #include "PlanProductPicker.h"
 #include "PlanReport.h"
@@ -13,6 +14,7 @@
 #include "data/Sql.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/GridModel.h"
 #include "ui/HeaderStrip.h"
@@ -38,28 +40,12 @@ namespace zm {
 
 namespace {
 
-// The report database's serial of plan numbers.
-constexpr int kPlanSerial = 1;
-
-// The working set's fields: the columns of zm_plan_detail.
-const QStringList kLineFields = {
-    "plan_detail_id",   "plan_id",         "doc_no",       "item_code",      "item_name",
-    "item_unit",        "arcode",          "arcode_name",  "item_order_qty", "item_stock_qty",
-    "item_deliver_qty", "item_remain_qty", "item_duedate", "item_status"};
-const QStringList kQuantityFields = {"item_order_qty", "item_stock_qty", "item_deliver_qty",
-                                     "item_remain_qty"};
-// The columns a save writes, in statement order.
-const QStringList kWrittenFields = {"item_code",      "item_name",        "item_unit",
-                                    "arcode",         "arcode_name",      "item_order_qty",
-                                    "item_stock_qty", "item_deliver_qty", "item_remain_qty",
-                                    "item_duedate",   "item_status"};
-
 QList<QMetaType> lineTypes() {
     QList<QMetaType> t;
-    for (const QString& f : kLineFields) {
+    for (const QString& f : planLineFields()) {
         if (f == "plan_detail_id" || f == "plan_id" || f == "item_status")
             t << QMetaType(QMetaType::LongLong);
-        else if (kQuantityFields.contains(f))
+        else if (planQuantityFields().contains(f))
             // Exact four-decimal text: numbers to the grid, which formats
             // them and keeps what is typed into them as exact text too.
             t << GridModel::decimalType();
@@ -69,11 +55,6 @@ QList<QMetaType> lineTypes() {
             t << QMetaType(QMetaType::QString);
     }
     return t;
-}
-
-// A quantity as the working set keeps it: exact four-decimal text.
-QVariant quantityText(const QVariant& v) {
-    return Money::fromVariant(v).toString();
 }
 
 // The picked product and customer and the quantities dialog's figures, as
@@ -102,6 +83,7 @@ QDateEdit* dateField(const QString& name, QWidget* parent) {
     edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    limitToStoredDates(edit);
     return edit;
 }
 
@@ -194,7 +176,7 @@ PlanEntryDialog::PlanEntryDialog(QWidget* parent) : QDialog(parent) {
 
     lineGrid = new DataGrid(this);
     lineGrid->setObjectName(QStringLiteral("cxGrid1"));
-    lineGrid->model()->setFields(kLineFields, lineTypes());
+    lineGrid->model()->setFields(planLineFields(), lineTypes());
     const QString qtyFormat = QStringLiteral(",0.00;-,0.00");
     auto addColumn = [this](const QString& caption, const QString& field, const QString& format,
                             bool editable, int width = 0, bool focusable = true) {
@@ -318,6 +300,7 @@ void PlanEntryDialog::openNewPlan(const QString& docNo) {
     lineGrid->model()->clear();
     showHeader();
     deleteButton->setEnabled(false);
+    rememberOpenedWork();
 }
 
 void PlanEntryDialog::openStoredPlan(const QString& docNo) {
@@ -343,6 +326,33 @@ void PlanEntryDialog::openStoredPlan(const QString& docNo) {
     isNew_ = false;
     showHeader();
     deleteButton->setEnabled(true);
+    rememberOpenedWork();
+}
+
+QVariantList PlanEntryDialog::lineSnapshot() const {
+    QVariantList work;
+    const GridModel* m = lines();
+    for (int r = 0; r < m->rowCount(); ++r)
+        work << QVariant(m->row(r));
+    return work;
+}
+
+void PlanEntryDialog::rememberOpenedWork() {
+    openedFields_.take(*this);
+    openedLines_ = lineSnapshot();
+}
+
+bool PlanEntryDialog::hasUnsavedWork() const {
+    if (!openedLines_)
+        return lines()->rowCount() > 0;
+    return openedFields_.differsFrom(*this) || lineSnapshot() != *openedLines_;
+}
+
+void PlanEntryDialog::reject() {
+    commitGridEdit();
+    if (!mayDiscardWork(*this))
+        return;
+    QDialog::reject();
 }
 
 void PlanEntryDialog::loadLines(const QString& docNo) {
@@ -353,10 +363,10 @@ void PlanEntryDialog::loadLines(const QString& docNo) {
     QHash<qlonglong, QVariantList> stored;
     while (q.next()) {
         QVariantList r;
-        for (const QString& f : kLineFields) {
+        for (const QString& f : planLineFields()) {
             const QVariant v = q.value(f);
-            if (kQuantityFields.contains(f))
-                r << quantityText(v);
+            if (planQuantityFields().contains(f))
+                r << planQuantityText(v);
             else if (f == "item_duedate")
                 r << QVariant(v.toDate());
             else if (f == "plan_detail_id" || f == "plan_id" || f == "item_status")
@@ -447,127 +457,19 @@ void PlanEntryDialog::editLine(int row) {
         m->setValue(row, it.key(), it.value());
 }
 
-QString PlanEntryDialog::numberLockName(const QString& reportDatabase) {
-    return QStringLiteral("ZM serial %1 %2").arg(kPlanSerial).arg(reportDatabase);
-}
-
-QString PlanEntryDialog::storePlan(Posting& posting, QString* prefix) {
-    QSqlDatabase c = posting.workingDatabase();
-    prefix->clear();
-
-    // The plan-number serial is locked first, by every save: a new plan's
-    // number is read under the lock through the data module's serial
-    // functions, so a planner who saves at the same moment waits here and
-    // then reads the number after ours.
-    posting.lockName(Posting::Side::Working,
-                     numberLockName(posting.workingConnection().databaseName()));
-    QString number = header_.docNo;
-    QVariant planId = header_.planId;
-    if (isNew_) {
-        number = dataModule->serialNumber(c, kPlanSerial);
-        if (number.isEmpty())
-            throw DbError(QStringLiteral("get_serial: no number"));
-        runSql(c,
-               "insert into zm_plan (doc_no, plan_date, plan_due_date, plan_complete_date, "
-               "plan_status, plan_type, piority, created_user, created_datetime, "
-               "last_updated_user, last_updated_datetime) values (:doc_no, :plan_date, "
-               ":plan_due_date, :plan_complete_date, :plan_status, :plan_type, :piority, "
-               ":created_user, :created_datetime, :last_updated_user, :last_updated_datetime)",
-               {{":doc_no", number},
-                {":plan_date", header_.planDate},
-                {":plan_due_date", header_.dueDate},
-                {":plan_complete_date", header_.completeDate},
-                {":plan_status", header_.status},
-                {":plan_type", header_.type},
-                {":piority", header_.urgency},
-                {":created_user", header_.createdUser},
-                {":created_datetime", header_.createdDatetime},
-                {":last_updated_user", header_.lastUpdatedUser},
-                {":last_updated_datetime", header_.lastUpdatedDatetime}});
-        QSqlQuery id =
-            runSql(c, "select plan_id from zm_plan where doc_no = :doc_no", {{":doc_no", number}});
-        planId = id.next() ? id.value(0) : QVariant();
-    } else {
-        // A plan deleted from another workstation since it was opened is not
-        // brought back as lines without a header.
-        QSqlQuery still =
-            runSql(c, "select plan_id from zm_plan where plan_id = :plan_id for update",
-                   {{":plan_id", header_.planId}});
-        if (!still.next())
-            throw std::runtime_error(("ไม่พบแผนการผลิต " + number).toStdString());
-        runSql(c,
-               "update zm_plan set plan_date = :plan_date, plan_due_date = :plan_due_date, "
-               "plan_complete_date = :plan_complete_date, plan_status = :plan_status, "
-               "plan_type = :plan_type, piority = :piority, "
-               "last_updated_user = :last_updated_user, "
-               "last_updated_datetime = :last_updated_datetime where plan_id = :plan_id",
-               {{":plan_date", header_.planDate},
-                {":plan_due_date", header_.dueDate},
-                {":plan_complete_date", header_.completeDate},
-                {":plan_status", header_.status},
-                {":plan_type", header_.type},
-                {":piority", header_.urgency},
-                {":last_updated_user", header_.lastUpdatedUser},
-                {":last_updated_datetime", header_.lastUpdatedDatetime},
-                {":plan_id", header_.planId}});
-    }
-
-    // The lines: removed ones first, then the changed and the new ones.
+PlanSaveRequest PlanEntryDialog::saveRequest() {
+    readHeader();
+    PlanSaveRequest request;
+    request.newPlan = isNew_;
+    request.header = header_;
+    request.header.lastUpdatedUser = dataModule->userName;
+    request.header.lastUpdatedDatetime = QDateTime::currentDateTime();
     const GridModel* m = lineGrid->model();
-    QSet<qlonglong> kept;
-    for (int r = 0; r < m->rowCount(); ++r) {
-        const QVariant id = m->value(r, "plan_detail_id");
-        if (!id.isNull())
-            kept.insert(id.toLongLong());
-    }
-    for (auto it = storedLines_.cbegin(); it != storedLines_.cend(); ++it) {
-        if (!kept.contains(it.key()))
-            runSql(c, "delete from zm_plan_detail where plan_detail_id = :plan_detail_id",
-                   {{":plan_detail_id", it.key()}});
-    }
-    for (int r = 0; r < m->rowCount(); ++r) {
-        SqlParams p;
-        for (const QString& f : kWrittenFields) {
-            if (kQuantityFields.contains(f))
-                p.insert(':' + f, quantityText(m->value(r, f)));
-            else if (f == "item_duedate")
-                p.insert(':' + f, m->value(r, f).toDate());
-            else if (f == "item_status")
-                p.insert(':' + f, m->value(r, f).toLongLong());
-            else
-                p.insert(':' + f, m->value(r, f).toString());
-        }
-        p.insert(":doc_no", number);
-        p.insert(":plan_id", planId);
-        const QVariant id = m->value(r, "plan_detail_id");
-        if (id.isNull()) {
-            runSql(c,
-                   "insert into zm_plan_detail (plan_id, doc_no, item_code, item_name, item_unit, "
-                   "arcode, arcode_name, item_order_qty, item_stock_qty, item_deliver_qty, "
-                   "item_remain_qty, item_duedate, item_status) values (:plan_id, :doc_no, "
-                   ":item_code, :item_name, :item_unit, :arcode, :arcode_name, :item_order_qty, "
-                   ":item_stock_qty, :item_deliver_qty, :item_remain_qty, :item_duedate, "
-                   ":item_status)",
-                   p);
-            continue;
-        }
-        if (m->row(r) == storedLines_.value(id.toLongLong()))
-            continue;
-        p.insert(":plan_detail_id", id);
-        runSql(c,
-               "update zm_plan_detail set plan_id = :plan_id, doc_no = :doc_no, "
-               "item_code = :item_code, item_name = :item_name, item_unit = :item_unit, "
-               "arcode = :arcode, arcode_name = :arcode_name, item_order_qty = :item_order_qty, "
-               "item_stock_qty = :item_stock_qty, item_deliver_qty = :item_deliver_qty, "
-               "item_remain_qty = :item_remain_qty, item_duedate = :item_duedate, "
-               "item_status = :item_status where plan_detail_id = :plan_detail_id",
-               p);
-    }
-
-    // Every save advances the plan-number counter, of a new plan or not.
-    *prefix = QStringLiteral("Error");
-    dataModule->advanceSerial(c, kPlanSerial);
-    return number;
+    request.lines.reserve(m->rowCount());
+    for (int r = 0; r < m->rowCount(); ++r)
+        request.lines.append(m->row(r));
+    request.storedLines = storedLines_;
+    return request;
 }
 
 void PlanEntryDialog::save() {
@@ -576,43 +478,33 @@ void PlanEntryDialog::save() {
         return;
     commitGridEdit();
     if (lineGrid->model()->rowCount() == 0) {
-        showWarning(QStringLiteral("รายการต้องมากกว่า 1 "));
+        showWarning(QStringLiteral("ต้องมีรายการอย่างน้อย 1 รายการ"));
         return;
     }
     if (!askYesNo(QStringLiteral("ยืนยันการบันทึก")))
         return;
 
-    readHeader();
-    const PlanHeader before = header_;
-    header_.lastUpdatedUser = dataModule->userName;
-    header_.lastUpdatedDatetime = QDateTime::currentDateTime();
-
+    const PlanSaveRequest request = saveRequest();
     QString failure;
-    QString saved;
+    PlanSaveResult saved;
     {
         BusyScope busy;
-        QString prefix;
         try {
-            // A connection of the save's own (data/Posting.h).
-            Posting posting(dataModule->reportConnection);
-            posting.step([&](const QString& text) { return prefix + text; },
-                         [&] { saved = storePlan(posting, &prefix); });
-            prefix = QString();
-            posting.commit();
+            saved = PlanSave().run(request);
         } catch (const PostingError& e) {
             failure = e.message();
         } catch (const std::exception& e) {
-            failure = prefix + errorText(e);
+            failure = errorText(e);
         }
     }
     if (!failure.isEmpty()) {
         // Nothing was stored: the screen goes on with the plan as it was.
-        header_ = before;
         showError(failure);
         return;
     }
-    header_.docNo = saved;
-    planNumberEdit->setText(saved);
+    header_ = request.header;
+    header_.docNo = saved.docNo;
+    planNumberEdit->setText(saved.docNo);
     showInfo(QStringLiteral("บันทึกสำเร็จ"));
     accept();
 }
@@ -628,19 +520,10 @@ void PlanEntryDialog::deletePlan() {
     QString failure;
     {
         BusyScope busy;
-        // The lines' failure is shown as the shared runner shows it.
-        QString prefix = QStringLiteral("Error");
         try {
-            Posting posting(dataModule->reportConnection);
-            QSqlDatabase report = posting.workingDatabase();
-            runSql(report, "delete from zm_plan_detail where doc_no = :doc_no",
-                   {{":doc_no", docNo()}});
-            prefix.clear();
-            runSql(report, "delete from zm_plan where plan_id = :plan_id",
-                   {{":plan_id", header_.planId}});
-            posting.commit();
-        } catch (const std::exception& e) {
-            failure = prefix + errorText(e);
+            PlanDelete().run({docNo(), header_.planId});
+        } catch (const PostingError& e) {
+            failure = e.message();
         }
     }
     if (!failure.isEmpty()) {

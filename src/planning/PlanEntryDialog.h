@@ -9,13 +9,12 @@
 // The lines are a working set in memory: added through the product picker,
 // the customer picker and the quantities dialog, edited in place in the
 // grid, removed through the navigator. They reach the database only when
-// the plan is saved. A save is one transaction on the report database:
-// header, lines and the plan-number counter together or nothing at all.
-// A new plan takes its number inside that transaction with the counter row
-// locked, so two planners who started new plans at the same time save two
-// different numbers; the screen then shows the number the plan was saved
-// under.
+// the plan is saved (PlanSave: header, lines and the plan-number counter in
+// one transaction) or deleted (PlanDelete); the screen then shows the number
+// the plan was saved under.
 
+#include "planning/PlanSave.h"
+#include "ui/CloseGuard.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -24,6 +23,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 
@@ -35,21 +35,15 @@ class QToolButton;
 
 namespace zm {
 
-class Posting;
-
 class GridModel;
 class HeaderStrip;
 
-class PlanEntryDialog : public QDialog {
+class PlanEntryDialog : public QDialog, public UnsavedWork {
     Q_OBJECT
 public:
     // Reads the code tables (a failure shows its text).
     explicit PlanEntryDialog(QWidget* parent = nullptr);
     ~PlanEntryDialog() override;
-
-    // The report database's named lock under which a save takes and advances
-    // the plan number; a second planner saving meanwhile waits for it.
-    static QString numberLockName(const QString& reportDatabase);
 
     HeaderStrip* headerStrip;
     QPushButton* addLineButton;  // "เพิ่ม": add a line
@@ -97,27 +91,20 @@ public:
     // "พิมพ์": the stored plan's print-out; a new plan must be saved first.
     void print();
 
-private:
-    struct PlanHeader {
-        QVariant planId;
-        QString docNo;
-        QDate planDate, dueDate, completeDate;
-        int status = 1, type = 1, urgency = 1;
-        QString createdUser;
-        QDateTime createdDatetime;
-        QString lastUpdatedUser;
-        QDateTime lastUpdatedDatetime;
-    };
+    // Header fields or lines changed since the plan was opened.
+    bool hasUnsavedWork() const override;
+    // "ยกเลิก", Escape and the window's close button: asks first when
+    // something changed.
+    void reject() override;
 
+private:
     void showHeader();
     void readHeader();
     void loadLines(const QString& docNo);
     void commitGridEdit();
-    // Writes header, lines and counter inside the open transaction and
-    // returns the number the plan was stored under. On a failure *prefix
-    // tells how its text is shown ("Error" for the counter, as the shared
-    // runner shows it; nothing for the header and the lines).
-    QString storePlan(Posting& posting, QString* prefix);
+    // What "บันทึก" stores: the header as the fields show it, this save's
+    // user and time, the working set and the lines as loaded.
+    PlanSaveRequest saveRequest();
 
     PlanHeader header_;
     bool isNew_ = true;
@@ -128,6 +115,12 @@ private:
     // dialog; none when reading them failed, and the line dialog then tries
     // again itself.
     std::optional<GridLookup> planStatuses_;
+    // The header fields and the lines as opened; no lines before a plan
+    // was opened.
+    FieldSnapshot openedFields_;
+    std::optional<QVariantList> openedLines_;
+    QVariantList lineSnapshot() const;
+    void rememberOpenedWork();
 };
 
 } // namespace zm

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "ui/BusyPointer.h"
+#include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
 
@@ -44,6 +45,7 @@ PlanLineDialog::PlanLineDialog(QWidget* parent, const std::optional<GridLookup>&
     dueDateEdit->setObjectName(QStringLiteral("DtpDueDate"));
     dueDateEdit->setCalendarPopup(true);
     dueDateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    limitToStoredDates(dueDateEdit);
     statusBox = new QComboBox(this);
     statusBox->setObjectName(QStringLiteral("CboStatus"));
 

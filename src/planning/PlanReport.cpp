@@ -20,14 +20,13 @@ using report::TextStyle;
 
 QString planReportQuery() {
     return QStringLiteral(
-        "select P.plan_id, P.doc_no, P.plan_date, P.plan_due_date, S.plan_status_name, "
+        "select P.plan_id, P.doc_no, P.plan_date, P.plan_due_date, "
         "T.zm_plan_type_name, R.zm_plan_piority_name, D.plan_detail_id, D.item_code, "
         "D.item_name, D.item_unit, D.arcode, D.arcode_name, D.item_order_qty, "
         "D.item_stock_qty, D.item_deliver_qty, D.item_remain_qty, D.item_duedate, "
         "I.plan_item_status_name "
         "from zm_plan P "
         "left join zm_plan_detail D on D.doc_no = P.doc_no "
-        "left join zm_plan_status S on P.plan_status = S.plan_status_id "
         "left join zm_plan_type T on P.plan_type = T.zm_plan_type_id "
         "left join zm_plan_piority R on P.piority = R.zm_plan_piority_id "
         "left join zm_plan_item_status I on D.item_status = I.plan_item_status_id "
@@ -51,12 +50,15 @@ PlanReportData loadPlanReport(Connection& connection, const QVariant& planId) {
             data.dueDate = q.value("plan_due_date").toDate();
             data.typeName = q.value("zm_plan_type_name").toString();
             data.urgencyName = q.value("zm_plan_piority_name").toString();
-            data.statusName = q.value("plan_status_name").toString();
             first = false;
         }
         // A plan without lines still comes back as one row from the join.
         if (q.value("plan_detail_id").isNull())
             continue;
+        // The header's status is a line's status: the header has no line of
+        // its own, so it shows the one the print-out starts with.
+        if (data.lines.isEmpty())
+            data.statusName = q.value("plan_item_status_name").toString();
         PlanReportLine l;
         l.itemCode = q.value("item_code").toString();
         l.itemName = q.value("item_name").toString();

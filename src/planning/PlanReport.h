@@ -28,13 +28,15 @@ struct PlanReportLine {
 struct PlanReportData {
     QString docNo;
     QDate planDate, dueDate;
-    QString typeName, urgencyName, statusName;
+    QString typeName, urgencyName;
+    QString statusName; // the status of the first line (zm_plan_item_status); empty without lines
     QList<PlanReportLine> lines;
 };
 
 // The report's one query over the report database: the plan with its lines
 // (joined on the plan number, which every line carries; plan_id is not filled
-// by every program that writes lines) and the names of its codes, for :plan_id.
+// by every program that writes lines), the names of its type and urgency and
+// of each line's status, for :plan_id.
 QString planReportQuery();
 
 // Reads the data of one plan. Throws DbError.

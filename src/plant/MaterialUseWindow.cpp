@@ -25,7 +25,7 @@ namespace zm {
 
 MaterialUseWindow::MaterialUseWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("BatchForm"));
-    setWindowTitle(QStringLiteral("BatchForm"));
+    setWindowTitle(QStringLiteral("การใช้ วัตถุดิบ"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
     resize(1180, 700);

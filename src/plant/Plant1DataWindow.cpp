@@ -30,7 +30,7 @@ const QString kLotDefault = QStringLiteral("08/64");
 
 Plant1DataWindow::Plant1DataWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Plant1Form"));
-    setWindowTitle(QStringLiteral("Plant1Form"));
+    setWindowTitle(QStringLiteral("ข้อมูล Plant1"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
     resize(1280, 720);

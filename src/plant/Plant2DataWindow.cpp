@@ -35,7 +35,7 @@ qint64 whole(const QSqlQuery& q, const QString& field) {
 
 Plant2DataWindow::Plant2DataWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Plant2Form"));
-    setWindowTitle(QStringLiteral("Plant2Form"));
+    setWindowTitle(QStringLiteral("ข้อมูล Plant2"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setModal(true);
     resize(1280, 720);

@@ -28,6 +28,8 @@ double materialX(int m) {
 }
 
 constexpr double kPad = 1.2;
+// The smallest size a long strength text is drawn in before it is cut.
+constexpr double kStrengthMinPointSize = 7;
 
 TextStyle style(double size, bool bold = false,
                 Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignVCenter) {
@@ -144,9 +146,12 @@ std::unique_ptr<report::Report> makeProductionReport(const ProductionReportData&
     };
     cell(line, {kDocX, 0, kDocW, 7}, lineText([](const ProductionLine& l) { return l.document; }),
          kCellLeft);
+    // Plant 1 prints the whole product name here ("คอนกรีตผสมเสร็จ 240 ksc"):
+    // a name too wide is drawn smaller rather than losing its strength.
+    TextStyle strength = style(14, false, Qt::AlignHCenter | Qt::AlignVCenter);
+    strength.minPointSize = kStrengthMinPointSize;
     cell(line, {kStrengthX, 0, kStrengthW, 7},
-         lineText([](const ProductionLine& l) { return l.strength; }),
-         style(14, false, Qt::AlignHCenter | Qt::AlignVCenter));
+         lineText([](const ProductionLine& l) { return l.strength; }), strength);
     cell(line, {kQtyX, 0, kQtyW, 7},
          lineText([](const ProductionLine& l) { return amount(l.quantity); }), kCell);
     for (int m = 0; m < MaterialCount; ++m) {

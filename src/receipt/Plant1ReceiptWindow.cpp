@@ -37,7 +37,7 @@ QString plant1StepError(ReceiptStep step, int tab, const QString& message, const
 ReceiptPlantConfig Plant1ReceiptWindow::plantConfig() {
     ReceiptPlantConfig c;
     c.windowName = "GR2Form";
-    c.caption = "GR2Form";
+    c.caption = QStringLiteral("รับวัตถุดิบ Plant 1");
     c.workingConnection = []() -> Connection& { return dataModule->reportConnection; };
     c.workingDialect = [] { return dataModule->reportDialect(); };
     c.workingTable = "gritems";

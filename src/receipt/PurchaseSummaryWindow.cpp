@@ -1,7 +1,6 @@
 #include "receipt/PurchaseSummaryWindow.h"
 
 #include "core/DateTexts.h"
-#include "core/Money.h"
 #include "core/NumberFormat.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
@@ -157,7 +156,14 @@ void PurchaseSummaryWindow::send() {
         progressBar->setRange(0, summaryGrid->rowCount());
         progressBar->setValue(0);
         try {
-            sendRows();
+            PurchaseSummarySend sending;
+            sending.progress = [this](int done) {
+                progressBar->setValue(done);
+                // The bar is painted here and now: the event loop does not
+                // run while a save is open (data/Posting.h).
+                progressBar->repaint();
+            };
+            sending.run(sendRequest());
         } catch (const std::exception& e) {
             failure = errorText(e);
         }
@@ -170,43 +176,22 @@ void PurchaseSummaryWindow::send() {
     showInfo(QStringLiteral("นำเข้าสำเร็จ"));
 }
 
-void PurchaseSummaryWindow::sendRows() {
+PurchaseSummarySendRequest PurchaseSummaryWindow::sendRequest() const {
     // The rows replaced are those of the range the listed summary was read
     // for, whatever the date fields show by now: the rows sent are that
-    // range's. All in one transaction on a connection of the save's own, so a
-    // failure leaves the earlier summary as it was.
-    Posting posting(dataModule->reportConnection);
-    QSqlDatabase report = posting.workingDatabase();
-    posting.step(QString(), [&] { sendRows(report); });
-    posting.commit();
-}
-
-void PurchaseSummaryWindow::sendRows(QSqlDatabase report) {
-    runSql(report, "delete from " + kind_.reportTable + " where docdate between :d1 and :d2",
-           {{":d1", dayStart(searchedFrom_)}, {":d2", dayEnd(searchedTo_)}});
-
-    QSqlQuery insert(report);
-    if (!insert.prepare("insert into " + kind_.reportTable +
-                        " (docno, docdate, description, amount) "
-                        "values (:docno, :docdate, :description, :amount)"))
-        throw statementError(report, insert.lastError());
+    // range's.
+    PurchaseSummarySendRequest request;
+    request.reportTable = kind_.reportTable;
+    request.from = searchedFrom_;
+    request.to = searchedTo_;
     const GridModel* rows = summaryGrid->model();
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        insert.bindValue(QStringLiteral(":docno"), rows->value(row, QStringLiteral("DocNo")));
-        insert.bindValue(QStringLiteral(":docdate"),
-                         rows->value(row, QStringLiteral("DocDate")).toDateTime().date());
-        insert.bindValue(QStringLiteral(":description"),
-                         rows->value(row, QStringLiteral("MyDescription")));
-        insert.bindValue(
-            QStringLiteral(":amount"),
-            Money::fromVariant(rows->value(row, QStringLiteral("amount"))).toVariant());
-        if (!insert.exec())
-            throw statementError(report, insert.lastError());
-        progressBar->setValue(row + 1);
-        // The bar is painted here and now: the event loop does not run while
-        // a save is open (data/Posting.h).
-        progressBar->repaint();
-    }
+    request.rows.reserve(rows->rowCount());
+    for (int row = 0; row < rows->rowCount(); ++row)
+        request.rows.append({rows->value(row, QStringLiteral("DocNo")),
+                             rows->value(row, QStringLiteral("DocDate")),
+                             rows->value(row, QStringLiteral("MyDescription")),
+                             rows->value(row, QStringLiteral("amount"))});
+    return request;
 }
 
 } // namespace zm

@@ -10,9 +10,10 @@
 // the installation's default receipt suppliers (ZM.ini). The ribbon opens both
 // modally ("ทราย", "หิน").
 
+#include "receipt/PurchaseSummarySend.h"
+
 #include <QDate>
 #include <QDialog>
-#include <QSqlDatabase>
 #include <QString>
 
 class QProgressBar;
@@ -60,7 +61,8 @@ public:
     // failure goes to the default error display.
     void search();
     // "ส่งข้อมูล": replaces the report table's rows of the searched range by
-    // the summary, all in one transaction of the report database.
+    // the summary, all in one transaction of the report database
+    // (PurchaseSummarySend).
     void send();
 
     // The range of the last successful search; invalid dates before one.
@@ -71,8 +73,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void sendRows();
-    void sendRows(QSqlDatabase report);
+    // What "ส่งข้อมูล" sends: the listed summary and the range it was read for.
+    PurchaseSummarySendRequest sendRequest() const;
 
     PurchaseSummaryKind kind_;
     QDate searchedFrom_, searchedTo_;

@@ -3,6 +3,7 @@
 #include "core/NumberFormat.h"
 #include "receipt/ReceiptSave.h"
 #include "ui/DataGrid.h"
+#include "ui/DateRangeBar.h"
 #include "ui/GridModel.h"
 
 #include <QComboBox>
@@ -47,6 +48,7 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     docDateEdit_ = new QDateEdit(QDate::currentDate(), this);
     docDateEdit_->setCalendarPopup(true);
     docDateEdit_->setDisplayFormat("dd/MM/yyyy");
+    limitToStoredDates(docDateEdit_);
     supplierCodeEdit_ = new QLineEdit(this);
     supplierButton_ = new QPushButton(QStringLiteral("..."), this);
     supplierNameEdit_ = readOnlyEdit(this);

@@ -17,6 +17,7 @@
 #include "ui/HeaderStrip.h"
 #include "ui/ModalRunner.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSet>
@@ -79,6 +80,21 @@ ReceiptWindow::ReceiptWindow(ReceiptPlantConfig config, QWidget* parent)
 }
 
 ReceiptWindow::~ReceiptWindow() = default;
+
+bool ReceiptWindow::hasUnsavedWork() const {
+    if (saved_)
+        return false;
+    for (const ReceiptTab* tab : tabs_)
+        if (tab->lineCount() > 0)
+            return true;
+    return false;
+}
+
+void ReceiptWindow::closeEvent(QCloseEvent* event) {
+    if (!acceptCloseOfWork(*this, event))
+        return;
+    QWidget::closeEvent(event);
+}
 
 void ReceiptWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -504,6 +520,7 @@ void ReceiptWindow::save() {
             showError(failure);
         return;
     }
+    saved_ = true;
     showInfo(receiptSavedText(result));
     loadDefaults();
     close();

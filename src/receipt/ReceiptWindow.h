@@ -13,6 +13,7 @@
 
 #include "receipt/ReceiptPlantConfig.h"
 #include "receipt/ReceiptSave.h"
+#include "ui/CloseGuard.h"
 
 #include <QSet>
 #include <QString>
@@ -32,7 +33,7 @@ namespace zm {
 class HeaderStrip;
 class ReceiptTab;
 
-class ReceiptWindow : public QWidget {
+class ReceiptWindow : public QWidget, public UnsavedWork {
     Q_OBJECT
 public:
     ReceiptWindow(ReceiptPlantConfig config, QWidget* parent = nullptr);
@@ -63,9 +64,12 @@ public:
     // The dockets with lines in this receipt, over all pulls, in pull order:
     // the ones the save marks.
     const QStringList& receiptDockets() const { return receiptDockets_; }
+    // Lines pulled into a tab that no save has stored yet.
+    bool hasUnsavedWork() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Loads a tab's order line from its PO number (order lookup), showing a
@@ -103,6 +107,8 @@ private:
     // The sand number the ERP offered last (opening, refresh, or a save that
     // had to take the next one).
     QString offeredSandNumber_;
+    // Set by a save that committed: its lines are stored.
+    bool saved_ = false;
 
     // The batch rows of the latest pull, summed per docket.
     QVector<QVariantHash> batchRows_;

@@ -1,7 +1,9 @@
 #include "session/ConnectionDialog.h"
 
+#include "data/ConnectFailure.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "session/ConnectionSetupDialog.h"
 #include "session/PasswordField.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
@@ -24,7 +26,7 @@ QString ConnectionDialog::providerCaption(Provider p) {
 
 ConnectionDialog::ConnectionDialog(Connection& connection, QWidget* parent)
     : QDialog(parent), connection_(connection) {
-    setWindowTitle(QStringLiteral("Connect"));
+    setWindowTitle(QStringLiteral("การเชื่อมต่อฐานข้อมูล"));
     setModal(true);
 
     providerBox = new QComboBox(this);
@@ -93,7 +95,7 @@ void ConnectionDialog::applyAndConnect() {
     {
         BusyScope busy;
         try {
-            connection_.open();
+            openExplaining(connection_);
         } catch (const std::exception& e) {
             failed = true;
             failure = errorText(e);
@@ -110,7 +112,7 @@ namespace {
 
 struct TargetParts {
     Connection& connection;
-    void (DataModule::*read)();
+    QString (DataModule::*apply)();
     void (DataModule::*write)(const QString&, const QString&, const QString&, const QString&,
                               const QString&);
     void (DataModule::*writeProvider)(Provider);
@@ -119,9 +121,9 @@ struct TargetParts {
 
 TargetParts partsOf(DataModule& m, SettingsTarget target) {
     if (target == SettingsTarget::Plant)
-        return {m.plantConnection, &DataModule::readPlantSettings, &DataModule::writePlantSettings,
+        return {m.plantConnection, &DataModule::applyPlantSettings, &DataModule::writePlantSettings,
                 &DataModule::writePlantProvider, "PlantConnectDialog1"};
-    return {m.erpConnection, &DataModule::readErpSettings, &DataModule::writeErpSettings,
+    return {m.erpConnection, &DataModule::applyErpSettings, &DataModule::writeErpSettings,
             &DataModule::writeErpProvider, "VaskelConnectDialog1"};
 }
 
@@ -129,7 +131,10 @@ TargetParts partsOf(DataModule& m, SettingsTarget target) {
 
 bool editConnectionSettings(DataModule& module, SettingsTarget target, QWidget* parent) {
     const TargetParts parts = partsOf(module, target);
-    (module.*parts.read)();
+    // A file that cannot be used leads to the settings of all three
+    // databases, which say what is wrong, rather than to a box about it.
+    if (!(module.*parts.apply)().isEmpty())
+        return runConnectionSetup(module, module.connectionProblems(), parent);
 
     ConnectionDialog dialog(parts.connection, parent);
     dialog.setObjectName(QString::fromLatin1(parts.dialogName));

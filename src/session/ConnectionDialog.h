@@ -53,6 +53,8 @@ enum class SettingsTarget {
 
 // The whole sequence behind the "DB" / "Vaskel" buttons. Returns true when
 // the settings file was written (Connect succeeded); "Cancel" writes nothing.
+// When the file cannot be applied, the settings of all three databases
+// (ConnectionSetupDialog) open instead.
 bool editConnectionSettings(DataModule& module, SettingsTarget target, QWidget* parent);
 
 } // namespace zm

@@ -1,9 +1,11 @@
 #include "session/LoginDialog.h"
 
+#include "data/ConnectFailure.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
 #include "session/ConnectionDialog.h"
+#include "session/ConnectionSetupDialog.h"
 #include "session/PasswordField.h"
 #include "session/PasswordHash.h"
 #include "ui/BusyPointer.h"
@@ -253,13 +255,38 @@ void LoginDialog::logIn() {
     DataModule& dm = *dataModule;
     BusyPointer::set();
     try {
-        dm.readPlantSettings();
-        dm.readErpSettings();
+        // Settings that cannot be used are told once, with the way to set
+        // them up, instead of a box per file and a failed look-up after them.
+        if (const QStringList problems = dm.applyLoginSettings(); !problems.isEmpty()) {
+            BusyPointer::reset();
+            if (offerConnectionSetup(kCannotLogin, problems))
+                runConnectionSetup(dm, problems, this);
+            return;
+        }
+        // A database that cannot be reached is told with its server and
+        // port, and leads to the settings as well.
         BusyPointer::set();
+        for (Connection* c : {&dm.plantConnection, &dm.reportConnection}) {
+            QString failure;
+            try {
+                openExplaining(*c);
+            } catch (const std::exception& e) {
+                failure = errorText(e);
+            }
+            if (!failure.isEmpty()) {
+                BusyPointer::reset();
+                if (offerConnectionSetup(kCannotLogin, {failure}))
+                    runConnectionSetup(dm, {failure}, this);
+                return;
+            }
+        }
         FoundUser user;
         if (!findUser(userNameEdit->text(), passwordEdit->text(), &user)) {
             BusyPointer::reset();
             showError(wrongLoginText());
+            // The next try starts from an empty password.
+            passwordEdit->clear();
+            passwordEdit->setFocus();
             return;
         }
         dm.userName = user.userName;

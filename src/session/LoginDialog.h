@@ -35,16 +35,20 @@ public:
     QPushButton* plantSettingsButton;
     QPushButton* erpSettingsButton;
 
-    // The login: reads both settings files, looks the user up and checks
-    // the password. Closes the dialog as accepted on success; otherwise
-    // reports why and stays open with both fields as typed.
+    // The login: applies both settings files (files that cannot be used are
+    // told in one question that leads to the connection settings), looks the
+    // user up and checks the password. Closes the dialog as accepted on
+    // success; a refused password is cleared (the user name stays). A plant
+    // or report database that cannot be reached is told with its server and
+    // port, and offers the connection settings too.
     void logIn();
     // Ends the program at once.
     void endProgram();
     // Logs "Update ระบบ", opens the update page of ZM.ini (UpdatePageUrl) in
     // the default browser and ends the program.
     void openUpdatePage();
-    // The settings-editing sequences of the plant and the ERP database.
+    // The settings-editing sequences of the plant and the ERP database; a
+    // file that cannot be used opens the settings of all three instead.
     void editPlantSettings();
     void editErpSettings();
 

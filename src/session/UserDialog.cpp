@@ -27,7 +27,7 @@ const QString kCannotDelete = QStringLiteral("ไม่สามารถลบ�
 
 UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("UserEditForm"));
-    setWindowTitle(QStringLiteral("UserEditForm"));
+    setWindowTitle(QStringLiteral("ข้อมูลผู้ใช้งาน"));
     setModal(true);
 
     header = new HeaderStrip(QStringLiteral("ข้อมูลผู้ใช้งาน"), this);
@@ -77,13 +77,15 @@ QSqlQuery UserDialog::lookUpUser(const QString& userName) {
                   {{":user_name", userName}});
 }
 
-void UserDialog::loadUser(const QString& userName) {
+bool UserDialog::loadUser(const QString& userName) {
     QSqlQuery q = lookUpUser(userName);
     editedId_ = QVariant();
+    loadedUserName_.clear();
     passwordEdit->clear();
     if (q.next()) {
         editedId_ = q.value(0);
-        userNameEdit->setText(q.value(1).toString());
+        loadedUserName_ = q.value(1).toString();
+        userNameEdit->setText(loadedUserName_);
         fullNameEdit->setText(q.value(2).toString());
     } else {
         userNameEdit->clear();
@@ -91,6 +93,18 @@ void UserDialog::loadUser(const QString& userName) {
     }
     // Only a stored row can be deleted.
     deleteButton->setVisible(isEditing());
+    return isEditing();
+}
+
+QString UserDialog::missingUserText(const QString& userName) {
+    return QStringLiteral("ไม่พบผู้ใช้ \"%1\" ในฐานข้อมูลแล้ว (อาจถูกลบหรือเปลี่ยนชื่อจากเครื่องอื่น)")
+        .arg(userName);
+}
+
+bool UserDialog::editedRowExists() {
+    QSqlQuery q = runSql(dataModule->plantConnection, "select ID from users where ID = :id",
+                         {{":id", editedId_}});
+    return q.next();
 }
 
 void UserDialog::startNewUser() {
@@ -130,10 +144,15 @@ void UserDialog::save() {
             if (isEditing()) {
                 SqlParams withId = values;
                 withId.insert(":id", editedId_);
-                runSql(dataModule->plantConnection,
-                       "update users set user_name = :user_name, password = :password, "
-                       "fullname = :fullname where ID = :id",
-                       withId);
+                const QSqlQuery q = runSql(dataModule->plantConnection,
+                                           "update users set user_name = :user_name, "
+                                           "password = :password, fullname = :fullname "
+                                           "where ID = :id",
+                                           withId);
+                // No row touched: gone since it was loaded (MySQL also counts
+                // an unchanged row as untouched, hence the look).
+                if (q.numRowsAffected() <= 0 && !editedRowExists())
+                    throw DbError(missingUserText(loadedUserName_));
             } else {
                 runSql(dataModule->plantConnection,
                        "insert into users (user_name, password, fullname) "
@@ -149,6 +168,7 @@ void UserDialog::save() {
         showError(kCannotSave + failure);
         return;
     }
+    savedUserName_ = userNameEdit->text();
     accept();
 }
 
@@ -156,12 +176,14 @@ void UserDialog::deleteUser() {
     if (!askYesNo(QStringLiteral("ยืยยันการลบ")))
         return;
     bool failed = false;
+    bool gone = false;
     QString failure;
     {
         BusyScope busy;
         try {
-            runSql(dataModule->plantConnection, "delete from users where ID = :id",
-                   {{":id", editedId_}});
+            const QSqlQuery q = runSql(dataModule->plantConnection,
+                                       "delete from users where ID = :id", {{":id", editedId_}});
+            gone = q.numRowsAffected() == 0; // -1: the driver cannot tell
         } catch (const std::exception& e) {
             failed = true;
             failure = errorText(e);
@@ -171,6 +193,10 @@ void UserDialog::deleteUser() {
         showError(kCannotDelete + failure);
         return;
     }
+    deleted_ = true;
+    // Deleted elsewhere first: the row is gone all the same, but not by us.
+    if (gone)
+        showError(kCannotDelete + missingUserText(loadedUserName_));
     accept();
 }
 

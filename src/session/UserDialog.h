@@ -28,8 +28,9 @@ public:
 
     // Loads the row whose user_name equals userName (bound) for editing:
     // user name and full name filled, password empty. When no such row is
-    // there the dialog adds a new user instead. Throws DbError.
-    void loadUser(const QString& userName);
+    // there (deleted or renamed meanwhile) it returns false and the dialog
+    // adds a new user instead. Throws DbError.
+    bool loadUser(const QString& userName);
     // Prepares a new user: the lookup runs with an empty name (so an
     // unreachable database shows here) and a new row is started. Throws
     // DbError.
@@ -42,11 +43,25 @@ public:
     // True while an existing row is edited (as opposed to a new one).
     bool isEditing() const { return editedId_.isValid(); }
 
+    // After the dialog closed: the user name stored by "บันทึก" (empty when
+    // nothing was stored), and whether "ลบ" took the row away.
+    const QString& savedUserName() const { return savedUserName_; }
+    bool deleted() const { return deleted_; }
+
+    // "ไม่พบผู้ใช้ …": the row is no longer in users (another workstation
+    // deleted it or renamed it).
+    static QString missingUserText(const QString& userName);
+
 private:
     // The users row of userName (bound). Throws DbError.
     QSqlQuery lookUpUser(const QString& userName);
+    // Whether the edited row is still there. Throws DbError.
+    bool editedRowExists();
 
-    QVariant editedId_; // ID of the edited row; invalid for a new user
+    QVariant editedId_;      // ID of the edited row; invalid for a new user
+    QString loadedUserName_; // its user name as loaded
+    QString savedUserName_;
+    bool deleted_ = false;
 };
 
 } // namespace zm

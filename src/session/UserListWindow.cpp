@@ -35,7 +35,7 @@ void UserListWindow::setRememberedUserName(const QString& userName) {
 
 UserListWindow::UserListWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("UserForm"));
-    setWindowTitle(QStringLiteral("UserForm"));
+    setWindowTitle(QStringLiteral("รายชื่อผู้ใช้งาน"));
 
     header = new HeaderStrip(QStringLiteral("รายชื่อผู้ใช้งาน"), this);
 
@@ -102,10 +102,25 @@ void UserListWindow::loadUsers() {
 void UserListWindow::editUser() {
     if (rememberedUserName().isEmpty())
         setRememberedUserName(userGrid->value(QStringLiteral("user_name")).toString());
+    const QString name = rememberedUserName();
+    if (name.isEmpty())
+        return; // no row to edit
     try {
         UserDialog dialog(this);
-        dialog.loadUser(rememberedUserName());
+        if (!dialog.loadUser(name)) {
+            // Deleted or renamed elsewhere: no dialog of another row, nor an
+            // empty one; the next "แก้ไข" takes the focused row.
+            setRememberedUserName(QString());
+            loadUsers();
+            showError(QStringLiteral("ไม่สามารถแก้ไขข้อมูลได้ ") + UserDialog::missingUserText(name));
+            return;
+        }
         runModal(dialog);
+        // The list keeps pointing at the row it edited, under its new name.
+        if (dialog.deleted())
+            setRememberedUserName(QString());
+        else if (!dialog.savedUserName().isEmpty())
+            setRememberedUserName(dialog.savedUserName());
         loadUsers();
     } catch (const std::exception& e) {
         showError(QStringLiteral("ไม่สามารถแก้ไขข้อมูลได้ ") + errorText(e));

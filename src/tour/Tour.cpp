@@ -7,6 +7,7 @@
 #include "data/Posting.h"
 #include "masterdata/QrLabelWindow.h"
 #include "planning/PlanPicker.h"
+#include "session/ConnectionSetupDialog.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -83,6 +86,15 @@ void runQueuedEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The name of a grid of w whose footer still counts its sums; empty when
+// every footer shows its sums.
+QString footerCountingGrid(const QWidget& w) {
+    for (const DataGrid* grid : w.findChildren<DataGrid*>())
+        if (grid->isFooterVisible() && !grid->isFooterCounted())
+            return grid->objectName();
+    return {};
+}
+
 // Lets pending events and the screens' first-load timers (the plan screens
 // fill themselves a moment after they appear) run now.
 void settle(QWidget& w) {
@@ -97,6 +109,14 @@ void settle(QWidget& w) {
         runQueuedEvents();
         if (!waiting)
             break;
+    }
+    // The footers count their sums while the event loop runs, a moment
+    // after a fresh load: a picture taken before shows "…" where the sums go.
+    QElapsedTimer waited;
+    waited.start();
+    while (!footerCountingGrid(w).isEmpty() && !Posting::isOpen() && waited.elapsed() < 10000) {
+        runQueuedEvents();
+        QThread::msleep(5);
     }
 }
 
@@ -149,6 +169,10 @@ QString Tour::fileName(const QString& base, const QString& suffix) {
 
 void Tour::shoot(QWidget& w, const QString& caption) {
     settle(w);
+    const QString counting = footerCountingGrid(w);
+    if (!counting.isEmpty())
+        problems_ << QStringLiteral("%1: the footer of %2 was still counting")
+                         .arg(w.objectName(), counting);
     if (options_.onShown)
         options_.onShown(w);
     const QString file = fileName(w.objectName(), QStringLiteral(".png"));
@@ -410,6 +434,17 @@ bool Tour::run() {
                     delete screen.data();
             }
         }
+    }
+    if (loggedIn_) {
+        // The connection settings a first start leads to, on the demo's
+        // values and each database tried. Last, so that no other picture's
+        // number moves; its passwords are masked.
+        section(QStringLiteral("ตั้งค่าการเชื่อมต่อฐานข้อมูล"));
+        ConnectionSetupDialog setup(*dataModule, {}, window_);
+        setup.show();
+        for (ConnectionSetupDialog::Section* s : {&setup.plant, &setup.erp, &setup.report})
+            setup.testConnection(*s);
+        shoot(setup, setup.windowTitle());
     }
     setModalHandler(nullptr);
     writeIndex();

@@ -6,6 +6,7 @@
 #include "data/IniFile.h"
 #include "tour/Tour.h"
 #include "ui/Application.h"
+#include "ui/QtTranslation.h"
 #include "ui/report/Report.h"
 
 #include <QDir>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     zm::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZM"));
     zm::report::installThaiFontFallbacks();
+    // Qt's own buttons and dialogs in Thai, as the program shows them.
+    zm::installQtThaiTexts();
 
     QElapsedTimer clock;
     clock.start();

@@ -15,19 +15,26 @@
 //
 // It stays quick with tens of thousands of rows: cells are formatted only
 // when drawn, rows have one fixed height and no row carries a widget.
+//
+// Its pieces, each in a file of its own: GridColumn (a column's
+// declaration), GridViewModel (the columns' texts and the ticks),
+// GridFilterProxy with FindNeedle and FindTexts (the find box's filter),
+// GridSums and GridFooter (the footer's sums counted and shown),
+// GridColumnFitter, GridExport, SliceTimer, and the table's GridView,
+// GridHeader and GridDelegate.
 
+#include "GridColumn.h"
 #include "GridModel.h"
 
 #include "core/Money.h"
 
-#include <QColor>
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLineEdit;
@@ -37,61 +44,13 @@ class QTimer;
 
 namespace zm {
 
-class GridViewModel;
+class GridColumnFitter;
+class GridExport;
 class GridFilterProxy;
-class GridSums;
 class GridFooter;
+class GridSums;
 class GridView;
-
-// A code shown as a name from a list (a unit code as the unit's name).
-struct GridLookup {
-    QList<QPair<QString, QString>> items; // code, name in list order
-
-    void add(const QString& code, const QString& name) { items.append({code, name}); }
-    bool isEmpty() const { return items.isEmpty(); }
-    // The name of a code; empty when the list has no such entry.
-    QString nameOf(const QString& code) const;
-
-    // From the rows of a loaded lookup table (e.g. key "Code", name "Name").
-    static GridLookup fromModel(const GridModel& model, const QString& keyField,
-                                const QString& nameField);
-    static GridLookup fromHash(const QHash<QString, QString>& codeToName);
-};
-
-struct GridColumn {
-    QString caption; // empty: the field name is shown
-    QString field;
-    // Number pattern ("#,##0.00", ",0.00;-,0.00", "#,##0", " ,0;- ,0") for
-    // number columns, date pattern ("dd/MM/yyyy") for date columns; empty
-    // shows the value plainly (dates as dd/MM/yyyy).
-    QString format;
-    Qt::Alignment alignment = {}; // none: numbers to the right, the rest to the left
-    bool visible = true;
-    bool editable = false;
-    GridLookup lookup;
-    int width = 0; // pixels; 0: from the caption
-    // For a column that must stand out (bold red text on a grey cell).
-    QColor textColor = {};
-    QColor backColor = {};
-    bool bold = false;
-    bool boldHeader = false;
-    // False: the keyboard passes over the column (Tab, Enter, arrows), as
-    // over a name shown beside the code being typed.
-    bool focusable = true;
-};
-
-// A column written the short way, as most screens declare theirs: an empty
-// caption shows the field name, an empty format the value plainly, a width
-// of 0 one from the caption.
-inline GridColumn column(const QString& caption, const QString& field, const QString& format = {},
-                         int width = 0) {
-    GridColumn c;
-    c.caption = caption;
-    c.field = field;
-    c.format = format;
-    c.width = width;
-    return c;
-}
+class GridViewModel;
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -248,21 +207,10 @@ private:
     int toModelRow(const QModelIndex& proxyIndex) const;
     void focusFirstRowIfNone();
     void sumsChanged();
-    void computeSums() const;
 
-    struct FooterSum {
-        QString field;      // the summed field
-        QString underField; // the column it is shown under
-        QString format;
-        mutable Money value;
-        mutable QString text;
-    };
-    QList<FooterSum> sums_;
-    mutable bool sumsDirty_ = true;
     bool footerOn_ = false;
     bool enterMovesNext_ = false;
 
-    friend class GridFooter;
     friend class GridView;
 
     GridModel* model_ = nullptr;
@@ -271,6 +219,8 @@ private:
     GridFilterProxy* proxy_ = nullptr;
     GridView* view_ = nullptr;
     GridFooter* footer_ = nullptr;
+    std::unique_ptr<GridColumnFitter> fitter_;
+    std::unique_ptr<GridExport> exporter_;
     QLineEdit* findBox_ = nullptr;
     QTimer* findTimer_ = nullptr;
     QMenu* menu_ = nullptr;

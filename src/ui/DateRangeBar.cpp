@@ -1,6 +1,7 @@
 #include "DateRangeBar.h"
 
 #include "core/DateTexts.h"
+#include "ui/Dialogs.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -14,11 +15,21 @@ QDateEdit* makeDateEdit(QWidget* parent) {
     auto* edit = new QDateEdit(parent);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    limitToStoredDates(edit);
     edit->setDate(QDate::currentDate());
     return edit;
 }
 
 } // namespace
+
+void limitToStoredDates(QDateEdit* edit) {
+    edit->setDateRange(firstStoredDate(), lastStoredDate());
+    edit->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+}
+
+QString reversedRangeText() {
+    return QStringLiteral("วันที่สิ้นสุดอยู่ก่อนวันที่เริ่มต้น กรุณาเลือกช่วงวันที่ใหม่");
+}
 
 DateRangeBar::DateRangeBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DateRangeBar"));
@@ -44,7 +55,7 @@ DateRangeBar::DateRangeBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(button_);
     layout->addStretch(1);
 
-    connect(button_, &QPushButton::clicked, this, &DateRangeBar::searchRequested);
+    connect(button_, &QPushButton::clicked, this, &DateRangeBar::requestSearch);
 }
 
 void DateRangeBar::setCaptions(const QString& first, const QString& second, const QString& button) {
@@ -58,6 +69,14 @@ void DateRangeBar::setNames(const QString& firstDate, const QString& secondDate,
     first_->setObjectName(firstDate);
     second_->setObjectName(secondDate);
     button_->setObjectName(button);
+}
+
+void DateRangeBar::requestSearch() {
+    if (secondDate() < firstDate()) {
+        showWarning(reversedRangeText());
+        return;
+    }
+    emit searchRequested();
 }
 
 QDate DateRangeBar::firstDate() const {

@@ -16,6 +16,23 @@ class QPushButton;
 
 namespace zm {
 
+// The dates every database of the program stores: SQL Server's datetime
+// holds 1753-01-01 to 9999-12-31 (MySQL's DATETIME holds more), so a date
+// edit offers that range and nothing outside it.
+inline QDate firstStoredDate() {
+    return QDate(1753, 1, 1);
+}
+inline QDate lastStoredDate() {
+    return QDate(9999, 12, 31);
+}
+
+// Makes edit refuse dates outside the stored range: a year typed outside it
+// leaves the date it had, instead of being moved to the nearest end.
+void limitToStoredDates(QDateEdit* edit);
+
+// The text shown when a range ends before it starts.
+QString reversedRangeText();
+
 class DateRangeBar : public QWidget {
     Q_OBJECT
 public:
@@ -44,9 +61,13 @@ public:
     QLabel* secondLabel() const { return secondLabel_; }
 
 signals:
+    // "ค้นหา" with a range that ends on or after its first day; a reversed
+    // range is told (reversedRangeText()) and not searched.
     void searchRequested();
 
 private:
+    void requestSearch();
+
     QLabel* firstLabel_;
     QDateEdit* first_;
     QLabel* secondLabel_;

@@ -10,7 +10,14 @@
 namespace zm {
 namespace {
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// A box belongs to the window that holds the input: the modal dialog open
+// (such as the login), else the active window. Parented so, it is never
+// stacked behind the window it is about.
+QWidget* dialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 class QtDialogs final : public Dialogs {
 public:

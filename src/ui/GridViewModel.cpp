@@ -1,3 +1,5 @@
+// The grid's columns over its model: texts, edits, ticks and the texts prepared for the find box.
+
 #include "GridViewModel.h"
 
 #include <QDate>
@@ -5,10 +7,6 @@
 #include <QFont>
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
-#include <thread>
-#include <vector>
 
 namespace zm {
 namespace {
@@ -74,34 +72,6 @@ QString dateText(const QVariant& v, const QString& pattern) {
 }
 
 } // namespace
-
-SliceTimer::SliceTimer(QObject* parent, std::function<void()> slice) : QObject(parent) {
-    timer_.setInterval(0);
-    connect(&timer_, &QTimer::timeout, this, std::move(slice));
-}
-
-void SliceTimer::start() {
-    if (held_)
-        pending_ = true;
-    else
-        timer_.start();
-}
-
-void SliceTimer::stop() {
-    pending_ = false;
-    timer_.stop();
-}
-
-void SliceTimer::hold(bool held) {
-    held_ = held;
-    if (held && timer_.isActive()) {
-        timer_.stop();
-        pending_ = true;
-    } else if (!held && pending_) {
-        pending_ = false;
-        timer_.start();
-    }
-}
 
 GridViewModel::GridViewModel(QObject* parent)
     : QAbstractTableModel(parent), tickedBack_(0xd6, 0xe8, 0xfa) {
@@ -282,11 +252,8 @@ bool GridViewModel::cellContains(int row, int index, const FindNeedle& needle) c
 }
 
 void GridViewModel::forgetShownTexts() {
-    shown_.fill(ShownTexts(), columns_.size());
-    // Small lists are read when searched; that takes no time.
-    constexpr int kPrepareFrom = 20000;
-    if (prepare_ && prepareForFind_ && rowCount() >= kPrepareFrom)
-        prepare_->start();
+    shown_.fill(FindTexts(), columns_.size());
+    startPreparing();
 }
 
 void GridViewModel::setPrepareForFind(bool on) {
@@ -299,7 +266,12 @@ void GridViewModel::setPrepareForFind(bool on) {
 
 void GridViewModel::forgetShownTexts(int index) {
     if (index >= 0 && index < shown_.size())
-        shown_[index] = ShownTexts();
+        shown_[index] = FindTexts();
+    startPreparing();
+}
+
+void GridViewModel::startPreparing() {
+    // Small lists are read when searched; that takes no time.
     constexpr int kPrepareFrom = 20000;
     if (prepare_ && prepareForFind_ && rowCount() >= kPrepareFrom)
         prepare_->start();
@@ -308,33 +280,17 @@ void GridViewModel::forgetShownTexts(int index) {
 void GridViewModel::buildShownTexts(int index, int untilRow) const {
     if (shown_.size() != columns_.size())
         shown_.resize(columns_.size());
-    ShownTexts& t = shown_[index];
-    const int n = rowCount();
-    if (t.complete)
-        return;
-    const int end = std::min(untilRow, n);
-    if (t.start.isEmpty())
-        t.start.reserve(n + 1);
-    t.start.resize(t.built);
     const Column& c = columns_.at(index);
     const bool stored = !c.numeric && c.def.lookup.isEmpty();
-    for (int r = t.built; r < end; ++r) {
-        t.start.append(qint32(t.folded.size()));
-        if (c.sourceColumn >= 0) {
-            const QVariant& v = source_->row(r).at(c.sourceColumn);
-            if (stored && v.typeId() == QMetaType::QString)
-                FindNeedle::appendFolded(*static_cast<const QString*>(v.constData()), t.folded);
-            else
-                FindNeedle::appendFolded(format(v, c), t.folded);
-        }
-        t.folded.append(QLatin1Char('\n'));
-    }
-    t.built = std::max(t.built, end);
-    t.start.append(qint32(t.folded.size()));
-    if (t.built >= n) {
-        t.complete = true;
-        t.folded.squeeze();
-    }
+    shown_[index].read(rowCount(), untilRow, [&](int r, QString& out) {
+        if (c.sourceColumn < 0)
+            return;
+        const QVariant& v = source_->row(r).at(c.sourceColumn);
+        if (stored && v.typeId() == QMetaType::QString)
+            FindNeedle::appendFolded(*static_cast<const QString*>(v.constData()), out);
+        else
+            FindNeedle::appendFolded(format(v, c), out);
+    });
 }
 
 void GridViewModel::prepareSlice() {
@@ -344,9 +300,9 @@ void GridViewModel::prepareSlice() {
         // The columns a search for letters reads: visible texts and names.
         if (!c.def.visible || !c.alphabet.isEmpty() || c.sourceColumn < 0)
             continue;
-        if (i < shown_.size() && shown_.at(i).complete)
+        if (i < shown_.size() && shown_.at(i).isComplete())
             continue;
-        const int built = i < shown_.size() ? shown_.at(i).built : 0;
+        const int built = i < shown_.size() ? shown_.at(i).rowsRead() : 0;
         buildShownTexts(i, built + kSliceRows);
         return;
     }
@@ -361,24 +317,9 @@ void GridViewModel::markRowsContaining(int index, const FindNeedle& needle,
                                        QVector<char>& rows) const {
     if (!source_ || needle.isEmpty())
         return;
-    if (!shown_.value(index).complete)
+    if (!shown_.value(index).isComplete())
         buildShownTexts(index, rowCount());
-    const ShownTexts& t = shown_.at(index);
-    const QStringView all(t.folded);
-    const int n = int(t.start.size()) - 1;
-    int row = 0;
-    qsizetype from = 0;
-    while (row < n) {
-        const qsizetype hit = all.indexOf(needle.folded(), from);
-        if (hit < 0)
-            break;
-        while (row + 1 < n && t.start.at(row + 1) <= hit)
-            ++row;
-        if (row < rows.size())
-            rows[row] = 1;
-        ++row;
-        from = row < n ? t.start.at(row) : all.size();
-    }
+    shown_.at(index).markRowsContaining(needle, rows);
 }
 
 bool GridViewModel::mayContain(int index, const QString& needle) const {
@@ -743,638 +684,6 @@ void GridViewModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex&
     }
     emit dataChanged(index(topLeft.row(), 1), index(bottomRight.row(), columnCount() - 1));
     emit contentChanged();
-}
-
-// --- the find box ------------------------------------------------------------
-
-namespace {
-
-char16_t foldedChar(char16_t c) {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
-    return QChar::toCaseFolded(c);
-}
-
-} // namespace
-
-FindNeedle::FindNeedle(const QString& text) {
-    appendFolded(text, folded_);
-}
-
-void FindNeedle::appendFolded(QStringView text, QString& out) {
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + at;
-    const char16_t* from = reinterpret_cast<const char16_t*>(text.data());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        to[i] = foldedChar(from[i]);
-}
-
-bool FindNeedle::isIn(QStringView hay) const {
-    const qsizetype n = folded_.size();
-    const qsizetype last = hay.size() - n;
-    if (n == 0)
-        return true;
-    const char16_t* h = reinterpret_cast<const char16_t*>(hay.data());
-    const char16_t* f = reinterpret_cast<const char16_t*>(folded_.constData());
-    for (qsizetype i = 0; i <= last; ++i) {
-        if (foldedChar(h[i]) != f[0])
-            continue;
-        qsizetype j = 1;
-        while (j < n && foldedChar(h[i + j]) == f[j])
-            ++j;
-        if (j == n)
-            return true;
-    }
-    return false;
-}
-
-GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
-    : QAbstractProxyModel(parent), grid_(source) {
-    QAbstractProxyModel::setSourceModel(source);
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        forgetMatches();
-        beginResetModel();
-    });
-    connect(source, &QAbstractItemModel::modelReset, this, [this] {
-        if (isFiltering()) {
-            chooseColumns();
-            const QVector<char> rows = matchRows();
-            QVector<int> shown;
-            for (int r = 0; r < rows.size(); ++r) {
-                if (rows.at(r))
-                    shown.append(r);
-            }
-            setShown(std::move(shown));
-        }
-        endResetModel();
-    });
-    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                forgetMatches();
-                if (parent.isValid())
-                    return;
-                if (isFiltering())
-                    beginShownChange();
-                else
-                    beginInsertRows({}, first, last);
-            });
-    connect(source, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                if (parent.isValid())
-                    return;
-                if (!isFiltering()) {
-                    endInsertRows();
-                    return;
-                }
-                const int count = last - first + 1;
-                QVector<int> shown;
-                shown.reserve(shown_.size() + count);
-                int i = 0;
-                for (; i < shown_.size() && shown_.at(i) < first; ++i)
-                    shown.append(shown_.at(i));
-                for (int r = first; r <= last; ++r) {
-                    if (rowMatches(r, needle_))
-                        shown.append(r);
-                }
-                for (; i < shown_.size(); ++i)
-                    shown.append(shown_.at(i) + count);
-                setShown(std::move(shown));
-                endShownChange([first, count](int r) { return r >= first ? r + count : r; });
-            });
-    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                forgetMatches();
-                if (parent.isValid())
-                    return;
-                if (isFiltering())
-                    beginShownChange();
-                else
-                    beginRemoveRows({}, first, last);
-            });
-    connect(source, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                if (parent.isValid())
-                    return;
-                if (!isFiltering()) {
-                    endRemoveRows();
-                    return;
-                }
-                const int count = last - first + 1;
-                QVector<int> shown;
-                shown.reserve(shown_.size());
-                for (int r : std::as_const(shown_)) {
-                    if (r < first)
-                        shown.append(r);
-                    else if (r > last)
-                        shown.append(r - count);
-                }
-                setShown(std::move(shown));
-                endShownChange([first, last, count](int r) {
-                    return r < first ? r : r > last ? r - count : -1;
-                });
-            });
-    connect(source, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                   const QList<int>& roles) {
-                forgetMatches();
-                if (!isFiltering()) {
-                    emit dataChanged(index(topLeft.row(), topLeft.column()),
-                                     index(bottomRight.row(), bottomRight.column()), roles);
-                    return;
-                }
-                // The shown rows within the changed ones.
-                const auto from = std::lower_bound(shown_.cbegin(), shown_.cend(), topLeft.row());
-                const auto to = std::upper_bound(shown_.cbegin(), shown_.cend(), bottomRight.row());
-                if (from == to)
-                    return;
-                emit dataChanged(index(int(from - shown_.cbegin()), topLeft.column()),
-                                 index(int(to - shown_.cbegin()) - 1, bottomRight.column()), roles);
-            });
-    connect(source, &QAbstractItemModel::headerDataChanged, this,
-            &QAbstractItemModel::headerDataChanged);
-    connect(
-        source, &QAbstractItemModel::columnsAboutToBeInserted, this,
-        [this](const QModelIndex&, int first, int last) { beginInsertColumns({}, first, last); });
-    connect(source, &QAbstractItemModel::columnsInserted, this, [this] { endInsertColumns(); });
-    connect(
-        source, &QAbstractItemModel::columnsAboutToBeRemoved, this,
-        [this](const QModelIndex&, int first, int last) { beginRemoveColumns({}, first, last); });
-    connect(source, &QAbstractItemModel::columnsRemoved, this, [this] { endRemoveColumns(); });
-    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
-        forgetMatches();
-        beginResetModel();
-    });
-    connect(source, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (isFiltering()) {
-            const QVector<char> rows = matchRows();
-            QVector<int> shown;
-            for (int r = 0; r < rows.size(); ++r) {
-                if (rows.at(r))
-                    shown.append(r);
-            }
-            setShown(std::move(shown));
-        }
-        endResetModel();
-    });
-}
-
-void GridFilterProxy::forgetMatches() {
-    found_.clear();
-}
-
-void GridFilterProxy::setShown(QVector<int> rows) {
-    shown_ = std::move(rows);
-    proxyOf_.clear();
-    if (!isFiltering())
-        return;
-    proxyOf_.fill(-1, grid_->rowCount());
-    for (int i = 0; i < shown_.size(); ++i) {
-        if (shown_.at(i) < proxyOf_.size())
-            proxyOf_[shown_.at(i)] = i;
-    }
-}
-
-void GridFilterProxy::beginShownChange() {
-    emit layoutAboutToBeChanged();
-    changing_ = persistentIndexList();
-    changingRows_.clear();
-    for (const QModelIndex& i : std::as_const(changing_))
-        changingRows_.append(mapToSource(i).row());
-}
-
-void GridFilterProxy::endShownChange(const std::function<int(int)>& newSourceRow) {
-    QModelIndexList to;
-    to.reserve(changing_.size());
-    for (int i = 0; i < changing_.size(); ++i) {
-        const int r = changingRows_.at(i) >= 0 ? newSourceRow(changingRows_.at(i)) : -1;
-        const int shownAt = r >= 0 && r < proxyOf_.size() ? proxyOf_.at(r) : -1;
-        to.append(shownAt >= 0 ? index(shownAt, changing_.at(i).column()) : QModelIndex());
-    }
-    changePersistentIndexList(changing_, to);
-    changing_.clear();
-    changingRows_.clear();
-    emit layoutChanged();
-}
-
-void GridFilterProxy::setFindText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t == text_)
-        return;
-    text_ = t;
-    refilter();
-}
-
-void GridFilterProxy::chooseColumns() {
-    searched_.clear();
-    for (int i = 0; i < grid_->gridColumnCount(); ++i) {
-        if (grid_->gridColumn(i).visible && grid_->mayContain(i, text_))
-            searched_.append(i);
-    }
-    needle_ = FindNeedle(text_);
-}
-
-bool GridFilterProxy::rowMatches(int row, const FindNeedle& needle) const {
-    for (int i : std::as_const(searched_)) {
-        if (grid_->cellContains(row, i, needle))
-            return true;
-    }
-    return false;
-}
-
-QVector<char> GridFilterProxy::matchRows() const {
-    const int n = grid_->rowCount();
-    // What was found for a text this one holds (the keystroke before) bounds
-    // where this one can be found, for the same columns.
-    const Found* narrower = nullptr;
-    for (const Found& f : found_) {
-        if (f.columns == searched_ && f.rows.size() == n && text_.contains(f.text) &&
-            (!narrower || f.text.size() > narrower->text.size()))
-            narrower = &f;
-    }
-    QVector<char> rows(n, 0);
-    // Long lists have their columns searched side by side, each in a thread
-    // of its own over its block of texts (read beforehand, here).
-    constexpr int kSideBySideFrom = 50000;
-    if (n >= kSideBySideFrom && searched_.size() > 1) {
-        for (int i : std::as_const(searched_))
-            grid_->prepareShownTexts(i);
-        QList<QVector<char>> perColumn(searched_.size(), QVector<char>(n, 0));
-        std::vector<std::thread> threads;
-        for (int k = 1; k < searched_.size(); ++k)
-            threads.emplace_back([this, k, &perColumn] {
-                grid_->markRowsContaining(searched_.at(k), needle_, perColumn[k]);
-            });
-        grid_->markRowsContaining(searched_.at(0), needle_, rows);
-        for (std::thread& t : threads)
-            t.join();
-        for (int k = 1; k < searched_.size(); ++k) {
-            const char* from = perColumn.at(k).constData();
-            char* to = rows.data();
-            for (int r = 0; r < n; ++r)
-                to[r] |= from[r];
-        }
-    } else {
-        for (int i : std::as_const(searched_))
-            grid_->markRowsContaining(i, needle_, rows);
-    }
-    if (narrower) {
-        for (int r = 0; r < n; ++r)
-            rows[r] &= narrower->rows.at(r);
-    }
-    return rows;
-}
-
-void GridFilterProxy::refilter() {
-    chooseColumns();
-    QVector<int> shown;
-    if (isFiltering()) {
-        const QVector<char>* rows = nullptr;
-        for (int i = 0; i < found_.size(); ++i) {
-            if (found_.at(i).text == text_ && found_.at(i).columns == searched_ &&
-                found_.at(i).rows.size() == grid_->rowCount()) {
-                found_.move(i, found_.size() - 1);
-                rows = &found_.last().rows;
-            }
-        }
-        if (!rows) {
-            found_.append({text_, searched_, matchRows()});
-            // The way back over a few keystrokes.
-            constexpr int kKept = 8;
-            while (found_.size() > kKept)
-                found_.removeFirst();
-            rows = &found_.last().rows;
-        }
-        for (int r = 0; r < rows->size(); ++r) {
-            if (rows->at(r))
-                shown.append(r);
-        }
-    }
-    // The view takes the new list at once: removing the hidden rows range by
-    // range would make it rework its rows once per range.
-    beginResetModel();
-    setShown(std::move(shown));
-    endResetModel();
-}
-
-QList<int> GridFilterProxy::shownRows() const {
-    if (isFiltering())
-        return QList<int>(shown_.cbegin(), shown_.cend());
-    QList<int> rows(grid_->rowCount());
-    std::iota(rows.begin(), rows.end(), 0);
-    return rows;
-}
-
-QModelIndex GridFilterProxy::index(int row, int column, const QModelIndex& parent) const {
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return {};
-    return createIndex(row, column);
-}
-
-QModelIndex GridFilterProxy::parent(const QModelIndex&) const {
-    return {};
-}
-
-QModelIndex GridFilterProxy::sibling(int row, int column, const QModelIndex&) const {
-    return index(row, column);
-}
-
-int GridFilterProxy::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid())
-        return 0;
-    return isFiltering() ? int(shown_.size()) : grid_->rowCount();
-}
-
-int GridFilterProxy::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_->columnCount();
-}
-
-bool GridFilterProxy::hasChildren(const QModelIndex& parent) const {
-    return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
-}
-
-QModelIndex GridFilterProxy::mapToSource(const QModelIndex& proxyIndex) const {
-    if (!proxyIndex.isValid() || proxyIndex.model() != this)
-        return {};
-    const int row = proxyIndex.row();
-    if (isFiltering()) {
-        if (row >= shown_.size())
-            return {};
-        return grid_->index(shown_.at(row), proxyIndex.column());
-    }
-    return grid_->index(row, proxyIndex.column());
-}
-
-QModelIndex GridFilterProxy::mapFromSource(const QModelIndex& sourceIndex) const {
-    if (!sourceIndex.isValid())
-        return {};
-    const int row = sourceIndex.row();
-    if (isFiltering()) {
-        const int at = row < proxyOf_.size() ? proxyOf_.at(row) : -1;
-        return at >= 0 ? index(at, sourceIndex.column()) : QModelIndex();
-    }
-    return index(row, sourceIndex.column());
-}
-
-QVariant GridFilterProxy::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Vertical) {
-        const int row = isFiltering()
-                            ? (section >= 0 && section < shown_.size() ? shown_.at(section) : -1)
-                            : section;
-        return row >= 0 ? grid_->headerData(row, orientation, role) : QVariant();
-    }
-    if (section != GridViewModel::kTickColumn || role != Qt::CheckStateRole || !isFiltering())
-        return grid_->headerData(section, orientation, role);
-    const int n = int(shown_.size());
-    int ticked = 0;
-    for (int r : std::as_const(shown_)) {
-        if (grid_->isTicked(r))
-            ++ticked;
-    }
-    if (ticked == 0)
-        return int(Qt::Unchecked);
-    return int(ticked == n ? Qt::Checked : Qt::PartiallyChecked);
-}
-
-// --- sums --------------------------------------------------------------------
-
-GridSums::GridSums(QObject* parent) : QObject(parent) {
-    slices_ = new SliceTimer(this, [this] { countSlice(); });
-}
-
-void GridSums::setSource(GridModel* source) {
-    if (source_)
-        disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    dirty_ = true;
-    if (!source_)
-        return;
-    connect(source_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { dirty_ = true; });
-    connect(source_, &QAbstractItemModel::modelReset, this, [this] { dirty_ = true; });
-    connect(source_, &QAbstractItemModel::rowsInserted, this, &GridSums::onRowsInserted);
-    connect(source_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &GridSums::onRowsAboutToBeRemoved);
-    connect(source_, &QAbstractItemModel::rowsRemoved, this, &GridSums::onRowsRemoved);
-    connect(source_, &QAbstractItemModel::dataChanged, this, &GridSums::onDataChanged);
-    connect(source_, &QObject::destroyed, this, [this] {
-        source_ = nullptr;
-        dirty_ = true;
-    });
-}
-
-void GridSums::addField(const QString& field) {
-    if (find(field))
-        return;
-    kept_.append({field});
-    dirty_ = true;
-}
-
-const GridSums::Kept* GridSums::find(const QString& field) const {
-    for (const Kept& k : kept_) {
-        if (k.field.compare(field, Qt::CaseInsensitive) == 0)
-            return &k;
-    }
-    return nullptr;
-}
-
-bool GridSums::cellRaw(const QVariant& value, qint64& raw) {
-    // The plain form a DECIMAL column's text has: [-]digits[.digits], at
-    // most four decimals and fourteen whole digits. Anything else is left to
-    // the full parser.
-    if (value.typeId() == QMetaType::QString) {
-        const QString& s = *static_cast<const QString*>(value.constData());
-        const QChar* p = s.constData();
-        const QChar* end = p + s.size();
-        const bool negative = p < end && *p == QLatin1Char('-');
-        if (negative)
-            ++p;
-        qint64 whole = 0;
-        int wholeDigits = 0;
-        while (p < end && p->unicode() >= '0' && p->unicode() <= '9' && wholeDigits < 15) {
-            whole = whole * 10 + (p->unicode() - '0');
-            ++p;
-            ++wholeDigits;
-        }
-        qint64 frac = 0;
-        int fracDigits = 0;
-        bool plain = wholeDigits > 0 && wholeDigits < 15;
-        if (plain && p < end && *p == QLatin1Char('.')) {
-            ++p;
-            while (p < end && p->unicode() >= '0' && p->unicode() <= '9' && fracDigits < 5) {
-                frac = frac * 10 + (p->unicode() - '0');
-                ++p;
-                ++fracDigits;
-            }
-            plain = fracDigits > 0 && fracDigits <= 4;
-        }
-        if (plain && p == end) {
-            static constexpr qint64 kScales[] = {10000, 1000, 100, 10, 1};
-            const qint64 r = whole * Money::kScale + frac * kScales[fracDigits];
-            raw = negative ? -r : r;
-            return true;
-        }
-    }
-    bool ok = false;
-    const Money m = Money::fromVariant(value, &ok);
-    raw = ok ? m.raw() : 0;
-    return ok;
-}
-
-void GridSums::start() const {
-    if (!dirty_)
-        return;
-    dirty_ = false;
-    counted_ = 0;
-    const int n = source_ ? source_->rowCount() : 0;
-    for (Kept& k : kept_) {
-        k.column = source_ ? source_->fieldIndex(k.field) : -1;
-        k.total = 0;
-        // Filled as the rows are counted: a fresh load of many rows costs its
-        // first paint nothing here.
-        k.raw.clear();
-    }
-}
-
-void GridSums::countUpTo(int end) const {
-    QList<Kept*> read;
-    for (Kept& k : kept_) {
-        if (k.column >= 0)
-            read.append(&k);
-    }
-    if (!read.isEmpty() && counted_ < end) {
-        const int n = source_->rowCount();
-        for (Kept* k : std::as_const(read)) {
-            if (k->raw.capacity() < n)
-                k->raw.reserve(n);
-            k->raw.resize(end);
-        }
-        // Row by row: each row is fetched from memory once for all its sums.
-        for (int r = counted_; r < end; ++r) {
-            const QVariantList& row = source_->row(r);
-            for (Kept* k : std::as_const(read)) {
-                qint64 raw = 0;
-                cellRaw(row.at(k->column), raw);
-                k->raw[r] = raw;
-                k->total += raw;
-            }
-        }
-    }
-    counted_ = std::max(counted_, end);
-}
-
-void GridSums::finish() const {
-    start();
-    if (source_ && counted_ < source_->rowCount())
-        countUpTo(source_->rowCount());
-    slices_->stop();
-}
-
-bool GridSums::isComplete() const {
-    start();
-    const bool complete = !source_ || counted_ >= source_->rowCount();
-    if (!complete && !slices_->isActive())
-        slices_->start();
-    return complete;
-}
-
-void GridSums::countSlice() {
-    // About ten milliseconds of reading at a time.
-    constexpr int kSliceRows = 20000;
-    start();
-    const int n = source_ ? source_->rowCount() : 0;
-    countUpTo(std::min(n, counted_ + kSliceRows));
-    if (counted_ >= n) {
-        slices_->stop();
-        emit completed();
-    }
-}
-
-void GridSums::onRowsInserted(const QModelIndex& parent, int first, int last) {
-    if (dirty_ || parent.isValid())
-        return;
-    const int count = last - first + 1;
-    // Rows that arrive among the counted ones are counted now; further on,
-    // they wait for the count to reach them.
-    const bool counted = first <= counted_;
-    for (Kept& k : kept_) {
-        if (k.column < 0 || !counted)
-            continue;
-        k.raw.insert(first, count, 0);
-        for (int r = first; r <= last; ++r) {
-            qint64 raw = 0;
-            cellRaw(source_->row(r).at(k.column), raw);
-            k.raw[r] = raw;
-            k.total += raw;
-        }
-    }
-    if (counted)
-        counted_ += count;
-}
-
-void GridSums::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
-    // Taken out of the sums while the rows are still there.
-    if (dirty_ || parent.isValid())
-        return;
-    for (Kept& k : kept_) {
-        for (int r = first; r <= last && r < counted_ && r < k.raw.size(); ++r)
-            k.total -= k.raw.at(r);
-    }
-}
-
-void GridSums::onRowsRemoved(const QModelIndex& parent, int first, int last) {
-    if (dirty_ || parent.isValid())
-        return;
-    // The rows' values are kept only for the rows counted.
-    for (Kept& k : kept_) {
-        const int end = std::min(last + 1, int(k.raw.size()));
-        if (k.column >= 0 && first < end)
-            k.raw.remove(first, end - first);
-    }
-    counted_ -= std::max(0, std::min(last + 1, counted_) - first);
-}
-
-void GridSums::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-    if (dirty_ || !topLeft.isValid())
-        return;
-    for (Kept& k : kept_) {
-        if (k.column < topLeft.column() || k.column > bottomRight.column())
-            continue;
-        const int end = std::min(bottomRight.row() + 1, counted_);
-        for (int r = topLeft.row(); r < end; ++r) {
-            qint64 raw = 0;
-            cellRaw(source_->row(r).at(k.column), raw);
-            k.total += raw - k.raw.at(r);
-            k.raw[r] = raw;
-        }
-    }
-}
-
-bool GridSums::toMoney(__int128 total, Money& out) {
-    if (total > std::numeric_limits<qint64>::max() || total < std::numeric_limits<qint64>::min())
-        return false;
-    out = Money::fromRaw(qint64(total));
-    return true;
-}
-
-bool GridSums::total(const QString& field, Money& out) const {
-    finish();
-    out = Money();
-    const Kept* k = find(field);
-    return !k || toMoney(k->total, out);
-}
-
-bool GridSums::total(const QString& field, const QList<int>& rows, Money& out) const {
-    finish();
-    out = Money();
-    const Kept* k = find(field);
-    if (!k || k->column < 0)
-        return true;
-    __int128 sum = 0;
-    for (int r : rows) {
-        if (r >= 0 && r < k->raw.size())
-            sum += k->raw.at(r);
-    }
-    return toMoney(sum, out);
 }
 
 } // namespace zm

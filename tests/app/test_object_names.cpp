@@ -43,6 +43,7 @@
 #include "receipt/StoneSummaryWindow.h"
 #include "receipt/SupplierPicker.h"
 #include "session/ConnectionDialog.h"
+#include "session/ConnectionSetupDialog.h"
 #include "session/LoginDialog.h"
 #include "session/UserDialog.h"
 #include "session/UserListWindow.h"
@@ -117,6 +118,7 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         },
         make<zm::LoginDialog>(),
         [this] { return new zm::ConnectionDialog(module->plantConnection, nullptr); },
+        [this] { return new zm::ConnectionSetupDialog(*module, {}, nullptr); },
         make<zm::UserListWindow>(),
         make<zm::UserDialog>(),
         make<zm::Plant1DataWindow>(),

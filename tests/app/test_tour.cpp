@@ -176,6 +176,7 @@ TEST(Tour, PhotographsEveryScreenAndPrintOutWithoutChangingTheData) {
         "ICForm",
         "FindPlant2BatchForm",
         "ReportPreview",
+        "ConnectionSetupForm",
     };
     const QStringList pngs = dir.entryList({"*.png"}, QDir::Files, QDir::Name);
     for (const QString& s : screens) {

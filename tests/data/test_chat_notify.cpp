@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -28,6 +29,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QUuid>
+
+#include <tuple>
 
 using namespace zmtest;
 
@@ -96,13 +99,12 @@ TEST_F(ChatNotify, SlackWithoutTheProgramsBotSendsNothingAndSaysNothing) {
     EXPECT_FALSE(zm::BusyPointer::isBusy());
 }
 
-TEST_F(ChatNotify, SlackPostsCompactJsonWithTheTextIntactWhateverTheStatus) {
+TEST_F(ChatNotify, SlackPostsCompactJsonWithTheTextIntact) {
     addSlackBot("OtherBot", server.url("/services/other"));
     addSlackBot("VADuv", server.url(kWebhookPath));
-    // Slack's status is not examined: an error answer is not an error here.
-    for (int status : {200, 500}) {
+    {
         server.clear();
-        server.answerWith(status);
+        server.answerWith(200);
         module->sendSlackNotification(kAwkward);
         ASSERT_TRUE(outbox.settle());
         ASSERT_EQ(server.requests().size(), 1);
@@ -125,6 +127,50 @@ TEST_F(ChatNotify, SlackPostsCompactJsonWithTheTextIntactWhateverTheStatus) {
     dialogs->expectDone();
     EXPECT_TRUE(told.isEmpty());
     EXPECT_FALSE(zm::BusyPointer::isBusy());
+}
+
+// Only a success is a delivery on Slack too: a server error is told and
+// retried until the webhook takes the announcement (once), any other answer
+// is told and kept for the user. Nothing is shown in a box.
+TEST_F(ChatNotify, SlackErrorStatusesAreNoDeliveryAndAreRetriedOrKeptByKind) {
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    struct Case {
+        QList<int> answers; // to the first requests; 200 after them
+        int requests;       // that reach the server in all
+        bool delivered;     // at last; else kept as failed
+    };
+    const QList<Case> cases{{{500}, 2, true},  {{502, 503}, 3, true}, {{500, 500, 500}, 4, true},
+                            {{404}, 1, false}, {{403}, 1, false},     {{410}, 1, false},
+                            {{400}, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.first());
+        server.clear();
+        told.clear();
+        server.answerWith(200);
+        QList<ChatAnswer> script;
+        for (int status : c.answers)
+            script.append(ChatAnswer{status, {}});
+        server.answerNextWith(script);
+        module->sendSlackNotification("สแลค");
+        ASSERT_TRUE(outbox.settle());
+        QTest::qWait(100); // longer than the retry delays: a final failure is not tried again
+        ASSERT_EQ(server.requests().size(), c.requests);
+        EXPECT_EQ(server.answered("สแลค", 200), c.delivered ? 1 : 0) << "sent twice or never";
+        const qsizetype failures = c.delivered ? c.answers.size() : 1;
+        ASSERT_EQ(told.size(), failures) << told.join(" | ").toStdString();
+        for (qsizetype i = 0; i < failures; ++i)
+            EXPECT_EQ(told[i], QString("Slack: HTTP %1 Error").arg(c.answers[i]));
+        if (c.delivered) {
+            EXPECT_TRUE(stored().isEmpty());
+        } else {
+            ASSERT_EQ(stored().size(), 1);
+            EXPECT_TRUE(stored()[0].held);
+            EXPECT_FALSE(stored()[0].unconfirmed);
+            outbox.box->drop(stored()[0].id);
+        }
+    }
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
 }
 
 TEST_F(ChatNotify, LinePushCarriesTokenTargetTextAndARetryKeyOfItsOwn) {
@@ -321,7 +367,11 @@ TEST_F(ChatNotify, TransportFailuresAreToldWithoutTokenOrAddressAndWait) {
     EXPECT_TRUE(scrubbed.contains("server replied: Forbidden"));
 }
 
-TEST_F(ChatNotify, NothingIsLostWhileTheServiceIsAwayAndItGoesOutOnceWhenBack) {
+// The services are away: nothing is lost. LINE's push (whose retry key LINE
+// knows again) goes out once the service is back; the Slack request whose
+// answer never came may have been posted, so it is sent again only when the
+// user says so, and once.
+TEST_F(ChatNotify, NothingIsLostWhileTheServiceIsAwayAndNothingGoesOutTwice) {
     outbox.box->setRequestTimeout(300);
     addLineToken(kToken);
     addSlackBot("VADuv", server.url(kWebhookPath));
@@ -347,23 +397,277 @@ TEST_F(ChatNotify, NothingIsLostWhileTheServiceIsAwayAndItGoesOutOnceWhenBack) {
     const QString onDisk = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(onDisk.contains("ไลน์"));
     EXPECT_TRUE(clean(onDisk, server.baseUrl())) << "the outbox file holds a credential";
-    const qsizetype before = server.requests().size();
     server.answerWith(200);
     outbox.box = outbox.make();
     zm::chatOutbox = outbox.box.get();
     zm::startChatOutbox(module->reportConnection);
     ASSERT_TRUE(outbox.settle());
+    QTest::qWait(100);
     EXPECT_EQ(server.answered("ไลน์"), 1);
-    EXPECT_EQ(server.answered("สแลค"), 1);
-    EXPECT_EQ(server.requests().size() - before, 2);
+    EXPECT_EQ(server.answered("สแลค", 0), 1);
+    EXPECT_EQ(server.answered("สแลค"), 0) << "sent again without the user";
     // All attempts of the push carried one retry key.
     QSet<QByteArray> keys;
     for (const RecordedRequest& r : server.requests())
         if (r.isLinePush())
             keys.insert(r.header("X-Line-Retry-Key"));
     EXPECT_EQ(keys.size(), 1);
+    ASSERT_EQ(outbox.box->waiting().size(), 1);
+    const zm::ChatOutboxEntry waiting = outbox.box->waiting().first();
+    EXPECT_EQ(waiting.text, "สแลค");
+    EXPECT_TRUE(waiting.unconfirmed);
+
+    // The user sends it again: it goes out once more, and leaves the outbox.
+    ASSERT_TRUE(outbox.box->resendNow(waiting.id));
+    ASSERT_TRUE(outbox.settle());
+    EXPECT_EQ(server.answered("สแลค"), 1);
     EXPECT_TRUE(outbox.box->waiting().isEmpty());
     dialogs->expectDone();
+}
+
+// A request that left without an answer coming back, to a service that has
+// no retry key (a Slack webhook, LINE Notify), is not sent again by itself:
+// not after its retry delay, not with the next announcement, not at a
+// restart, not by a second program. It is told on the status bar and shown
+// in the list as unconfirmed, where the user resends or drops it.
+TEST_F(ChatNotify, AnUnansweredRequestWithoutARetryKeyWaitsForTheUser) {
+    outbox.box->setRequestTimeout(300);
+    addLineToken(kToken);
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    server.becomeLineNotifyHost();
+    zm::MainWindow window;
+    window.loginTimer->stop();
+    window.attachChatOutbox(outbox.box.get());
+    window.show();
+    for (const bool slack : {true, false}) {
+        SCOPED_TRACE(slack ? "Slack" : "LINE Notify");
+        const QString text = slack ? "สแลค" : "ไลน์";
+        auto announce = [&](const QString& t) {
+            if (slack)
+                module->sendSlackNotification(t);
+            else
+                module->sendLineNotification(t);
+        };
+        server.clear();
+        told.clear();
+        server.stopAnswering();
+        announce(text);
+        ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }, 3000));
+        EXPECT_TRUE(told.first().contains("no answer within 0.3 seconds"));
+        EXPECT_TRUE(told.first().contains(zm::unconfirmedText())) << told.first().toStdString();
+        EXPECT_TRUE(window.chatNoticeButton->text().contains(zm::unconfirmedText()));
+        ASSERT_TRUE(outbox.settle());
+        QTest::qWait(200); // past every retry delay
+
+        // The next announcement goes out; the unconfirmed one stays.
+        server.answerWith(200);
+        announce("ถัดไป");
+        ASSERT_TRUE(outbox.settle());
+        outbox.box->start(); // as at a restart
+        auto other = outbox.make();
+        other->setCredentials(zm::ChatChannel::Line,
+                              zm::chat::readLineCredentials(module->reportConnection));
+        other->setCredentials(zm::ChatChannel::Slack,
+                              zm::chat::readSlackCredentials(module->reportConnection));
+        other->start();
+        ASSERT_TRUE(waitFor([&] { return outbox.box->isIdle() && other->isIdle(); }));
+        QTest::qWait(100);
+        EXPECT_EQ(server.requests().size(), 2);
+        EXPECT_EQ(server.answered(text, 0), 1);
+        EXPECT_EQ(server.answered(text), 0);
+        EXPECT_EQ(server.answered("ถัดไป"), 1);
+        ASSERT_EQ(stored().size(), 1);
+        EXPECT_TRUE(stored()[0].unconfirmed);
+        EXPECT_EQ(window.chatOutboxButton->text(), "ข้อความแชทรอส่ง 1");
+
+        // The list shows it as unconfirmed; "ส่งอีกครั้ง" sends it once.
+        bool opened = false;
+        zm::setModalHandler([&](QDialog& d) {
+            auto& list = dynamic_cast<zm::ChatOutboxDialog&>(d);
+            opened = true;
+            EXPECT_EQ(list.table->rowCount(), 1);
+            EXPECT_EQ(list.table->item(0, 2)->text(), text);
+            EXPECT_EQ(list.table->item(0, 4)->text(),
+                      "ไม่ได้รับคำตอบ ไม่ทราบว่าส่งถึงหรือไม่ รอสั่งส่งอีกครั้งหรือลบ");
+            list.table->setCurrentCell(0, 2);
+            list.resendButton->click();
+            EXPECT_TRUE(outbox.settle());
+            EXPECT_EQ(list.table->rowCount(), 0);
+            list.closeButton->click();
+            return int(QDialog::Accepted);
+        });
+        window.chatOutboxButton->click();
+        zm::setModalHandler(nullptr);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(server.answered(text), 1);
+        EXPECT_EQ(server.requests().size(), 3);
+        EXPECT_TRUE(stored().isEmpty());
+    }
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
+}
+
+// A program that ends, or ended without a word, while its request to a
+// service without a retry key was out leaves the announcement unconfirmed:
+// the program after it does not send it again by itself. LINE's push, whose
+// retry key LINE knows again, is taken over and sent.
+TEST_F(ChatNotify, AProgramEndingWhileItsRequestIsOutLeavesItForTheUser) {
+    addLineToken(kToken);
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    server.stopAnswering();
+    module->sendSlackNotification("สแลค");
+    ASSERT_TRUE(server.waitForRequests(1));
+    outbox.box.reset(); // ends with the request out
+    server.answerWith(200);
+    auto next = outbox.make();
+    next->setCredentials(zm::ChatChannel::Slack,
+                         zm::chat::readSlackCredentials(module->reportConnection));
+    next->setCredentials(zm::ChatChannel::Line,
+                         zm::chat::readLineCredentials(module->reportConnection));
+    next->start();
+    ASSERT_TRUE(waitFor([&] { return next->isIdle(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(server.requests().size(), 1);
+    ASSERT_EQ(next->waiting().size(), 1);
+    EXPECT_TRUE(next->waiting()[0].unconfirmed);
+    EXPECT_EQ(next->waiting()[0].lastError, "ZM ปิดก่อนได้รับคำตอบ");
+    ASSERT_TRUE(next->resendNow(next->waiting()[0].id));
+    ASSERT_TRUE(waitFor([&] { return next->isIdle() && next->waiting().isEmpty(); }));
+    EXPECT_EQ(server.answered("สแลค"), 1);
+
+    // A program that ended without a word an hour ago while sending.
+    next.reset();
+    server.clear();
+    const QString anHourAgo =
+        QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODateWithMs);
+    QJsonArray entries;
+    for (const auto& [id, channel, text] :
+         {std::tuple{"s-1", "slack", "สแลคค้าง"}, std::tuple{"l-1", "line", "ไลน์ค้าง"}})
+        entries.append(QJsonObject{{"id", id},
+                                   {"channel", channel},
+                                   {"text", QString::fromUtf8(text)},
+                                   {"queuedAt", anHourAgo},
+                                   {"nextAttemptAt", anHourAgo},
+                                   {"attempts", 1},
+                                   {"failures", 0},
+                                   {"held", false},
+                                   {"claimedBy", "a-program-gone"},
+                                   {"claimedAt", anHourAgo}});
+    {
+        QFile f(outbox.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{"entries", entries}}).toJson());
+    }
+    auto after = outbox.make();
+    after->setCredentials(zm::ChatChannel::Slack,
+                          zm::chat::readSlackCredentials(module->reportConnection));
+    after->setCredentials(zm::ChatChannel::Line,
+                          zm::chat::readLineCredentials(module->reportConnection));
+    after->start();
+    ASSERT_TRUE(waitFor([&] { return after->isIdle(); }));
+    QTest::qWait(100);
+    QStringList sent;
+    for (const RecordedRequest& r : server.requests())
+        sent << r.text();
+    EXPECT_EQ(sent, QStringList{"ไลน์ค้าง"});
+    ASSERT_EQ(after->waiting().size(), 1);
+    EXPECT_EQ(after->waiting()[0].text, "สแลคค้าง");
+    EXPECT_TRUE(after->waiting()[0].unconfirmed);
+    EXPECT_TRUE(after->waiting()[0].claimedBy.isEmpty());
+    dialogs->expectDone();
+}
+
+// A damaged outbox file: every announcement still readable in it is kept and
+// sent, once, also with a second program on the same file; the file is put
+// aside as it was; the status bar and the list tell it, without a box.
+TEST_F(ChatNotify, ADamagedOutboxKeepsWhatCanBeReadAndTellsIt) {
+    addLineToken(kToken);
+    addSlackBot("VADuv", server.url(kWebhookPath));
+    auto entry = [](const char* id, const char* channel, const QString& text) {
+        return QJsonDocument(QJsonObject{{"id", id},
+                                         {"channel", channel},
+                                         {"text", text},
+                                         {"queuedAt", "2027-01-02T03:04:05.000Z"},
+                                         {"nextAttemptAt", "2027-01-02T03:04:05.000Z"},
+                                         {"attempts", 0},
+                                         {"failures", 0},
+                                         {"held", false}})
+            .toJson(QJsonDocument::Indented);
+    };
+    // A text with braces and quotes; a garbled entry; a file cut short.
+    const QByteArray damaged = "{\n  \"entries\": [\n" + entry("a-1", "line", "หนึ่ง {\"x\": 1}") +
+                               ",\n\x01\xff##\n" + entry("b-2", "slack", "สอง") +
+                               ",\n{ \"id\": \"c-3\", \"channel\": \"li" + "\x00\n" +
+                               entry("d-4", "line", "สี่ }{");
+    {
+        QFile f(outbox.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    QStringList notices;
+    QObject::connect(outbox.box.get(), &zm::ChatOutbox::damaged,
+                     [&](const QString& t) { notices << t; });
+    zm::MainWindow window;
+    window.loginTimer->stop();
+    window.attachChatOutbox(outbox.box.get());
+    window.show();
+    // What can be read is shown before anything was sent.
+    EXPECT_EQ(window.chatOutboxButton->text(), "ข้อความแชทรอส่ง 3");
+
+    auto other = outbox.make();
+    other->setCredentials(zm::ChatChannel::Line,
+                          zm::chat::readLineCredentials(module->reportConnection));
+    other->setCredentials(zm::ChatChannel::Slack,
+                          zm::chat::readSlackCredentials(module->reportConnection));
+    zm::startChatOutbox(module->reportConnection);
+    other->start();
+    ASSERT_TRUE(waitFor([&] { return outbox.box->isIdle() && other->isIdle(); }));
+    QTest::qWait(100);
+
+    QStringList sent;
+    for (const RecordedRequest& r : server.requests())
+        sent << r.text();
+    // Each once; LINE's two in the order they were made (the channels go
+    // side by side).
+    QStringList each = sent;
+    each.sort();
+    QStringList expected{"หนึ่ง {\"x\": 1}", "สอง", "สี่ }{"};
+    expected.sort();
+    EXPECT_EQ(each, expected);
+    EXPECT_LT(sent.indexOf("หนึ่ง {\"x\": 1}"), sent.indexOf("สี่ }{"));
+    EXPECT_TRUE(outbox.box->waiting().isEmpty());
+
+    // The damaged file lies aside as it was.
+    const QFileInfoList aside = QDir(QFileInfo(outbox.path()).absolutePath())
+                                    .entryInfoList({"chat-outbox.json.damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(aside.first().absoluteFilePath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+
+    // Told once, on the status bar (also after nothing waits any more) and in the list.
+    ASSERT_EQ(notices.size(), 1);
+    const QString notice = "ไฟล์ข้อความแชทรอส่งเสียหาย: อ่านได้ 3 ข้อความ ซึ่งยังรอส่งตามปกติ "
+                           "ไฟล์เดิมเก็บไว้ที่ " +
+                           QDir::toNativeSeparators(aside.first().absoluteFilePath());
+    EXPECT_EQ(notices.first(), notice);
+    EXPECT_TRUE(window.chatNoticeButton->isVisible());
+    EXPECT_EQ(window.chatNoticeButton->text(), notice);
+    bool opened = false;
+    zm::setModalHandler([&](QDialog& d) {
+        auto& list = dynamic_cast<zm::ChatOutboxDialog&>(d);
+        opened = true;
+        EXPECT_EQ(list.noticeLabel->text(), notice);
+        EXPECT_FALSE(list.noticeLabel->isHidden());
+        EXPECT_EQ(list.table->rowCount(), 0);
+        return int(QDialog::Accepted);
+    });
+    window.chatNoticeButton->click();
+    zm::setModalHandler(nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(window.chatNoticeButton->isVisible()) << "told after the list was seen";
+    dialogs->expectDone();
+    EXPECT_TRUE(dialogs->shown().isEmpty());
 }
 
 TEST_F(ChatNotify, TwoProgramsOnOneMachineSendEachAnnouncementOnce) {

@@ -4,12 +4,15 @@
 #include "support/DataModuleFixture.h"
 
 #include "data/JsonRows.h"
+#include "data/Posting.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <limits>
 
 using namespace zmtest;
 namespace posting = zm::posting;
@@ -122,12 +125,13 @@ TEST_F(PostingRows, JsonRowsStoreEveryValueAsTheValuesListsDo) {
                "create table json_values (id int auto_increment primary key, form varchar(6), "
                "t varchar(60), e varchar(10) not null, n int, b tinyint, d decimal(18,4), "
                "r double, dt date, ts datetime(3), tm time, mixed varchar(30), stamp datetime)");
-    const QList<posting::InsertColumn> columns = {"form", "t",  "e",  "n",  "b",     "d",
-                                                  "r",    "dt", "ts", "tm", "mixed", {"stamp", "CURRENT_TIMESTAMP"}};
+    const QList<posting::InsertColumn> columns = {
+        "form", "t",  "e",  "n",  "b",     "d",
+        "r",    "dt", "ts", "tm", "mixed", {"stamp", "CURRENT_TIMESTAMP"}};
     const QList<QVariantList> rows = {
-        {QString::fromUtf8("ทดสอบ \"q\" \\ back\nline\t\x01 \xF0\x9F\x98\x80 'x'"), QString(), 42, true,
-         "123.4567", 0.1, QDate(2026, 12, 21), QDateTime(QDate(2026, 12, 21), QTime(10, 11, 12, 345)),
-         QTime(7, 8, 9), 5},
+        {QString::fromUtf8("ทดสอบ \"q\" \\ back\nline\t\x01 \xF0\x9F\x98\x80 'x'"), QString(), 42,
+         true, "123.4567", 0.1, QDate(2026, 12, 21),
+         QDateTime(QDate(2026, 12, 21), QTime(10, 11, 12, 345)), QTime(7, 8, 9), 5},
         {QVariant(), QString(""), QVariant(), false, "-0.0001", QVariant(), QVariant(),
          QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QVariant(), "x"},
         {QString(""), QString("e"), -7, QVariant(), QVariant(), -2.5e-7, QDate(1999, 2, 28),
@@ -158,9 +162,10 @@ TEST_F(PostingRows, JsonRowsStoreEveryValueAsTheValuesListsDo) {
     const QStringList fromJson = stored("json");
     ASSERT_EQ(fromJson.size(), 3);
     EXPECT_EQ(fromJson, stored("values"));
-    EXPECT_EQ(fromJson[0], QString::fromUtf8("ทดสอบ \"q\" \\ back\nline\t\x01 \xF0\x9F\x98\x80 'x'|"
-                                             "|42|1|123.4567|0.1|2026-12-21|2026-12-21 10:11:12.345|"
-                                             "07:08:09|5|1"));
+    EXPECT_EQ(fromJson[0],
+              QString::fromUtf8("ทดสอบ \"q\" \\ back\nline\t\x01 \xF0\x9F\x98\x80 'x'|"
+                                "|42|1|123.4567|0.1|2026-12-21|2026-12-21 10:11:12.345|"
+                                "07:08:09|5|1"));
     EXPECT_EQ(fromJson[1], "NULL||NULL|0|-0.0001|NULL|NULL|2026-01-02 03:04:05.000|NULL|x|1");
     EXPECT_EQ(fromJson[2], "|e|-7|NULL|NULL|-0.00000025|1999-02-28|NULL|23:59:59|NULL|1");
 }
@@ -202,16 +207,116 @@ TEST_F(PostingRows, JsonRowsAreSplitBySizeAndFallBackToValuesLists) {
               "0001FF");
 }
 
+// A value no column holds as it is fails the save with a text naming the
+// column and the table, from JSON rows and from VALUES lists alike; nothing
+// of the save is stored, not even rows sent before it. The values at the
+// edges of what the columns hold are stored exactly.
+TEST_F(PostingRows, ValuesAColumnCannotHoldFailTheSaveByNameOnBothPaths) {
+    dbs().exec(Db::Plant, "drop table if exists unfit_values");
+    dbs().exec(Db::Plant, "create table unfit_values (id int auto_increment primary key, "
+                          "k int, r double, n bigint, dt date, ts datetime, tm time)");
+    dbs().exec(Db::Plant, "insert into unfit_values (k, r, n) values (-1, 1.5, 2)");
+    const QStringList columns{"k", "r", "n", "dt", "ts", "tm"};
+    const QVariantList good{
+        0, 0.25, 7, QDate(2026, 12, 1), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), QTime(8, 0)};
+    struct Case {
+        int column; // in columns
+        QVariant value;
+        const char* why;
+    };
+    const QList<Case> cases{
+        {1, std::numeric_limits<double>::quiet_NaN(), "ไม่ใช่ตัวเลข (NaN)"},
+        {1, std::numeric_limits<double>::infinity(), "เป็นค่าอนันต์"},
+        {1, -std::numeric_limits<double>::infinity(), "เป็นค่าอนันต์"},
+        {2, QVariant(quint64(9223372036854775808ULL)),
+         "เกินช่วงของจำนวนเต็ม 64 บิต (9223372036854775808)"},
+        {2, QVariant(std::numeric_limits<quint64>::max()),
+         "เกินช่วงของจำนวนเต็ม 64 บิต (18446744073709551615)"},
+        {3, QVariant(QDate(2026, 2, 30)), "เป็นวันที่ที่ไม่ถูกต้อง"},
+        {3, QVariant(QDate()), "เป็นวันที่ที่ไม่ถูกต้อง"},
+        {3, QDate(999, 12, 31), "มีปี 999 ซึ่งเก็บไม่ได้ (ต้องอยู่ระหว่าง 1000 ถึง 9999)"},
+        {3, QDate(10000, 1, 1), "มีปี 10000 ซึ่งเก็บไม่ได้ (ต้องอยู่ระหว่าง 1000 ถึง 9999)"},
+        {4, QVariant(QDateTime()), "เป็นวันเวลาที่ไม่ถูกต้อง"},
+        {4, QDateTime(QDate(1, 1, 1), QTime(0, 0)), "มีปี 1 ซึ่งเก็บไม่ได้ (ต้องอยู่ระหว่าง 1000 ถึง 9999)"},
+        {5, QVariant(QTime(25, 0)), "เป็นเวลาที่ไม่ถูกต้อง"},
+    };
+    const QString table =
+        "select concat_ws('|', k, ifnull(r, 'NULL'), ifnull(n, 'NULL'), ifnull(dt, 'NULL'), "
+        "ifnull(ts, 'NULL'), "
+        "ifnull(tm, 'NULL')) from unfit_values order by id";
+    auto stored = [&] {
+        QStringList out;
+        for (const QVariantList& row : dbs().rows(Db::Plant, table))
+            out << row.value(0).toString();
+        return out;
+    };
+    const QStringList before = stored();
+    for (const bool json : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(json ? "JSON rows: " : "VALUES lists: ") + c.why);
+            QString failure;
+            try {
+                zm::Posting posting(module->plantConnection);
+                posting.step("บันทึกไม่ได้: ", [&] {
+                    posting::RowInserter::setJsonRowsAllowed(json);
+                    posting::RowInserter insert(posting.workingDatabase(), "unfit_values", columns);
+                    posting::RowInserter::setJsonRowsAllowed(true);
+                    ASSERT_EQ(insert.sendsJsonRows(), json);
+                    // Rows already sent are taken back with the save.
+                    insert.addRow(good);
+                    insert.addRow(good);
+                    insert.flush();
+                    ASSERT_EQ(insert.rowsSent(), 2);
+                    QVariantList bad = good;
+                    bad[c.column] = c.value;
+                    insert.addRow(good);
+                    insert.addRow(bad);
+                    insert.flush();
+                });
+                posting.commit();
+            } catch (const zm::PostingError& e) {
+                failure = e.message();
+            }
+            EXPECT_EQ(failure, "บันทึกไม่ได้: ค่าในคอลัมน์ " + columns[c.column] +
+                                   " ของตาราง unfit_values " + QString::fromUtf8(c.why) +
+                                   " จึงไม่ได้บันทึก");
+            EXPECT_EQ(stored(), before);
+        }
+    }
+
+    // What the columns hold at their edges goes in as it is, both ways.
+    for (const bool json : {true, false}) {
+        posting::RowInserter::setJsonRowsAllowed(json);
+        posting::RowInserter insert(plant(), "unfit_values", columns);
+        posting::RowInserter::setJsonRowsAllowed(true);
+        insert.addRow({json ? 1 : 2, -1.5e300, QVariant(quint64(9223372036854775807ULL)),
+                       QDate(1000, 1, 1), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+                       QTime(0, 0)});
+        insert.addRow({json ? 1 : 2, QVariant(), QVariant(), QVariant(QMetaType(QMetaType::QDate)),
+                       QVariant(QMetaType(QMetaType::QDateTime)), QVariant()});
+        insert.flush();
+    }
+    const QString edges = "|-1.5e300|9223372036854775807|1000-01-01|9999-12-31 23:59:59|00:00:00";
+    const QStringList after{"1" + edges, "1|NULL|NULL|NULL|NULL|NULL", "2" + edges,
+                            "2|NULL|NULL|NULL|NULL|NULL"};
+    EXPECT_EQ(stored(), before + after);
+}
+
 TEST_F(PostingRows, ServersThatReadJsonRowsAreToldByWhatTheySayOfThemselves) {
     struct Case {
         const char* version;
         bool reads;
     } versions[] = {
-        {"8.0.36", true},          {"8.0.4", true},
-        {"8.0.3-rc", false},       {"5.7.44-log", false},
-        {"10.11.19-MariaDB-0+deb12u1", true}, {"10.6.0-MariaDB", true},
-        {"10.5.23-MariaDB", false}, {"5.5.5-10.6.12-MariaDB-log", true},
-        {"11.4.2-MariaDB", true},  {"", false},
+        {"8.0.36", true},
+        {"8.0.4", true},
+        {"8.0.3-rc", false},
+        {"5.7.44-log", false},
+        {"10.11.19-MariaDB-0+deb12u1", true},
+        {"10.6.0-MariaDB", true},
+        {"10.5.23-MariaDB", false},
+        {"5.5.5-10.6.12-MariaDB-log", true},
+        {"11.4.2-MariaDB", true},
+        {"", false},
         {"unknown", false},
     };
     for (const Case& c : versions)

@@ -98,7 +98,9 @@ TEST_F(SettingsFiles, AFileThatCannotConfigureItsConnectionNamesTheFileAndTheKey
         EXPECT_EQ(fresh.plantConnection.server(), "");
         // Refused: the connection has no server to fall back from, so its
         // first statement says so instead of reaching some local server.
-        dialogs->expect(zm::MsgKind::Error, "Errorไม่ได้กำหนดเซิร์ฟเวอร์ของฐานข้อมูล (DB_SERVER ว่าง)");
+        dialogs->expect(
+            zm::MsgKind::Error,
+            "Errorเชื่อมต่อฐานข้อมูล โรงงาน (plant) ไม่ได้: ยังไม่ได้กำหนดเซิร์ฟเวอร์ (DB_SERVER ว่าง)");
         EXPECT_FALSE(fresh.runOnPlant("select 1"));
         dialogs->expectDone();
     }
@@ -213,7 +215,14 @@ TEST_F(SettingsFiles, ReportConnectionOpensAtCreationAndAFailureIsReportedWithIt
     ini.setValue("SECURITY", "PASSWORD", "wrong-password");
     ini.save();
     zm::DataModule second;
-    dialogs->expectPrefix(zm::MsgKind::Error, "Zelmoran :Access denied");
+    // In Thai, naming the database, its server and port, with the server's
+    // own words after it.
+    dialogs->expectPrefix(zm::MsgKind::Error,
+                          QString("Zelmoran :เชื่อมต่อฐานข้อมูล รายงาน (report) ที่เซิร์ฟเวอร์ 127.0.0.1 "
+                                  "พอร์ต %1 ไม่ได้: เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %2 หรือรหัสผ่าน\n"
+                                  "Access denied")
+                              .arg(dbs().port())
+                              .arg(dbs().user()));
     second.openReportDatabase();
     dialogs->expectDone();
     EXPECT_FALSE(second.reportConnection.isOpen());

@@ -160,7 +160,7 @@ TEST_P(FailingSave, LeavesBothDatabasesAsTheyWereAndTheScreenReadyForAnotherTry)
     dialogs->clear();
     if (plantNumber() == 1)
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
-    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
+    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่ " + docno + " เรียบร้อย");
     form->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems where docno = ?", {docno}), 1);
@@ -203,7 +203,7 @@ TEST_F(NumberTakenMeanwhile, TheSaveTakesTheNextNumberAndSaysWhichOne) {
     zm::setModalHandler(pick(QDate(2026, 12, 11), QDate(2026, 12, 11), {"SN0009701"}, "DocketNum"));
     form->pullButton->click();
     zm::setModalHandler(nullptr);
-    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + next + " เรียบร้อย\nเลขที่ " + shown +
+    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่ " + next + " เรียบร้อย\nเลขที่ " + shown +
                                               " ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
     form->saveButton->click();
     dialogs->expectDone();
@@ -245,7 +245,7 @@ TEST_F(NumberTakenMeanwhile, ANumberLockHeldLongerThanTheWaitFailsTheSaveAndStor
 
     other.release();
     const QString next = dbs().scalar(Db::Erp, "select Get_IKDocno()").toString();
-    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + next + " เรียบร้อย");
+    dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่ " + next + " เรียบร้อย");
     form->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2 where DocNo = ?", {next}), 1);

@@ -222,7 +222,7 @@ TEST_F(ManyIssueWindows, AnErpCommitThatFailsAfterTheReportCommittedIsToldAsTheC
     form->saveButton->click();
     ASSERT_EQ(dialogs->shown().size(), 1);
     EXPECT_EQ(dialogs->shown().last().text,
-              QString::fromUtf8("บันทึก ใบขอเบิก เลขที่") + docno + QString::fromUtf8(" เรียบร้อย"));
+              QString::fromUtf8("บันทึก ใบขอเบิก เลขที่ ") + docno + QString::fromUtf8(" เรียบร้อย"));
     EXPECT_EQ(count(Db::Report, "select count(*) from icitems where docno = ?", {docno}), 1);
     EXPECT_EQ(count(Db::Erp, "select count(*) from BCStkIssue2 where DocNo = ?", {docno}), 1);
     TearDownWindows();

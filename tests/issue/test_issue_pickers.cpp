@@ -7,6 +7,7 @@
 #include "issue/Plant1IssueWindow.h"
 #include "issue/Plant2IssueBatchPicker.h"
 #include "issue/Plant2IssueWindow.h"
+#include "ui/DateRangeBar.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -49,11 +50,12 @@ protected:
 
 TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesInTickOrder) {
     zm::Plant2IssueBatchPicker picker;
-    EXPECT_EQ(picker.windowTitle(), "FindPlant2BatchForm");
+    EXPECT_EQ(picker.windowTitle(), QString::fromUtf8("ค้นหารายการผลิต Plant 2"));
     int rounds = 0;
     zm::setModalHandler([&](QDialog& d) {
         EXPECT_EQ(child<QDateEdit>(&d, "Dtp1")->date(), QDate::currentDate());
-        // A second date before the first lists nothing.
+        // A second date before the first is told and not searched.
+        dialogs->expect(MsgKind::Warning, zm::reversedRangeText());
         search(d, QDate(2026, 12, 4), QDate(2026, 12, 3));
         EXPECT_EQ(picker.grid()->rowCount(), 0);
         search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
@@ -87,7 +89,7 @@ TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesIn
     zm::setModalHandler(pick(QDate(2026, 12, 3), QDate(2026, 12, 3), {"SN0009130"}, "DocketNum"));
     form->pullButton->click();
     dialogs->expect(MsgKind::Information,
-                    "บันทึก ใบขอเบิก เลขที่" + form->requisitionNumberEdit->text() + " เรียบร้อย");
+                    "บันทึก ใบขอเบิก เลขที่ " + form->requisitionNumberEdit->text() + " เรียบร้อย");
     form->saveButton->click();
     dialogs->expectDone();
     zm::Plant2IssueBatchPicker again;
@@ -101,7 +103,7 @@ TEST_F(IssuePickers, Plant2ListsEveryDocketOfTheRangeAndHandsBackTheTickedOnesIn
 
 TEST_F(IssuePickers, Plant1ListsOnlyBatchesNotMarkedAsIssuedAndRemindsOnAClickWithoutATick) {
     zm::Plant1IssueBatchPicker picker;
-    EXPECT_EQ(picker.windowTitle(), "FindPlant1BatchForm");
+    EXPECT_EQ(picker.windowTitle(), QString::fromUtf8("ค้นหารายการผลิต"));
     zm::setModalHandler([&](QDialog& d) {
         search(d, QDate(2026, 12, 3), QDate(2026, 12, 3));
         EXPECT_EQ(listed(picker, "dono"), (QStringList{"044788", "044790"}))

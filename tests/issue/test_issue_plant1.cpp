@@ -53,7 +53,7 @@ protected:
     void saveExpectingSuccess(Plant1IssueWindow* form) {
         const QString docno = form->requisitionNumberEdit->text();
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
-        dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
+        dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่ " + docno + " เรียบร้อย");
         form->saveButton->click();
         dialogs->expectDone();
         EXPECT_FALSE(form->isVisible()) << "the screen closes after saving";

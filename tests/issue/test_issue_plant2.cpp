@@ -72,7 +72,7 @@ protected:
     // Presses "บันทึก" and expects the closing message; the screen is gone then.
     void saveExpectingSuccess(QPointer<Plant2IssueWindow>& form) {
         const QString docno = form->requisitionNumberEdit->text();
-        dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่" + docno + " เรียบร้อย");
+        dialogs->expect(MsgKind::Information, "บันทึก ใบขอเบิก เลขที่ " + docno + " เรียบร้อย");
         form->saveButton->click();
         dialogs->expectDone();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -465,7 +465,10 @@ TEST_F(Plant2Issue, APullNeverTouchesTheStoredWorkingSetAndOnlyTheNextSaveReplac
     ASSERT_EQ(first->workingLines().rowCount(), 2);
     EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),
               stored);
+    // The pulled lines are not saved: closing asks first.
+    dialogs->expect(MsgKind::Confirmation, zm::discardWorkQuestion(first->windowTitle()), zm::Yes);
     first->closeButton->click();
+    dialogs->expectDone();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "closing frees the Plant 2 screen";
     EXPECT_EQ(textRows(Db::Report, "select id, item_id, qty from icitems_detail order by id"),

@@ -6,6 +6,7 @@
 #include "orders/OrdersFixture.h"
 
 #include "data/Posting.h"
+#include "orders/PartnerOrderConfirmation.h"
 #include "orders/PartnerPurchaseOrderDialog.h"
 #include "orders/SaleOrderConfirmationWindow.h"
 #include "orders/SaleOrderPicker.h"
@@ -471,19 +472,29 @@ TEST_F(PartnerOrders, AFailingAnnouncementIsToldWithoutABoxAndWaitsAndTheConfirm
     picker.chooseButton->click();
     settleChat();
     dialogs->expectDone(); // no box
-    ASSERT_EQ(told.size(), 1);
+    // Both channels refuse; each refusal is told (Slack's too: only a
+    // success is a delivery).
+    ASSERT_EQ(told.size(), 2);
+    told.sort();
     EXPECT_TRUE(told[0].startsWith("LINE Notify: HTTP 401")) << told[0].toStdString();
-    EXPECT_FALSE(told[0].contains("line-token-of-tests"));
-    EXPECT_FALSE(told[0].contains(chat.baseUrl()));
+    EXPECT_TRUE(told[1].startsWith("Slack: HTTP 401")) << told[1].toStdString();
+    for (const QString& t : told) {
+        EXPECT_FALSE(t.contains("line-token-of-tests"));
+        EXPECT_FALSE(t.contains(chat.baseUrl()));
+    }
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(dbs().scalar(Db::Report, "select zm_saleorder from plv_purchaseorder").toString(),
               "SO6912-0011");
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
-    // The LINE announcement waits for the token to be put right; Slack's is
-    // not held back by it.
+    // Both wait for the credentials to be put right, each tried once.
     const auto waiting = outbox.box->waiting();
-    ASSERT_EQ(waiting.size(), 1);
-    EXPECT_EQ(waiting[0].text, "ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว");
+    ASSERT_EQ(waiting.size(), 2);
+    QStringList texts;
+    for (const zm::ChatOutboxEntry& e : waiting)
+        texts << e.text;
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว",
+                                  "ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว"}));
     EXPECT_EQ(slackTexts(),
               QStringList{"ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว"});
     EXPECT_FALSE(zm::BusyPointer::isBusy());
@@ -536,7 +547,10 @@ TEST_F(PartnerOrders, WithTheChatServiceSilentThePickerIsFreeAtOnceAndNothingIsL
         << main.chatNoticeButton->text().toStdString();
     EXPECT_EQ(main.chatOutboxButton->text(), "ข้อความแชทรอส่ง 2");
 
-    // The program is closed and started again with the service back.
+    // The program is closed and started again with the service back. Both
+    // requests went out without an answer to services that would post a
+    // second one again (LINE Notify, Slack): they may have arrived, so they
+    // wait for the user, who sends each once more.
     const QString lineText = "ZM ได้เลือก SO: 'SO6912-0011' สำหรับ PO: 'PO6912-0561' เรียบร้อยแล้ว";
     const QString slackText = "ZM ได้เลือก SO: SO6912-0011 สำหรับ PO: PO6912-0561 เรียบร้อยแล้ว";
     EXPECT_EQ(chat.answered(lineText), 0);
@@ -545,6 +559,15 @@ TEST_F(PartnerOrders, WithTheChatServiceSilentThePickerIsFreeAtOnceAndNothingIsL
     outbox.box = outbox.make();
     zm::chatOutbox = outbox.box.get();
     zm::startChatOutbox(module->reportConnection);
+    settleChat();
+    EXPECT_EQ(chat.answered(lineText), 0);
+    EXPECT_EQ(chat.answered(slackText), 0);
+    const auto unconfirmed = outbox.box->waiting();
+    ASSERT_EQ(unconfirmed.size(), 2);
+    for (const zm::ChatOutboxEntry& e : unconfirmed) {
+        EXPECT_TRUE(e.unconfirmed);
+        EXPECT_TRUE(outbox.box->resendNow(e.id));
+    }
     settleChat();
     EXPECT_EQ(chat.answered(lineText), 1);
     EXPECT_EQ(chat.answered(slackText), 1);
@@ -565,7 +588,7 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
     // after our first check has passed.
     const int port = dbs().port();
     const QString user = dbs().user(), password = dbs().password(), name = dbs().name(Db::Report);
-    const QString lock = zm::SaleOrderPicker::confirmationLockName("SO6912-0011");
+    const QString lock = zm::PartnerOrderConfirmation::confirmationLockName("SO6912-0011");
     std::promise<void> locked;
     std::thread other([&] {
         {
@@ -608,11 +631,11 @@ TEST_F(PartnerOrders, TwoWorkstationsConfirmingOneSOAtOnceOneWins) {
 
 TEST_F(PartnerOrders, TheLinesStatementTakesTheFirstThousandInEitherDialect) {
     module->erpConnection.setProvider(zm::Provider::SQLServer);
-    const QString tsql = zm::SaleOrderPicker::linesStatement();
+    const QString tsql = zm::PartnerOrderConfirmation::linesStatement();
     EXPECT_TRUE(tsql.startsWith("select TOP (1000) roworder, docno,"));
     EXPECT_TRUE(tsql.endsWith("order by docdate desc"));
     module->erpConnection.setProvider(zm::Provider::MySQL);
-    const QString mysql = zm::SaleOrderPicker::linesStatement();
+    const QString mysql = zm::PartnerOrderConfirmation::linesStatement();
     EXPECT_TRUE(mysql.startsWith("select roworder, docno,"));
     EXPECT_TRUE(mysql.endsWith("order by docdate desc LIMIT 1000"));
     for (const QString& sql : {tsql, mysql})
@@ -654,7 +677,8 @@ TEST_F(PartnerOrders, NoBoxWaitsWhileTheConfirmationHoldsItsLockOrItsTransaction
     addPartnerPO("PO6912-0561", today());
     addPartnerPO("PO6912-0562", today());
     addErpSaleOrder("SO6912-0011", today(), "ขาย");
-    WatchingDialogs watching(*dialogs, zm::SaleOrderPicker::confirmationLockName("SO6912-0011"));
+    WatchingDialogs watching(*dialogs,
+                             zm::PartnerOrderConfirmation::confirmationLockName("SO6912-0011"));
 
     // Another workstation stamps the SO between the first check and the one
     // under the lock: the warning comes after the lock was released.
@@ -745,6 +769,76 @@ TEST_F(PartnerOrders, OtherWorkDuringAConfirmationNeitherJoinsNorBreaksIt) {
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_saleordersub"), 1);
     EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
     EXPECT_EQ(other.result(), QDialog::Accepted);
+}
+
+// The confirmation without a screen: a plain request in, what it stored out;
+// the SO's header is the request's, its lines the ERP's.
+TEST_F(PartnerOrders, TheConfirmationAloneStoresTheRequestsHeaderAndTheErpLines) {
+    addPartnerPO("PO6912-0561", today());
+    addPartnerPO("PO6912-0562", today());
+    addErpSaleOrder("SO6912-0011", today(), "ขาย");
+    addErpLine("SO6912-0011", "2220000000240", "คอนกรีต 240", "12", "1890.125");
+    addErpLine("SO6912-0011", "1110000000001", "กิ๊ฟล๊อกลวดหนาม", "500", "4.5", "5");
+    dbs().exec(Db::Report, "delete from access_log");
+    dbs().exec(Db::Plant, "delete from access_log");
+
+    zm::PartnerOrderConfirmationRequest request;
+    request.saleOrder = "SO6912-0011";
+    request.purchaseOrder = "PO6912-0561";
+    request.userName = "wichai";
+    request.header = {{"docno", "SO6912-0011"},
+                      {"docdate", QDateTime(QDate(2026, 12, 1), QTime(10, 30))},
+                      {"arcode", kPartner},
+                      {"duedate", QDateTime(QDate(2026, 12, 31), QTime(8, 0))},
+                      {"salecode", "S02"},
+                      {"mydescription", "ตามที่ตกลง 'ด่วน'"},
+                      {"sostatus", 2},
+                      {"sumofitemamount", "100.5"},
+                      {"afterdiscount", "100.25"},
+                      {"beforetaxamount", "93.6916"},
+                      {"taxamount", "6.5584"},
+                      {"totalamount", "100.25"},
+                      {"netamount", "100.2"}};
+    zm::PartnerOrderConfirmation confirmation;
+    const zm::PartnerOrderConfirmationResult result = confirmation.run(request);
+    EXPECT_FALSE(result.saleOrderInUse);
+    EXPECT_EQ(result.linesCopied, 2);
+    EXPECT_TRUE(confirmation.plantLogFailure.isEmpty());
+
+    EXPECT_EQ(
+        dbs().rows(Db::Report, "select docno, coalesce(zm_saleorder, '-'), coalesce(zm_user, '-') "
+                               "from plv_purchaseorder order by docno"),
+        (QList<QVariantList>{{"PO6912-0561", "SO6912-0011", "wichai"}, {"PO6912-0562", "-", "-"}}));
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select docno, cast(docdate as char), arcode, cast(duedate as char), "
+                         "salecode, mydescription, sostatus, sumofitemamount, afterdiscount, "
+                         "beforetaxamount, taxamount, totalamount, netamount from zm_saleorder"),
+              (QList<QVariantList>{{"SO6912-0011", "2026-12-01", kPartner, "2026-12-31", "S02",
+                                    "ตามที่ตกลง 'ด่วน'", 2, 100.5, 100.25, 93.6916, 6.5584, 100.25,
+                                    100.2}}));
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select docno, itemcode, qty, price, unitcode from zm_saleordersub "
+                         "order by itemcode"),
+              (QList<QVariantList>{{"SO6912-0011", "1110000000001", 500.0, 4.5, 5},
+                                   {"SO6912-0011", "2220000000240", 12.0, 1890.125, 3}}));
+    const QString logged = "Update SO'SO6912-0011' => PO 'PO6912-0561'";
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log where module_name = ?", {logged}),
+              1);
+    EXPECT_EQ(count(Db::Plant, "select count(*) from access_log where log_module = ?", {logged}),
+              1);
+
+    // The same SO for the other PO: refused under the lock, nothing stored.
+    request.purchaseOrder = "PO6912-0562";
+    const zm::PartnerOrderConfirmationResult again = confirmation.run(request);
+    EXPECT_TRUE(again.saleOrderInUse);
+    EXPECT_EQ(again.linesCopied, 0);
+    EXPECT_EQ(
+        count(Db::Report, "select count(*) from plv_purchaseorder where zm_saleorder is not null"),
+        1);
+    EXPECT_EQ(count(Db::Report, "select count(*) from access_log"), 1);
+    // The announcements are the picker's, after the commit: none here.
+    settleChat();
+    EXPECT_TRUE(chat.requests().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "data/Posting.h"
 #include "orders/PartnerSaleOrderDialog.h"
+#include "orders/ProductionOrderCopy.h"
+#include "orders/ProductionOrderDelete.h"
 #include "orders/ProductionOrderDialog.h"
 #include "orders/ProductionOrderWindow.h"
 #include "orders/PurchaseOrderCopyPicker.h"
@@ -410,6 +412,86 @@ TEST_F(ProductionOrders, OtherWorkDuringACopyNeitherJoinsNorBreaksIt) {
               (QList<QVariantList>{{"PO6912-0202"}}));
     EXPECT_EQ(dbs().rows(Db::Report, "select docno, itemcode from zm_purchaseordersub"),
               (QList<QVariantList>{{"PO6912-0202", "3330000000002"}}));
+}
+
+// The copy without a screen: the request's header and the ERP's lines of
+// its PO are stored; a second copy updates them in place.
+TEST_F(ProductionOrders, TheCopyAloneStoresTheRequestsHeaderAndTheErpLines) {
+    addErpPO("PO6912-0201", today(), "สั่ง");
+    addErpPOLine("PO6912-0201", "A1", "10", daysAgo(3));
+    addErpPOLine("PO6912-0201", "A2", "20", daysAgo(3));
+    addErpPO("PO6912-0202", today(), "อื่น");
+    addErpPOLine("PO6912-0202", "B1", "5", today());
+
+    zm::ProductionOrderCopyRequest request;
+    request.purchaseOrder = "PO6912-0201";
+    request.userName = "wichai";
+    request.header = {{"roworder", 77},
+                      {"DocNO", "PO6912-0201"},
+                      {"Docdate", QDateTime(QDate(2026, 12, 2), QTime(9, 15))},
+                      {"OrderToArCode", "09-พว0001"},
+                      {"MyDescription", "ตามคำขอ 'ด่วน'"},
+                      {"PoStatus", 1},
+                      {"TotalAmount", "1000.5"},
+                      {"DiscountAmount", "0.5"},
+                      {"NetAmount", "1000"},
+                      {"SOREFNO", "REF-9"}};
+    EXPECT_EQ(zm::ProductionOrderCopy().run(request).linesCopied, 2);
+    const auto header = "select roworder, docno, cast(docdate as char), ordertoarcode, "
+                        "mydescription, postatus, totalamount, discountamount, netamount, "
+                        "sorefno, status, zm_user from zm_purchaseorder";
+    EXPECT_EQ(dbs().rows(Db::Report, header),
+              (QList<QVariantList>{{77, "PO6912-0201", "2026-12-02", "09-พว0001", "ตามคำขอ 'ด่วน'",
+                                    1, 1000.5, 0.5, 1000.0, "REF-9", 0, "wichai"}}));
+    // The lines carry the header's date, not their own.
+    EXPECT_EQ(dbs().rows(Db::Report, "select docno, cast(docdate as char), itemcode, qty from "
+                                     "zm_purchaseordersub order by itemcode"),
+              (QList<QVariantList>{{"PO6912-0201", "2026-12-02", "A1", 10.0},
+                                   {"PO6912-0201", "2026-12-02", "A2", 20.0}}));
+
+    // Copied again with a changed header: the same rows, updated.
+    dbs().exec(Db::Report, "update zm_purchaseorder set status = 2, zm_saleorder = 'SP-1'");
+    request.header["MyDescription"] = "แก้ไข";
+    request.userName = "somsri";
+    EXPECT_EQ(zm::ProductionOrderCopy().run(request).linesCopied, 2);
+    EXPECT_EQ(
+        dbs().rows(Db::Report,
+                   "select mydescription, status, zm_saleorder, zm_user from zm_purchaseorder"),
+        (QList<QVariantList>{{"แก้ไข", 2, "SP-1", "somsri"}}));
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_purchaseordersub"), 2);
+    settleChat();
+    EXPECT_TRUE(chat.requests().isEmpty()) << "the announcement is the picker's";
+}
+
+// The delete without a screen: the header row and the given line rows of
+// its number, nothing else.
+TEST_F(ProductionOrders, TheDeleteAloneTakesTheHeaderAndTheGivenLines) {
+    dbs().exec(
+        Db::Report,
+        "insert into zm_purchaseorder (docno, docdate, ordertoarcode, mydescription, postatus, "
+        "totalamount, discountamount, netamount, status) values "
+        "('PO-A', ?, 'x', 'a', 0, 1, 0, 1, 0), ('PO-B', ?, 'x', 'b', 0, 1, 0, 1, 0)",
+        {today(), today()});
+    dbs().exec(Db::Report,
+               "insert into zm_purchaseordersub (docno, itemcode, qty, roworder) values "
+               "('PO-A', 'A', 1, 1), ('PO-A', 'B', 2, 2), ('PO-A', 'C', 3, 3), "
+               "('PO-B', 'D', 4, 4)");
+    const QVariant id =
+        dbs().scalar(Db::Report, "select id from zm_purchaseorder where docno = 'PO-A'");
+    QStringList lineIds;
+    for (const auto& r : dbs().rows(Db::Report, "select id from zm_purchaseordersub where itemcode "
+                                                "in ('A', 'B', 'D') order by id"))
+        lineIds << r[0].toString();
+
+    // D's id is given too, but it is not a line of PO-A.
+    const zm::ProductionOrderDeleteResult result =
+        zm::ProductionOrderDelete().run({id, "PO-A", lineIds});
+    EXPECT_EQ(result.headersDeleted, 1);
+    EXPECT_EQ(result.linesDeleted, 2);
+    EXPECT_EQ(dbs().rows(Db::Report, "select docno from zm_purchaseorder"),
+              (QList<QVariantList>{{"PO-B"}}));
+    EXPECT_EQ(dbs().rows(Db::Report, "select itemcode from zm_purchaseordersub order by itemcode"),
+              (QList<QVariantList>{{"C"}, {"D"}}));
 }
 
 } // namespace

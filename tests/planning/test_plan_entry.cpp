@@ -5,6 +5,9 @@
 #include "PlanningFixture.h"
 
 #include "data/PickerChoices.h"
+#include "data/Posting.h"
+#include "planning/PlanDelete.h"
+#include "planning/PlanSave.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -72,7 +75,7 @@ TEST_F(PlanEntryTest, NoLinesIsRefusedAndOneLineSaves) {
     EXPECT_EQ(entry->planNumberEdit->text(), planNumber(1));
     EXPECT_FALSE(entry->deleteButton->isEnabled());
 
-    dialogs->expect(MsgKind::Warning, "รายการต้องมากกว่า 1 ");
+    dialogs->expect(MsgKind::Warning, "ต้องมีรายการอย่างน้อย 1 รายการ");
     entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 0);
@@ -573,7 +576,7 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
     // Another workstation saves a plan: it holds the plan number's lock while
     // it writes, for a second and a half, and takes the number shown here
     // through the serial functions.
-    const QString lockName = zm::PlanEntryDialog::numberLockName(dbs().name(Db::Report));
+    const QString lockName = zm::PlanSave::numberLockName(dbs().name(Db::Report));
     std::atomic<bool> locked{false};
     QString otherNumber, otherError;
     std::thread other([&] {
@@ -637,6 +640,339 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
         count(Db::Report, "select count(*) from zm_plan_detail where doc_no = ?", {planNumber(2)}),
         1);
     EXPECT_EQ(serialLastNo(), 2);
+}
+
+// A line as the entry screen keeps it: the values of planLineFields().
+QVariantList planLine(const QVariantHash& values) {
+    QVariantList line;
+    for (const QString& f : zm::planLineFields())
+        line << values.value(f);
+    return line;
+}
+
+QVariantList productLine(const QString& item, const QString& qty, int status) {
+    return planLine({{"item_code", item},
+                     {"item_name", "กิ๊ฟล๊อกลวดหนาม"},
+                     {"item_unit", "ม้วน"},
+                     {"arcode", "09-พว0001"},
+                     {"arcode_name", "บริษัท เพลวันโต จำกัด"},
+                     {"item_order_qty", qty},
+                     {"item_stock_qty", "0.0000"},
+                     {"item_deliver_qty", "0.0000"},
+                     {"item_remain_qty", qty},
+                     {"item_duedate", QDate::currentDate().addDays(3)},
+                     {"item_status", qlonglong(status)}});
+}
+
+// The save without its screen: a new plan under the number it takes, then
+// the stored plan with one line kept, one changed, one removed and one added.
+TEST_F(PlanEntryTest, ThePlanSaveAloneStoresANewPlanAndThenItsChangedLines) {
+    setSerialLastNo(4);
+    const QDate today = QDate::currentDate();
+    zm::PlanSaveRequest request;
+    request.newPlan = true;
+    request.header.docNo = "offered"; // the save takes the number itself
+    request.header.planDate = today;
+    request.header.dueDate = today.addDays(7);
+    request.header.completeDate = today.addDays(9);
+    request.header.status = 2;
+    request.header.type = 2;
+    request.header.urgency = 2;
+    request.header.createdUser = "somsri";
+    request.header.createdDatetime = QDateTime(today, QTime(8, 0));
+    request.header.lastUpdatedUser = "wichai";
+    request.header.lastUpdatedDatetime = QDateTime(today, QTime(9, 0));
+    request.lines = {productLine("1110000000001", "12.5000", 1),
+                     productLine("1110000000009", "3.0000", 2),
+                     productLine("1110000000002", "7.0000", 1)};
+    const zm::PlanSaveResult saved = zm::PlanSave().run(request);
+    EXPECT_EQ(saved.docNo, planNumber(5));
+    EXPECT_EQ(saved.linesInserted, 3);
+    EXPECT_EQ(saved.linesUpdated, 0);
+    EXPECT_EQ(saved.linesDeleted, 0);
+    EXPECT_EQ(serialLastNo(), 5);
+    EXPECT_EQ(dbs().rows(Db::Report,
+                         "select plan_id, doc_no, plan_date, plan_due_date, plan_complete_date, "
+                         "plan_status, plan_type, piority, created_user, last_updated_user "
+                         "from zm_plan"),
+              (QList<QVariantList>{{saved.planId, planNumber(5), today, today.addDays(7),
+                                    today.addDays(9), 2, 2, 2, "somsri", "wichai"}}));
+    const QString lines = "select plan_detail_id, plan_id, doc_no, item_code, item_order_qty, "
+                          "item_status from zm_plan_detail order by plan_detail_id";
+    const auto first = dbs().rows(Db::Report, lines);
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[0].mid(1),
+              (QVariantList{saved.planId, planNumber(5), "1110000000001", 12.5, 1}));
+    EXPECT_EQ(first[1].mid(1),
+              (QVariantList{saved.planId, planNumber(5), "1110000000009", 3.0, 2}));
+    EXPECT_EQ(first[2].mid(1),
+              (QVariantList{saved.planId, planNumber(5), "1110000000002", 7.0, 1}));
+
+    // The lines as the screen loads them back.
+    auto stored = [&](int i) {
+        QVariantList line = request.lines[i];
+        line[0] = first[i][0].toLongLong();
+        line[1] = saved.planId.toLongLong();
+        line[2] = saved.docNo;
+        return line;
+    };
+    zm::PlanSaveRequest edit;
+    edit.newPlan = false;
+    edit.header = request.header;
+    edit.header.planId = saved.planId;
+    edit.header.docNo = saved.docNo;
+    edit.header.urgency = 1;
+    for (int i = 0; i < 3; ++i)
+        edit.storedLines.insert(first[i][0].toLongLong(), stored(i));
+    QVariantList changed = stored(1);
+    changed[zm::planLineFields().indexOf("item_order_qty")] = "4.0000";
+    edit.lines = {stored(0), changed, productLine("1110000000001", "1.0000", 3)};
+    const zm::PlanSaveResult again = zm::PlanSave().run(edit);
+    EXPECT_EQ(again.docNo, planNumber(5));
+    EXPECT_EQ(again.linesInserted, 1);
+    EXPECT_EQ(again.linesUpdated, 1) << "the unchanged line is not written";
+    EXPECT_EQ(again.linesDeleted, 1);
+    EXPECT_EQ(serialLastNo(), 6);
+    EXPECT_EQ(dbs().scalar(Db::Report, "select piority from zm_plan").toInt(), 1);
+    const auto second = dbs().rows(Db::Report, lines);
+    ASSERT_EQ(second.size(), 3);
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_EQ(second[1][0], first[1][0]);
+    EXPECT_EQ(second[1][4].toDouble(), 4.0);
+    EXPECT_NE(second[2][0], first[2][0]);
+    EXPECT_EQ(second[2].mid(3), (QVariantList{"1110000000001", 1.0, 3}));
+
+    // Deleted meanwhile elsewhere: refused, nothing stored, the counter kept.
+    dbs().exec(Db::Report, "delete from zm_plan");
+    try {
+        zm::PlanSave().run(edit);
+        ADD_FAILURE() << "a plan deleted elsewhere was saved";
+    } catch (const zm::PostingError& e) {
+        EXPECT_EQ(e.message(), "ไม่พบแผนการผลิต " + planNumber(5));
+    }
+    EXPECT_EQ(dbs().rows(Db::Report, lines), second);
+    EXPECT_EQ(serialLastNo(), 6);
+}
+
+// The delete without its screen: the lines by plan number, then the header;
+// a refusal at either step keeps the whole plan and tells it as the screen
+// shows it.
+TEST_F(PlanEntryTest, ThePlanDeleteAloneTakesTheLinesByNumberAndTheHeader) {
+    const int id = storePlan("MP-DEL", QDate::currentDate(), {StoredLine{}, StoredLine{}});
+    storePlan("MP-KEEP", QDate::currentDate(), {StoredLine{}});
+    const struct {
+        const char* table;
+        const char* shown;
+    } refusals[] = {{"zm_plan_detail", "Errorlines are kept"}, {"zm_plan", "plans are kept"}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.table);
+        refuse(r.table, "DELETE", QString(r.shown).remove("Error"));
+        try {
+            zm::PlanDelete().run({"MP-DEL", id});
+            ADD_FAILURE() << "the delete went through";
+        } catch (const zm::PostingError& e) {
+            EXPECT_EQ(e.message(), r.shown);
+        }
+        dropTriggers();
+        EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 2);
+        EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 3);
+    }
+
+    const zm::PlanDeleteResult deleted = zm::PlanDelete().run({"MP-DEL", id});
+    EXPECT_EQ(deleted.linesDeleted, 2);
+    EXPECT_EQ(deleted.headersDeleted, 1);
+    EXPECT_EQ(dbs().rows(Db::Report, "select doc_no from zm_plan"),
+              (QList<QVariantList>{{"MP-KEEP"}}));
+    EXPECT_EQ(dbs().rows(Db::Report, "select doc_no from zm_plan_detail"),
+              (QList<QVariantList>{{"MP-KEEP"}}));
+}
+
+// The report database's counter procedure is set_serial in some installations
+// and set_serials in others: the save calls whichever the database has, found
+// out once; with neither it refuses before anything is written.
+class PlanCounterTest : public PlanEntryTest {
+protected:
+    void TearDown() override {
+        useCounterProcedure("set_serial"); // as the schema has it
+        PlanEntryTest::TearDown();
+    }
+
+    // Leaves the report database with the counter procedure under name only
+    // (none for an empty name).
+    static void useCounterProcedure(const QString& name) {
+        execText(Db::Report, "drop procedure if exists set_serial");
+        execText(Db::Report, "drop procedure if exists set_serials");
+        if (name.isEmpty())
+            return;
+        execText(Db::Report, "create procedure " + name +
+                                 "(in kind int) modifies sql data begin "
+                                 "declare cur char(4); set cur = zm_serial_period(); "
+                                 "insert into serials (serial_kind, prefix, period, last_no) "
+                                 "values (kind, '', cur, 1) on duplicate key update "
+                                 "last_no = if(period = cur, last_no + 1, 1), period = cur; end");
+    }
+
+    // A program started afresh: it knows nothing of the database yet.
+    void restartProgram() {
+        module = std::make_unique<zm::DataModule>();
+        zm::dataModule = module.get();
+        connectAll();
+        module->userName = "planner";
+    }
+
+    // A new plan with one line, saved; the dialogs of the save are expected
+    // by the caller.
+    void saveNewPlan() {
+        auto entry = newEntry();
+        {
+            ModalScript script;
+            scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
+            entry->addLineButton->click();
+            EXPECT_TRUE(script.done());
+        }
+        entry->saveButton->click();
+        dialogs->expectDone();
+    }
+};
+
+TEST_F(PlanCounterTest, APlanIsSavedUnderEitherNameOfTheCounter) {
+    int saved = 0;
+    for (const char* name : {"set_serials", "set_serial"}) {
+        SCOPED_TRACE(name);
+        useCounterProcedure(name);
+        restartProgram();
+        EXPECT_EQ(module->serialProcedure(module->reportConnection.database()), name);
+        expectSaved();
+        saveNewPlan();
+        ++saved;
+        EXPECT_EQ(serialLastNo(), saved);
+        EXPECT_EQ(
+            count(Db::Report, "select count(*) from zm_plan where doc_no = ?", {planNumber(saved)}),
+            1);
+        EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = ?",
+                        {planNumber(saved)}),
+                  1);
+    }
+    // Renamed while the program runs: the next save finds the new name.
+    useCounterProcedure("set_serials");
+    expectSaved();
+    saveNewPlan();
+    EXPECT_EQ(serialLastNo(), 3);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 3);
+}
+
+TEST_F(PlanCounterTest, WithNeitherNameNothingIsWrittenAndBothNamesAreTold) {
+    setSerialLastNo(4);
+    storePlan(planNumber(4), QDate::currentDate(), {StoredLine{}});
+    useCounterProcedure(QString());
+    restartProgram();
+    // Any write before the refusal would be refused by these with their own text.
+    refuse("zm_plan", "INSERT", "written before the check");
+    refuse("zm_plan", "UPDATE", "written before the check");
+    refuse("zm_plan_detail", "INSERT", "written before the check");
+    const auto before = dbs().rows(Db::Report, "select * from zm_plan_detail");
+    const auto header = dbs().rows(Db::Report, "select * from zm_plan");
+
+    // A new plan and a stored one.
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error, "ไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+    saveNewPlan();
+    auto stored = existingEntry(planNumber(4));
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error, "ไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+    stored->saveButton->click();
+    dialogs->expectDone();
+    EXPECT_TRUE(stored->isVisible());
+    EXPECT_EQ(dbs().rows(Db::Report, "select * from zm_plan"), header);
+    EXPECT_EQ(dbs().rows(Db::Report, "select * from zm_plan_detail"), before);
+    EXPECT_EQ(serialLastNo(), 4);
+    EXPECT_FALSE(zm::BusyPointer::isBusy());
+
+    // Dropped while the program runs, after a save found set_serial: the
+    // counter statement fails (told as its failures are, "Error" first),
+    // names both, and nothing is stored.
+    dropTriggers();
+    useCounterProcedure("set_serial");
+    restartProgram();
+    expectSaved();
+    saveNewPlan();
+    ASSERT_EQ(serialLastNo(), 5);
+    useCounterProcedure(QString());
+    dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
+    dialogs->expect(MsgKind::Error,
+                    "Errorไม่พบ procedure set_serial หรือ set_serials ในฐานข้อมูลรายงาน");
+    saveNewPlan();
+    EXPECT_EQ(serialLastNo(), 5);
+    EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Nothing typed into a plan is lost without a question: "ยกเลิก", Escape
+// and the window's close button ask first when a header field or a line
+// changed since the plan was opened, and close at once otherwise.
+TEST_F(PlanEntryTest, ChangesAskBeforeThePlanClosesAndAnUntouchedPlanClosesAtOnce) {
+    const QString question = zm::discardWorkQuestion(QString::fromUtf8("แผนการผลิต"));
+    {
+        auto entry = newEntry();
+        EXPECT_FALSE(entry->hasUnsavedWork());
+        entry->cancelButton->click();
+        EXPECT_FALSE(entry->isVisible());
+        EXPECT_EQ(entry->result(), int(QDialog::Rejected));
+        EXPECT_TRUE(dialogs->shown().isEmpty()) << dialogs->texts().join("|").toStdString();
+    }
+    {
+        // A header field changed: every way out asks; No keeps the change.
+        auto entry = newEntry();
+        const QDate due = QDate::currentDate().addDays(9);
+        entry->dueDateEdit->setDate(due);
+        EXPECT_TRUE(entry->hasUnsavedWork());
+        const std::function<void()> ways[] = {
+            [&] { entry->cancelButton->click(); },
+            [&] { QTest::keyClick(entry.get(), Qt::Key_Escape); },
+            [&] { entry->close(); },
+        };
+        for (const auto& leave : ways) {
+            dialogs->expect(MsgKind::Confirmation, question, zm::No);
+            leave();
+            dialogs->expectDone();
+            EXPECT_TRUE(entry->isVisible());
+            EXPECT_EQ(entry->dueDateEdit->date(), due);
+        }
+        // Put back as it was, nothing is left to lose.
+        entry->dueDateEdit->setDate(QDate::currentDate());
+        EXPECT_FALSE(entry->hasUnsavedWork());
+        entry->dueDateEdit->setDate(due);
+        dialogs->expect(MsgKind::Confirmation, question, zm::Yes);
+        entry->cancelButton->click();
+        dialogs->expectDone();
+        EXPECT_FALSE(entry->isVisible());
+        EXPECT_EQ(entry->result(), int(QDialog::Rejected));
+    }
+    {
+        // A stored plan's line removed from the working set.
+        storePlan("MP-C", QDate::currentDate(), {StoredLine{}, StoredLine{}});
+        auto entry = existingEntry("MP-C");
+        ASSERT_EQ(entry->lines()->rowCount(), 2);
+        EXPECT_FALSE(entry->hasUnsavedWork());
+        entry->lineGrid->setCurrentRow(0);
+        entry->removeLineButton->click();
+        ASSERT_EQ(entry->lines()->rowCount(), 1);
+        dialogs->expect(MsgKind::Confirmation, question, zm::No);
+        entry->cancelButton->click();
+        dialogs->expectDone();
+        EXPECT_TRUE(entry->isVisible());
+        EXPECT_EQ(entry->lines()->rowCount(), 1);
+        dialogs->expect(MsgKind::Confirmation, question, zm::Yes);
+        entry->cancelButton->click();
+        dialogs->expectDone();
+        EXPECT_FALSE(entry->isVisible());
+        // Nothing was stored: the plan keeps both lines.
+        EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail where doc_no = 'MP-C'"),
+                  2);
+    }
 }
 
 } // namespace

@@ -75,15 +75,17 @@ TEST_F(PlanListTest, OpensWithTodaysPlansOneSecondLaterSortedByDateAndNumber) {
     EXPECT_FALSE(list.isVisible());
 }
 
-TEST_F(PlanListTest, AFromDateAfterTheToDateListsNothing) {
+TEST_F(PlanListTest, AFromDateAfterTheToDateIsToldAndNotSearched) {
     const QDate today = QDate::currentDate();
     storePlan("MP-A", today);
     storePlan("MP-T", today.addDays(1));
     auto list = openList(1);
     child<QDateEdit>(list.get(), "Dtp1")->setDate(today.addDays(1));
     child<QDateEdit>(list.get(), "Dtp2")->setDate(today);
+    dialogs->expect(zm::MsgKind::Warning, zm::reversedRangeText());
     child<QPushButton>(list.get(), "BtnFind")->click();
-    EXPECT_EQ(list->planGrid->rowCount(), 0);
+    // The list keeps what the opening found (today's plan).
+    EXPECT_EQ(list->planGrid->rowCount(), 1);
     dialogs->expectDone();
 }
 

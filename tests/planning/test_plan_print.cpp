@@ -122,7 +122,9 @@ TEST_F(PlanPrintTest, TheReportReadsThePlanWithItsLinesAndNames) {
     EXPECT_EQ(data.docNo, "MP-R");
     EXPECT_EQ(data.typeName, "ผลิตตามคำสั่งซื้อ");
     EXPECT_EQ(data.urgencyName, "ด่วน");
-    EXPECT_EQ(data.statusName, "เสร็จสิ้น");
+    // The header's status is the first line's (zm_plan_item_status), not the
+    // plan's ("เสร็จสิ้น").
+    EXPECT_EQ(data.statusName, "ผลิตเสร็จ");
     ASSERT_EQ(data.lines.size(), 2);
     EXPECT_EQ(Money::parse(data.lines[0].orderQty), Money::parse("12.25"));
 
@@ -138,6 +140,44 @@ TEST_F(PlanPrintTest, TheReportReadsThePlanWithItsLinesAndNames) {
     EXPECT_EQ(countThai(text, "MP-EMPTY"), 1);
     EXPECT_EQ(countThai(text, "ผู้อนุมัติ"), 1);
     EXPECT_EQ(countThai(text, "หน้า 1/1"), 1);
+}
+
+// The header's "สถานะ" prints the line status the print-out starts with,
+// whatever the plan's own status and the other lines' statuses are.
+TEST_F(PlanPrintTest, TheHeadersStatusIsTheFirstLinesStatus) {
+    struct Case {
+        int planStatus;
+        QList<int> lineStatuses;
+        const char* shown;    // next to "สถานะ"
+        QStringList notShown; // on no part of the page
+    };
+    const QList<Case> cases{
+        {1, {3, 2}, "ผลิตเสร็จ", {"รอดำเนินการ", "กำลังผลิต"}},
+        {3, {1}, "รอผลิต", {"เสร็จสิ้น", "ผลิตเสร็จ"}},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        QList<StoredLine> lines;
+        for (int status : c.lineStatuses)
+            lines << StoredLine{.status = status};
+        const QString docNo = QString("MP-S%1").arg(++n);
+        const int id = storePlan(docNo, QDate(2026, 12, 1), lines, 1, 1, c.planStatus);
+        const auto report = zm::buildPlanReport(zm::loadPlanReport(module->reportConnection, id),
+                                                QString(), QImage());
+        const QString pdf = dir.filePath(docNo + ".pdf");
+        ASSERT_TRUE(report->renderToPdf(pdf));
+        const QString text = pdfText(pdf);
+        EXPECT_EQ(countThai(text, "สถานะ"), 1);
+        EXPECT_EQ(countThai(text, QString::fromUtf8(c.shown)), 1) << text.toStdString();
+        for (const QString& other : c.notShown)
+            EXPECT_EQ(countThai(text, other), 0) << other.toStdString();
+    }
+    // Without lines there is no line status to print.
+    const int empty = storePlan("MP-S0", QDate(2026, 12, 1), {}, 1, 1, 2);
+    const zm::PlanReportData none = zm::loadPlanReport(module->reportConnection, empty);
+    EXPECT_TRUE(none.statusName.isEmpty());
 }
 
 // --- long names and Thai marks on the rendered page ------------------------

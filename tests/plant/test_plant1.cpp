@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Plant1Test, OpensWithTodayAndItsCaptions) {
-    EXPECT_EQ(window->windowTitle(), "Plant1Form");
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ข้อมูล Plant1"));
     EXPECT_EQ(window->searchBar->firstDate(), QDate::currentDate());
     EXPECT_EQ(window->searchBar->secondDate(), QDate::currentDate());
     EXPECT_FALSE(window->deliveryOrderGrid->isCheckable());
@@ -87,18 +87,22 @@ TEST_F(Plant1Test, SearchesByMixDateInMixDateOrder) {
         QStringList dono;
     } cases[] = {
         {QDate(2026, 12, 10), QDate(2026, 12, 12), {"044788", "044789", "044790", "044791"}},
-        {QDate(2026, 12, 12), QDate(2026, 12, 10), {}},
+        // The second date first: told and not searched, the list stays.
+        {QDate(2026, 12, 12), QDate(2026, 12, 10), {"044788", "044789", "044790", "044791"}},
         {QDate(2026, 12, 11), QDate(2026, 12, 11), {"044790"}},
         {QDate(2026, 12, 10), QDate(2026, 12, 10), {"044788", "044789"}},
     };
     for (const auto& c : cases) {
+        if (c.second < c.first)
+            dialogs->expect(zm::MsgKind::Warning, zm::reversedRangeText());
         search(*window->searchBar, c.first, c.second);
         QStringList got;
         for (int r = 0; r < window->deliveryOrderGrid->rowCount(); ++r)
             got << window->deliveryOrderGrid->model()->value(r, "dono").toString();
         EXPECT_EQ(got, c.dono) << c.first.toString().toStdString();
     }
-    EXPECT_TRUE(dialogs->shown().isEmpty());
+    dialogs->expectDone();
+    EXPECT_EQ(dialogs->shown().size(), 1);
 }
 
 TEST_F(Plant1Test, ShowsEachDeliveryOrderAndAnEmptyCustomerWhereTheCodeIsUnknown) {
@@ -268,6 +272,40 @@ TEST_F(Plant1Test, ExportWritesEveryRowWithItsCaptions) {
         else
             EXPECT_EQ(cells[13][1].toString(), customer);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A product named in full, as Plant 1's recipes are: the report's strength
+// cell shows all of it, the strength at its end included.
+TEST_F(Plant1Test, TheReportShowsTheWholeProductName) {
+    const QString name = QString::fromUtf8("คอนกรีตผสมเสร็จ 240 ksc");
+    addPlant1Batch({.dono = "044799",
+                    .mixdate = at(2026, 12, 20, 9, 0),
+                    .productid = "C240",
+                    .recipeid = name,
+                    .customid = "CU01",
+                    .agg3 = 500,
+                    .cement2 = 300,
+                    .mixqnt = 1.0});
+    search(*window->searchBar, QDate(2026, 12, 20), QDate(2026, 12, 20));
+    ASSERT_EQ(window->deliveryOrderGrid->rowCount(), 1);
+    window->deliveryOrderGrid->setCurrentRow(0);
+    for (const char* prompt : {"Lot ปูน Hybrid", "Lot Fly Ash", "Lot Plastocrete", "Lot Sika"})
+        dialogs->expectInput(QString::fromUtf8(prompt), "L1");
+    const QString pdf = path("044799.pdf");
+    exportNextPreviewTo(pdf);
+    click(window->productionReportButton);
+    dialogs->expectDone();
+    const QString text = pdfRows(pdf);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(containsThai(text, name)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "nothing cut with an ellipsis\n"
+                                               << text.toStdString();
+    // Still one printed row: the document, the whole name and the quantity.
+    EXPECT_EQ(countRow(text, joined({"DP044799", name, "1.00"})), 1) << text.toStdString();
 }
 
 } // namespace

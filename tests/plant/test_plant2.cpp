@@ -112,7 +112,7 @@ protected:
 };
 
 TEST_F(Plant2Test, OpensWithTodayAndItsCaptions) {
-    EXPECT_EQ(window->windowTitle(), "Plant2Form");
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ข้อมูล Plant2"));
     EXPECT_EQ(window->objectName(), "Plant2Form");
     EXPECT_EQ(window->searchBar->firstDate(), QDate::currentDate());
     EXPECT_EQ(window->searchBar->secondDate(), QDate::currentDate());
@@ -134,12 +134,15 @@ TEST_F(Plant2Test, SearchesTheDaysFromTheFirstDateToTheEndOfTheSecond) {
         QStringList dockets;
     } cases[] = {
         {QDate(2026, 12, 1), QDate(2026, 12, 4), {kDocketA, kDocketB, kDocketC, kDocketD}},
-        {QDate(2026, 12, 4), QDate(2026, 12, 1), {}},         // the second date first
+        // The second date first: told and not searched, the list stays.
+        {QDate(2026, 12, 4), QDate(2026, 12, 1), {kDocketA, kDocketB, kDocketC, kDocketD}},
         {QDate(2026, 12, 2), QDate(2026, 12, 2), {kDocketB}}, // 23:59:59 is still that day
         {QDate(2026, 12, 3), QDate(2026, 12, 3), {kDocketC}},
         {QDate(2026, 12, 5), QDate(2026, 12, 31), {}},
     };
     for (const auto& c : cases) {
+        if (c.second < c.first)
+            dialogs->expect(zm::MsgKind::Warning, zm::reversedRangeText());
         search(*window->searchBar, c.first, c.second);
         QStringList got;
         for (int r = 0; r < window->docketGrid->rowCount(); ++r)
@@ -149,7 +152,8 @@ TEST_F(Plant2Test, SearchesTheDaysFromTheFirstDateToTheEndOfTheSecond) {
                                   << c.second.toString().toStdString();
         EXPECT_EQ(window->docketGrid->shownRowCount(), int(c.dockets.size()));
     }
-    EXPECT_TRUE(dialogs->shown().isEmpty());
+    dialogs->expectDone();
+    EXPECT_EQ(dialogs->shown().size(), 1);
 }
 
 TEST_F(Plant2Test, ShowsEachDocketsSumsInTheCurrencyFormat) {
@@ -488,7 +492,7 @@ TEST_F(Plant2Test, ActualWeightsPercentagesOverSeveralBatches) {
 TEST_F(Plant2Test, PrintWithAnEmptyGridDoesNothing) {
     countPreviews();
     click(window->actualWeightsButton);
-    search(*window->searchBar, QDate(2026, 12, 4), QDate(2026, 12, 1));
+    search(*window->searchBar, QDate(2026, 11, 1), QDate(2026, 11, 2));
     click(window->actualWeightsButton);
     EXPECT_EQ(previews, 0);
     EXPECT_TRUE(dialogs->shown().isEmpty());
@@ -529,7 +533,7 @@ protected:
 };
 
 TEST_F(MaterialUseTest, ListsTheSummariesOfTheRangeWithTheirBatchCounts) {
-    EXPECT_EQ(window->windowTitle(), "BatchForm");
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("การใช้ วัตถุดิบ"));
     EXPECT_EQ(window->docketNumberLabel->text(), "ค้นหา  SN");
     search(*window->searchBar, QDate(2026, 12, 1), QDate(2026, 12, 2));
     zm::DataGrid& g = *window->summaryGrid;
@@ -542,7 +546,12 @@ TEST_F(MaterialUseTest, ListsTheSummariesOfTheRangeWithTheirBatchCounts) {
     EXPECT_EQ(got, (QStringList{"DV0000001", kDocketA, "01/12/2026", "07:49:00", "2220000000240",
                                 "2", "600", "61", "941", "1,836", "400", ""}));
     EXPECT_EQ(g.cellText(rowOf(g, "DocketNum", kDocketB), "bqty"), "1");
+    // A reversed range is told and not searched.
+    dialogs->expect(zm::MsgKind::Warning, zm::reversedRangeText());
     search(*window->searchBar, QDate(2026, 12, 2), QDate(2026, 12, 1));
+    dialogs->expectDone();
+    EXPECT_EQ(g.rowCount(), 2);
+    search(*window->searchBar, QDate(2026, 11, 1), QDate(2026, 11, 2));
     EXPECT_EQ(g.rowCount(), 0);
     EXPECT_FALSE(g.isCheckable());
 }

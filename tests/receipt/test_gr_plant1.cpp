@@ -52,7 +52,7 @@ TEST_F(Plant1Receipt, CompleteSaveBuildsNewestFirstWithPlant1QuantitiesAndConsta
 
     auto* form = open();
     EXPECT_EQ(form->objectName(), "GR2Form");
-    EXPECT_EQ(form->windowTitle(), "GR2Form");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("รับวัตถุดิบ Plant 1"));
     EXPECT_EQ(form->tabs()->tabText(Stone2Tab), u("หิน 1"));
     EXPECT_EQ(form->tab(Stone2Tab)->itemCode(), "5550000003002");
     EXPECT_EQ(form->tab(Stone2Tab)->poNumber(), kStonePO);

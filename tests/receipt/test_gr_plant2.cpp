@@ -325,7 +325,12 @@ TEST_F(Plant2Receipt, OverPoRefusalsKeepTheLinesBeforeAndBuildNoStoneLineAfterAR
             save(form);
             EXPECT_EQ(remain(kSandPO, "5550000003000"), "0.0000");
         }
+        // Lines not saved are thrown away only after a Yes.
+        if (form->hasUnsavedWork())
+            dialogs->expect(zm::MsgKind::Confirmation, zm::discardWorkQuestion(form->windowTitle()),
+                            zm::Yes);
         form->close();
+        dialogs->expectDone();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/IniFile.h"
 #include "data/Settings.h"
+#include "receipt/PurchaseSummarySend.h"
 #include "receipt/SandSummaryWindow.h"
 #include "receipt/StoneSummaryWindow.h"
 #include "support/PostingObserver.h"
@@ -179,6 +180,48 @@ TEST_F(PurchaseSummaries, OtherWorkDuringASendNeitherJoinsNorBreaksIt) {
     EXPECT_EQ(reportRows(kinds()[1]).size(), 2);
     EXPECT_EQ(reportRows(kinds()[0]), sandBefore);
     zm::Posting::setObserver(nullptr);
+}
+
+// The send without its screen: a plain request of rows and a range in, the
+// rows deleted and inserted out; what it replaced is in the table.
+TEST_F(PurchaseSummaries, TheSendAloneReplacesTheRangeByTheRowsItIsGiven) {
+    const Kind k = kinds()[1];
+    addReportRow(k, "GR-IN", "2026-12-01", "1");
+    addReportRow(k, "GR-IN2", "2026-12-15", "2");
+    addReportRow(k, "GR-BEFORE", "2026-11-30", "3");
+    addReportRow(k, "GR-AFTER", "2026-12-16", "4");
+
+    zm::PurchaseSummarySendRequest request;
+    request.reportTable = k.table;
+    request.from = kFrom;
+    request.to = kTo;
+    request.rows = {
+        {"GR-X", QDateTime(QDate(2026, 12, 3), QTime(13, 45)), "หิน GR-X", "12.34565"},
+        {"GR-Y", QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59)), "หิน GR-Y", "0.0001"},
+    };
+    zm::PurchaseSummarySend sending;
+    QList<int> progress;
+    sending.progress = [&](int done) { progress << done; };
+    const zm::PurchaseSummarySendResult result = sending.run(request);
+
+    EXPECT_EQ(result.rowsDeleted, 2);
+    EXPECT_EQ(result.rowsInserted, 2);
+    EXPECT_EQ(progress, (QList<int>{1, 2}));
+    // The time of day is dropped and the amount rounded to four places,
+    // halves to even.
+    EXPECT_EQ(
+        reportRows(k),
+        QStringList({"GR-BEFORE|2026-11-30|เดิม GR-BEFORE|3.0000", "GR-X|2026-12-03|หิน GR-X|12.3456",
+                     "GR-Y|2026-12-15|หิน GR-Y|0.0001", "GR-AFTER|2026-12-16|เดิม GR-AFTER|4.0000"}));
+    EXPECT_EQ(dbs().scalar(Db::Report, "select count(*) from sand_report").toInt(), 0);
+
+    // A refused row: the send throws and the table is as it was.
+    const QStringList before = reportRows(k);
+    // A number longer than the column holds.
+    request.rows.append({QString("GR-%1").arg("", 30, QChar('Z')),
+                         QDateTime(QDate(2026, 12, 4), QTime()), "หิน GR-Z", "1"});
+    EXPECT_THROW(zm::PurchaseSummarySend().run(request), std::exception);
+    EXPECT_EQ(reportRows(k), before);
 }
 
 } // namespace

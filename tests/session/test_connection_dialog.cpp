@@ -2,12 +2,14 @@
 // pre-filled from the settings file, a failed Connect keeps it open with the
 // reason, and the file is written (password protected) only after a
 // successful Connect.
+#include "support/ClosedPort.h"
 #include "support/DataModuleFixture.h"
 
 #include "data/IniFile.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
 #include "session/ConnectionDialog.h"
+#include "session/ConnectionSetupDialog.h"
 #include "session/LoginDialog.h"
 #include "ui/BusyPointer.h"
 #include "ui/ModalRunner.h"
@@ -89,7 +91,7 @@ TEST_F(ConnectionDialog, IsPrefilledFromTheSettingsFileAndCancelLeavesTheFileByt
         zm::setModalHandler([&](QDialog& d) {
             ++shown;
             EXPECT_EQ(d.objectName(), t.dialogName);
-            EXPECT_EQ(d.windowTitle(), "Connect");
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8("การเชื่อมต่อฐานข้อมูล"));
             zm::ConnectionDialog& c = asConnectionDialog(d);
             QStringList labels;
             auto* form = d.findChild<QFormLayout*>();
@@ -182,7 +184,14 @@ TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilCo
         zm::setModalHandler([&](QDialog& d) {
             zm::ConnectionDialog& c = asConnectionDialog(d);
             c.passwordEdit->setText("not-the-password");
-            dialogs->expectPrefix(zm::MsgKind::Error, "Access denied");
+            // In Thai, naming the database, server and port; the server's
+            // own words after it.
+            dialogs->expectPrefix(zm::MsgKind::Error,
+                                  QString("เชื่อมต่อฐานข้อมูล %1 ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %2 ไม่ได้: "
+                                          "เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %3 หรือรหัสผ่าน\nAccess denied")
+                                      .arg(t.db == Db::Plant ? "โรงงาน (plant)" : "ERP")
+                                      .arg(dbs().port())
+                                      .arg(dbs().user()));
             QTest::mouseClick(c.connectButton, Qt::LeftButton);
             dialogs->expectDone();
             stayedOpen = d.isVisible() && d.result() != QDialog::Accepted;
@@ -208,12 +217,16 @@ TEST_F(ConnectionDialog, FailedConnectShowsTheReasonAndKeepsTheDialogOpenUntilCo
 }
 
 TEST_F(ConnectionDialog, FailedConnectThenCancelWritesNothing) {
+    const int port = closedPort();
     const QString path = zm::settingsPath("Zelmoran.ini");
     const QByteArray before = fileBytes(path);
     zm::setModalHandler([&](QDialog& d) {
         zm::ConnectionDialog& c = asConnectionDialog(d);
-        c.portSpinBox->setValue(1);
-        dialogs->expectPrefix(zm::MsgKind::Error, "Can't connect");
+        c.portSpinBox->setValue(port);
+        dialogs->expectPrefix(zm::MsgKind::Error,
+                              QString("เชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
+                                      "ไม่ได้: เซิร์ฟเวอร์ไม่รับการเชื่อมต่อที่พอร์ตนี้ (พอร์ตปิดอยู่หรือไม่มีการตอบ)\n")
+                                  .arg(port));
         QTest::mouseClick(c.connectButton, Qt::LeftButton);
         dialogs->expectDone();
         EXPECT_TRUE(d.isVisible());
@@ -249,18 +262,38 @@ TEST_F(ConnectionDialog, ChosenProviderIsKeptInTheFile) {
     EXPECT_EQ(module->erpConnection.provider(), zm::Provider::MySQL);
 }
 
-TEST_F(ConnectionDialog, UnreadableSettingsShowTheReadersMessageBeforeTheDialog) {
-    QFile::remove(zm::settingsPath("Zelmoran.ini"));
-    dialogs->expect(zm::MsgKind::Error,
-                    "PlantConn :ไม่พบไฟล์การตั้งค่า " + zm::settingsPath("Zelmoran.ini"));
-    int shown = 0;
-    zm::setModalHandler([&](QDialog& d) {
-        ++shown;
+TEST_F(ConnectionDialog, AFileThatCannotBeUsedOpensTheSettingsOfAllThreeDatabasesInstead) {
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE(t.what);
+        dbs().writeSettingsFiles();
+        const QString path = zm::settingsPath(t.file);
+        QFile::remove(path);
+        QStringList shown;
+        zm::setModalHandler([&](QDialog& d) {
+            shown << d.objectName();
+            auto* setup = qobject_cast<zm::ConnectionSetupDialog*>(&d);
+            EXPECT_NE(setup, nullptr);
+            if (!setup)
+                return int(QDialog::Rejected);
+            // It says what is wrong, naming the file looked for, instead of
+            // a box about it; the other databases keep their values.
+            EXPECT_TRUE(setup->noteLabel->text().contains("ไม่พบไฟล์การตั้งค่า " + path))
+                << setup->noteLabel->text().toStdString();
+            zm::ConnectionSetupDialog::Section& missing =
+                t.db == Db::Plant ? setup->plant : setup->erp;
+            zm::ConnectionSetupDialog::Section& other =
+                t.db == Db::Plant ? setup->erp : setup->plant;
+            EXPECT_TRUE(missing.serverEdit->text().isEmpty());
+            EXPECT_EQ(other.serverEdit->text(), "127.0.0.1");
+            EXPECT_EQ(setup->report.databaseEdit->text(), dbs().name(Db::Report));
+            QTest::mouseClick(setup->cancelButton, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(t.button(*login), Qt::LeftButton);
+        EXPECT_EQ(shown, QStringList{"ConnectionSetupForm"});
         dialogs->expectDone();
-        EXPECT_TRUE(asConnectionDialog(d).serverEdit->text().isEmpty());
-        return int(QDialog::Rejected);
-    });
-    QTest::mouseClick(login->plantSettingsButton, Qt::LeftButton);
-    EXPECT_EQ(shown, 1);
-    EXPECT_FALSE(QFile::exists(zm::settingsPath("Zelmoran.ini")));
+        EXPECT_TRUE(dialogs->shown().isEmpty());
+        // Cancel wrote nothing.
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }

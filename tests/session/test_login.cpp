@@ -1,6 +1,7 @@
 // The login dialog: checking users against the plant database, the session
 // fields and access log it writes, its messages, and the buttons that end
 // the program.
+#include "support/ClosedPort.h"
 #include "support/DataModuleFixture.h"
 
 #include "data/IniFile.h"
@@ -142,8 +143,11 @@ TEST_F(Login, UserNameAndPasswordAreCheckedAgainstThePlantDatabase) {
         } else {
             EXPECT_TRUE(login.isVisible());
             EXPECT_NE(login.result(), QDialog::Accepted);
+            // The user name stays; the refused password is gone and the
+            // next one is typed in its field.
             EXPECT_EQ(login.userNameEdit->text(), c.user);
-            EXPECT_EQ(login.passwordEdit->text(), c.password);
+            EXPECT_EQ(login.passwordEdit->text(), "");
+            EXPECT_TRUE(login.passwordEdit->hasFocus());
             EXPECT_TRUE(module->userName.isEmpty());
             EXPECT_EQ(plantLogRows(), 0);
             EXPECT_EQ(reportLogRows(), 0);
@@ -208,7 +212,7 @@ TEST_F(Login, EnterInUsernameMovesToPasswordAndOnlyEnterInPasswordLogsIn) {
     EXPECT_EQ(module->userName, "demo");
 }
 
-TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFilesAgain) {
+TEST_F(Login, FailedAttemptClearsThePasswordAndTheNextAttemptReadsBothSettingsFilesAgain) {
     zm::LoginDialog login;
     show(login);
     type(login, "legacy", "wrong");
@@ -216,36 +220,75 @@ TEST_F(Login, FailedAttemptKeepsTheFieldsAndTheNextAttemptReadsBothSettingsFiles
     QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(login.userNameEdit->text(), "legacy");
-    EXPECT_EQ(login.passwordEdit->text(), "wrong");
+    EXPECT_EQ(login.passwordEdit->text(), "");
+    EXPECT_TRUE(login.passwordEdit->hasFocus());
+    // The next password goes straight into its field.
+    QTest::keyClicks(login.passwordEdit, "old-Secret");
 
-    // Both files are read at the next attempt: their faults show up. The
-    // connections keep their port, so the lookup itself still runs.
+    // Both files are read at the next attempt: their faults are told in one
+    // question that offers the settings; "No" leaves the login as it was and
+    // looks nobody up.
     setIni("Zelmoran.ini", "DB_PORT", "53x0");
     setIni("Vaskel.ini", "DB_PORT", "");
-    dialogs->expect(zm::MsgKind::Error, "PlantConn :'53x0' is not a valid integer value");
-    dialogs->expect(zm::MsgKind::Error, "Vasken :ไฟล์การตั้งค่า " + zm::settingsPath("Vaskel.ini") +
-                                            " ไม่มีค่า DB_PORT ในหมวด [SECURITY]");
-    dialogs->expect(zm::MsgKind::Error, zm::LoginDialog::wrongLoginText());
+    dialogs->expect(zm::MsgKind::Confirmation,
+                    "ไม่สามารถ Login ได้ \n"
+                    "ฐานข้อมูล โรงงาน (plant): '53x0' is not a valid integer value\n"
+                    "ฐานข้อมูล ERP: ไฟล์การตั้งค่า " +
+                        zm::settingsPath("Vaskel.ini") +
+                        " ไม่มีค่า DB_PORT ในหมวด [SECURITY]\n\n"
+                        "ต้องการตั้งค่าการเชื่อมต่อฐานข้อมูลตอนนี้หรือไม่",
+                    zm::No);
     QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
+    EXPECT_EQ(dialogs->shown().size(), 2);
     EXPECT_TRUE(login.isVisible());
+    EXPECT_TRUE(module->userName.isEmpty());
 
     dbs().writeSettingsFiles();
-    login.passwordEdit->setText("old-Secret");
     QTest::mouseClick(login.loginButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(login.result(), QDialog::Accepted);
     EXPECT_EQ(module->userName, "legacy");
 }
 
-TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureWithTheReason) {
+TEST_F(Login, AnUnreachableOrUnsetDatabaseIsToldOnceInThaiAndLeadsToTheSettings) {
+    const int closed = closedPort();
     struct Case {
         const char* what;
         std::function<void()> breakSettings;
-        bool readerBox;
+        zm::MsgKind kind;
+        QString text; // the whole text, or its start when driverText follows
+        bool driverText;
     } cases[] = {
-        {"no Zelmoran.ini", [] { QFile::remove(zm::settingsPath("Zelmoran.ini")); }, true},
-        {"nothing listening on the port", [] { setIni("Zelmoran.ini", "DB_PORT", "1"); }, false},
+        {"no Zelmoran.ini", [] { QFile::remove(zm::settingsPath("Zelmoran.ini")); },
+         zm::MsgKind::Confirmation,
+         "ไม่สามารถ Login ได้ \nฐานข้อมูล โรงงาน (plant): ไม่พบไฟล์การตั้งค่า " +
+             zm::settingsPath("Zelmoran.ini") + "\n\nต้องการตั้งค่าการเชื่อมต่อฐานข้อมูลตอนนี้หรือไม่",
+         false},
+        {"nothing listening on the port",
+         [closed] { setIni("Zelmoran.ini", "DB_PORT", QString::number(closed)); },
+         zm::MsgKind::Confirmation,
+         QString("ไม่สามารถ Login ได้ \nเชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
+                 "ไม่ได้: เซิร์ฟเวอร์ไม่รับการเชื่อมต่อที่พอร์ตนี้ (พอร์ตปิดอยู่หรือไม่มีการตอบ)\n")
+             .arg(closed),
+         true},
+        {"the server refuses the user",
+         [] { setIni("Zelmoran.ini", "PASSWORD", "not-the-password"); }, zm::MsgKind::Confirmation,
+         QString("ไม่สามารถ Login ได้ \nเชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 "
+                 "ไม่ได้: เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %2 หรือรหัสผ่าน\nAccess denied")
+             .arg(dbs().port())
+             .arg(dbs().user()),
+         true},
+        // The report side is tried before anybody is looked up: the login
+        // could not write its access row there.
+        {"the report server refuses the user",
+         [this] { module->reportConnection.setPassword("not-the-password"); },
+         zm::MsgKind::Confirmation,
+         QString("ไม่สามารถ Login ได้ \nเชื่อมต่อฐานข้อมูล รายงาน (report) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต "
+                 "%1 ไม่ได้: เซิร์ฟเวอร์ไม่ยอมรับชื่อผู้ใช้ %2 หรือรหัสผ่าน\nAccess denied")
+             .arg(dbs().port())
+             .arg(dbs().user()),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,21 +297,27 @@ TEST_F(Login, UnreachablePlantDatabaseShowsTheReadersMessageThenTheLoginFailureW
         zm::LoginDialog login;
         show(login);
         type(login, "demo", "demo1234");
-        if (c.readerBox)
-            dialogs->expect(zm::MsgKind::Error,
-                            "PlantConn :ไม่พบไฟล์การตั้งค่า " + zm::settingsPath("Zelmoran.ini"));
-        dialogs->expectPrefix(zm::MsgKind::Error, "ไม่สามารถ Login ได้ ");
+        if (c.driverText)
+            dialogs->expectPrefix(c.kind, c.text, zm::No);
+        else
+            dialogs->expect(c.kind, c.text, zm::No);
         QTest::mouseClick(login.loginButton, Qt::LeftButton);
         dialogs->expectDone();
-        ASSERT_FALSE(dialogs->shown().isEmpty());
-        const QString last = dialogs->shown().last().text;
-        // The reason follows the prefix.
-        EXPECT_GT(last.size(), QString("ไม่สามารถ Login ได้ ").size()) << last.toStdString();
-        EXPECT_FALSE(last.contains(dbs().password()));
+        ASSERT_EQ(dialogs->shown().size(), 1);
+        const QString shown = dialogs->shown().last().text;
+        // The driver's own text follows for the administrator.
+        if (c.driverText)
+            EXPECT_GT(shown.section('\n', 1).size(), 0) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(dbs().password()));
+        EXPECT_FALSE(shown.contains("not-the-password"));
         EXPECT_FALSE(zm::BusyPointer::isBusy());
         EXPECT_TRUE(login.isVisible());
+        // Not a refused password: both fields stay as typed.
+        EXPECT_EQ(login.passwordEdit->text(), "demo1234");
         EXPECT_TRUE(module->userName.isEmpty());
+        EXPECT_EQ(plantLogRows(), 0);
         dialogs->clear();
+        module->openReportDatabase();
     }
 }
 

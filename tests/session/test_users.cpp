@@ -104,7 +104,7 @@ TEST_F(Users, ListShowsEveryAccountWithoutPasswords) {
     zm::UserListWindow list;
     list.show();
     EXPECT_EQ(list.objectName(), "UserForm");
-    EXPECT_EQ(list.windowTitle(), "UserForm");
+    EXPECT_EQ(list.windowTitle(), QString::fromUtf8("รายชื่อผู้ใช้งาน"));
     EXPECT_EQ(list.header->title(), "รายชื่อผู้ใช้งาน");
     EXPECT_EQ(list.addButton->text(), "เพิ่ม");
     EXPECT_EQ(list.editButton->text(), "แก้ไข");
@@ -132,7 +132,7 @@ TEST_F(Users, AddingStoresAFreshHashAndTheNewRowIsListed) {
     list.show();
     onEditDialog([&](zm::UserDialog& d) {
         EXPECT_EQ(d.objectName(), "UserEditForm");
-        EXPECT_EQ(d.windowTitle(), "UserEditForm");
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ข้อมูลผู้ใช้งาน"));
         EXPECT_EQ(d.header->title(), "ข้อมูลผู้ใช้งาน");
         EXPECT_FALSE(d.deleteButton->isVisible());
         EXPECT_TRUE(d.userNameEdit->text().isEmpty());
@@ -400,4 +400,87 @@ TEST_F(Users, FailedDeleteIsReported) {
     QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
     EXPECT_EQ(userCount(), 3);
+}
+
+// Another workstation deletes the user while the dialog is open: the save
+// says the user is gone and brings nothing back; "แก้ไข" then says so too,
+// instead of opening an empty dialog.
+TEST_F(Users, SavingOverAUserDeletedElsewhereIsToldAndStoresNothing) {
+    zm::UserListWindow list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    clickRow(list, rowOf(list, "legacy"));
+    const QString gone = "ไม่พบผู้ใช้ \"legacy\" ในฐานข้อมูลแล้ว (อาจถูกลบหรือเปลี่ยนชื่อจากเครื่องอื่น)";
+    onEditDialog([&](zm::UserDialog& d) {
+        dbs().exec(Db::Plant, "delete from users where user_name = 'legacy'");
+        fill(d, "legacy2", "pw", "สมชาย ใจดี");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        dialogs->expect(zm::MsgKind::Error, "ไม่สามารถบันทึกข้อมูลได้ " + gone);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
+        dialogs->expectDone();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.userNameEdit->text(), "legacy2");
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(userCount(), 2);
+    EXPECT_EQ(dbs()
+                  .scalar(Db::Plant, "select count(*) from users where user_name like 'legacy%'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(listed(list), QStringList({"demo", "somsri"}));
+
+    // "แก้ไข" on the name still remembered: told, no dialog; the next one
+    // takes the focused row.
+    onEditDialog([&](zm::UserDialog&) { ADD_FAILURE() << "a dialog without its row"; });
+    dialogs->expect(zm::MsgKind::Error, "ไม่สามารถแก้ไขข้อมูลได้ " + gone);
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(dialogsOpened, 1);
+    list.userGrid->setCurrentRow(rowOf(list, "somsri"));
+    onEditDialog([&](zm::UserDialog& d) {
+        EXPECT_EQ(d.userNameEdit->text(), "somsri");
+        EXPECT_TRUE(d.deleteButton->isVisible());
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
+    EXPECT_EQ(dialogsOpened, 2);
+    dialogs->expectDone();
+}
+
+// After a rename "แก้ไข" opens the renamed user, with "ลบ"; after a delete of
+// a user another workstation had deleted first, the delete says so.
+TEST_F(Users, AfterARenameEditOpensTheRenamedUser) {
+    zm::UserListWindow list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    clickRow(list, rowOf(list, "somsri"));
+    onEditDialog([&](zm::UserDialog& d) {
+        fill(d, "somsri.m", "pw", "สมศรี มีสุข");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::Yes);
+        QTest::mouseClick(d.saveButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(listed(list), QStringList({"demo", "legacy", "somsri.m"}));
+    EXPECT_EQ(zm::UserListWindow::rememberedUserName(), "somsri.m");
+
+    onEditDialog([&](zm::UserDialog& d) {
+        EXPECT_EQ(d.userNameEdit->text(), "somsri.m");
+        EXPECT_EQ(d.fullNameEdit->text(), "สมศรี มีสุข");
+        EXPECT_TRUE(d.isEditing());
+        EXPECT_TRUE(d.deleteButton->isVisible());
+        // Meanwhile another workstation deletes it.
+        dbs().exec(Db::Plant, "delete from users where user_name = 'somsri.m'");
+        dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการลบ", zm::Yes);
+        dialogs->expect(zm::MsgKind::Error, "ไม่สามารถลบข้อมูลได้ ไม่พบผู้ใช้ \"somsri.m\" ในฐานข้อมูลแล้ว "
+                                            "(อาจถูกลบหรือเปลี่ยนชื่อจากเครื่องอื่น)");
+        QTest::mouseClick(d.deleteButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.editButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(dialogsOpened, 2);
+    EXPECT_EQ(listed(list), QStringList({"demo", "legacy"}));
+    EXPECT_TRUE(zm::UserListWindow::rememberedUserName().isEmpty());
 }

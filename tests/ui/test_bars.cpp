@@ -2,6 +2,8 @@
 #include "ui/DateRangeBar.h"
 #include "ui/HeaderStrip.h"
 
+#include "support/ScriptedDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -78,6 +80,74 @@ TEST(DateRangeBar, TheButtonAsksForASearchOverTheWholeDays) {
     bar.resetToToday();
     EXPECT_EQ(bar.firstDate(), QDate::currentDate());
     EXPECT_EQ(bar.secondDate(), QDate::currentDate());
+}
+
+TEST(DateRangeBar, ARangeThatEndsBeforeItStartsIsToldAndNotSearched) {
+    zmtest::ScriptedDialogs dialogs;
+    zm::DateRangeBar bar;
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QSignalSpy search(&bar, &zm::DateRangeBar::searchRequested);
+    const struct {
+        QDate first, second;
+        bool searched;
+    } cases[] = {
+        {QDate(2026, 12, 5), QDate(2026, 12, 4), false},
+        {QDate(2027, 1, 1), QDate(2026, 12, 31), false},
+        {QDate(2026, 12, 5), QDate(2026, 12, 5), true}, // one day is a range
+        {QDate(2026, 12, 4), QDate(2026, 12, 5), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.toString(Qt::ISODate).toStdString());
+        search.clear();
+        bar.setDates(c.first, c.second);
+        if (!c.searched)
+            dialogs.expect(zm::MsgKind::Warning, "วันที่สิ้นสุดอยู่ก่อนวันที่เริ่มต้น กรุณาเลือกช่วงวันที่ใหม่");
+        QTest::mouseClick(bar.searchButton(), Qt::LeftButton);
+        dialogs.expectDone();
+        EXPECT_EQ(search.count(), c.searched ? 1 : 0);
+        // The dates stay as the user set them, to be put right.
+        EXPECT_EQ(bar.firstDate(), c.first);
+        EXPECT_EQ(bar.secondDate(), c.second);
+    }
+    EXPECT_EQ(dialogs.shown().size(), 2);
+}
+
+TEST(DateRangeBar, DatesOutsideWhatTheDatabasesStoreAreRefusedAtEntry) {
+    zm::DateRangeBar bar;
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    for (QDateEdit* edit : {bar.firstEdit(), bar.secondEdit()}) {
+        EXPECT_EQ(edit->minimumDate(), QDate(1753, 1, 1));
+        EXPECT_EQ(edit->maximumDate(), QDate(9999, 12, 31));
+    }
+    const QDate before(2026, 12, 5);
+    const struct {
+        const char* typedYear;
+        QDate expected;
+    } cases[] = {
+        {"0100", before},             // no silent 1752-09-14 or 1753-01-01
+        {"1752", before},             // the year before SQL Server's datetime starts
+        {"1753", QDate(1753, 12, 5)}, // its first year
+        {"2031", QDate(2031, 12, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedYear);
+        QDateEdit* edit = bar.firstEdit();
+        edit->setDate(before);
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(edit, c.typedYear);
+        // Leaving the field (as clicking "ค้นหา" does) settles what was typed.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(edit->date(), c.expected) << edit->text().toStdString();
+        EXPECT_EQ(edit->text(), c.expected.toString("dd/MM/yyyy"));
+    }
+    // Set from code, a date out of range does not slip in either.
+    bar.secondEdit()->setDate(QDate(2026, 1, 2));
+    bar.secondEdit()->setDate(QDate(100, 1, 1));
+    EXPECT_NE(bar.secondDate(), QDate(1752, 9, 14));
+    EXPECT_GE(bar.secondDate(), QDate(1753, 1, 1));
 }
 
 TEST(DateRangeBar, CaptionsAndNamesCanBeThoseOfOtherScreens) {

@@ -1,6 +1,10 @@
+// The BIFF8 workbook: its formats, cells, sheets and globals, handed to the compound file.
+
 #include "XlsWriter.h"
 
+#include "Biff.h"
 #include "CompoundFile.h"
+#include "SharedStrings.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
@@ -10,44 +14,16 @@
 #include <QTime>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-static_assert(std::endian::native == std::endian::little,
-              "BIFF records are written with the host's byte order");
-
 namespace zm::xls {
+
+using namespace biff;
+
 namespace {
 
-// Record types.
-enum : quint16 {
-    RecEOF = 0x000A,
-    RecDateMode = 0x0022,
-    RecFont = 0x0031,
-    RecContinue = 0x003C,
-    RecWindow1 = 0x003D,
-    RecCodePage = 0x0042,
-    RecColInfo = 0x007D,
-    RecBoundSheet = 0x0085,
-    RecXF = 0x00E0,
-    RecSST = 0x00FC,
-    RecLabelSST = 0x00FD,
-    RecExtSST = 0x00FF,
-    RecDimensions = 0x0200,
-    RecBlank = 0x0201,
-    RecNumber = 0x0203,
-    RecBoolErr = 0x0205,
-    RecWindow2 = 0x023E,
-    RecRK = 0x027E,
-    RecStyle = 0x0293,
-    RecFormat = 0x041E,
-    RecBOF = 0x0809,
-};
-
-// The largest record body; longer contents go on in CONTINUE records.
-constexpr int kMaxRecordData = 8224;
 constexpr int kFirstCustomFormat = 164;
 constexpr int kFirstCellXf = 16; // 15 style XFs and the default cell XF come first
 constexpr int kBoldFont = 5;     // font index 4 does not exist in BIFF
@@ -55,47 +31,6 @@ constexpr int kBoldFont = 5;     // font index 4 does not exist in BIFF
 const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
 const QString kDateTimeFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
-
-inline void put16(char* p, quint16 v) {
-    std::memcpy(p, &v, 2);
-}
-inline void put32(char* p, quint32 v) {
-    std::memcpy(p, &v, 4);
-}
-inline void putDouble(char* p, double v) {
-    std::memcpy(p, &v, 8);
-}
-
-inline void appendRecord(QByteArray& out, quint16 type, const char* body, int size) {
-    char h[4];
-    put16(h, type);
-    put16(h + 2, quint16(size));
-    out.append(h, 4);
-    if (size)
-        out.append(body, size);
-}
-
-inline void appendRecord(QByteArray& out, quint16 type, const QByteArray& body) {
-    appendRecord(out, type, body.constData(), int(body.size()));
-}
-
-bool fitsLatin1(const QString& s) {
-    for (QChar c : s)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
-
-// Character data of a BIFF8 string: one byte a character when every
-// character fits, UTF-16 otherwise. The flags byte says which.
-void appendChars(QByteArray& out, const QString& s, bool compressed) {
-    if (compressed) {
-        for (QChar c : s)
-            out.append(char(c.unicode()));
-    } else {
-        out.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
-    }
-}
 
 // A string with a 16-bit length (FORMAT records).
 QByteArray unicodeString16(const QString& s) {
@@ -169,10 +104,6 @@ bool toRk(double v, quint32& rk) {
     return false;
 }
 
-bool isThaiMark(char16_t c) {
-    return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
-}
-
 QString sheetNameFrom(const QString& wanted) {
     // Excel refuses these characters in sheet names and more than 31 of any.
     QString s = wanted;
@@ -234,14 +165,7 @@ struct XlsWriter::Impl {
     std::vector<Sheet> sheets;
     int dataRows = 0;
 
-    // Shared strings: each unique string once in pool, in its SST form
-    // (length, flags, characters), found again through an open-addressing
-    // table of pool offsets.
-    QByteArray pool;
-    std::vector<quint32> offsets;
-    std::vector<quint32> table; // index + 1 into offsets, 0 for a free slot
-    quint32 stringRefs = 0;
-    QByteArray scratch;
+    SharedStrings strings;
 
     quint16 format(const QString& code) {
         if (code.isEmpty() || code == QLatin1String("General"))
@@ -266,62 +190,6 @@ struct XlsWriter::Impl {
         return index;
     }
 
-    static quint32 entrySize(const char* p) {
-        quint16 cch;
-        std::memcpy(&cch, p, 2);
-        return 3 + quint32(cch) * ((p[2] & 1) ? 2 : 1);
-    }
-
-    void growTable() {
-        std::vector<quint32> bigger(std::max<size_t>(1024, table.size() * 2), 0);
-        const size_t mask = bigger.size() - 1;
-        for (size_t i = 0; i < offsets.size(); ++i) {
-            const char* p = pool.constData() + offsets[i];
-            size_t slot = qHash(QByteArrayView(p, entrySize(p))) & mask;
-            while (bigger[slot])
-                slot = (slot + 1) & mask;
-            bigger[slot] = quint32(i + 1);
-        }
-        table.swap(bigger);
-    }
-
-    // The SST index of text, adding it when new. Also returns the width
-    // the text takes in characters (Thai marks take none).
-    quint32 intern(const QString& text, int& width) {
-        const QString s = text.size() > kMaxCellText ? text.left(kMaxCellText) : text;
-        bool compressed = true;
-        width = 0;
-        for (QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u > 0xFF)
-                compressed = false;
-            if (!isThaiMark(u))
-                ++width;
-        }
-        scratch.resize(3);
-        put16(scratch.data(), quint16(s.size()));
-        scratch[2] = compressed ? 0 : 1;
-        appendChars(scratch, s, compressed);
-
-        if ((offsets.size() + 1) * 2 > table.size())
-            growTable();
-        const size_t mask = table.size() - 1;
-        size_t slot = qHash(QByteArrayView(scratch)) & mask;
-        while (table[slot]) {
-            const quint32 i = table[slot] - 1;
-            const char* p = pool.constData() + offsets[i];
-            if (entrySize(p) == quint32(scratch.size()) &&
-                std::memcmp(p, scratch.constData(), scratch.size()) == 0)
-                return i;
-            slot = (slot + 1) & mask;
-        }
-        const quint32 index = quint32(offsets.size());
-        offsets.push_back(quint32(pool.size()));
-        pool.append(scratch);
-        table[slot] = index + 1;
-        return index;
-    }
-
     void noteWidth(int col, int chars) {
         if (chars > widthChars[col])
             widthChars[col] = chars;
@@ -329,8 +197,7 @@ struct XlsWriter::Impl {
 
     void cellText(QByteArray& out, int row, int col, quint16 xfi, const QString& s) {
         int width = 0;
-        const quint32 isst = intern(s, width);
-        ++stringRefs;
+        const quint32 isst = strings.add(s, width);
         noteWidth(col, width);
         char b[14];
         put16(b, RecLabelSST);
@@ -476,70 +343,6 @@ struct XlsWriter::Impl {
             return QStringLiteral("Sheet%1").arg(i + 1);
         const QString suffix = QStringLiteral(" (%1)").arg(i + 1);
         return baseSheetName.left(31 - suffix.size()) + suffix;
-    }
-
-    // The shared-string table: SST and as many CONTINUE records as needed. A
-    // string's length and flags never part; when its characters run on into
-    // a CONTINUE record, that record starts with the flags byte again. Every
-    // eighth-or-so string is indexed in EXTSST by its position.
-    void appendSst(QByteArray& g) {
-        const quint32 unique = quint32(offsets.size());
-        const quint32 perBucket = std::max<quint32>(8, (unique + 127) / 128);
-        QByteArray ext(2, '\0');
-        put16(ext.data(), quint16(perBucket));
-
-        qsizetype recordStart = g.size();
-        auto beginRecord = [&](quint16 type) {
-            recordStart = g.size();
-            char h[4];
-            put16(h, type);
-            put16(h + 2, 0);
-            g.append(h, 4);
-        };
-        auto finishRecord = [&]() {
-            put16(g.data() + recordStart + 2, quint16(g.size() - recordStart - 4));
-        };
-        auto room = [&]() { return kMaxRecordData - int(g.size() - recordStart - 4); };
-
-        beginRecord(RecSST);
-        char counts[8];
-        put32(counts, stringRefs);
-        put32(counts + 4, unique);
-        g.append(counts, 8);
-
-        for (quint32 i = 0; i < unique; ++i) {
-            const char* p = pool.constData() + offsets[i];
-            quint16 cch;
-            std::memcpy(&cch, p, 2);
-            const int charSize = (p[2] & 1) ? 2 : 1;
-            if (room() < 3 + (cch ? charSize : 0)) {
-                finishRecord();
-                beginRecord(RecContinue);
-            }
-            if (i % perBucket == 0) {
-                char e[8];
-                put32(e, quint32(g.size()));
-                put16(e + 4, quint16(g.size() - recordStart));
-                put16(e + 6, 0);
-                ext.append(e, 8);
-            }
-            g.append(p, 3);
-            const char* chars = p + 3;
-            int left = cch * charSize;
-            for (;;) {
-                const int take = std::min(left, room() / charSize * charSize);
-                g.append(chars, take);
-                chars += take;
-                left -= take;
-                if (left == 0)
-                    break;
-                finishRecord();
-                beginRecord(RecContinue);
-                g.append(char(p[2] & 1));
-            }
-        }
-        finishRecord();
-        appendRecord(g, RecExtSST, ext);
     }
 };
 
@@ -694,12 +497,10 @@ bool XlsWriter::close(QString* error) {
         sheetPositionAt.append(g.size() + 4);
         appendRecord(g, RecBoundSheet, b);
     }
-    d->appendSst(g);
+    d->strings.appendRecords(g);
     appendRecord(g, RecEOF, nullptr, 0);
     // The strings now live in the SST records; the pool can go.
-    d->pool = QByteArray();
-    d->offsets = {};
-    d->table = {};
+    d->strings.release();
 
     // Sheets: a head with the column widths and the used range, the cells,
     // and a tail with the window settings.
