@@ -18,4 +18,11 @@ std::optional<QString> followingDocNo(const QString& sandNumber, int step, QStri
     return sandNumber.left(7) + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
 }
 
+QString numbersGaveWayText(const QStringList& shown) {
+    if (shown.isEmpty())
+        return {};
+    return QStringLiteral("\nเลขที่ ") + shown.join(QStringLiteral(", ")) +
+           QStringLiteral(" ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
+}
+
 } // namespace zm

@@ -5,6 +5,7 @@
 // side in the ERP.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,5 +23,11 @@ namespace zm {
 // integer value").
 std::optional<QString> followingDocNo(const QString& sandNumber, int step,
                                       QString* errorText = nullptr);
+
+// The line a success text ends with when the numbers a screen showed were
+// taken by another save meanwhile and the document went under the next ones:
+// a line break, "เลขที่ ", the shown numbers and why they changed. Empty
+// when shown is.
+QString numbersGaveWayText(const QStringList& shown);
 
 } // namespace zm

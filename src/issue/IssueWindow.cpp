@@ -1,5 +1,7 @@
 #include "issue/IssueWindow.h"
 
+#include "core/DocNumbers.h"
+
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
@@ -522,11 +524,11 @@ void IssueWindow::save() {
     saved_ = true;
     requisitionNumberEdit->setText(result.requisitionNumber);
     // "เลขที่" and the number are two texts joined: a space keeps them apart.
-    QString savedText = "บันทึก ใบขอเบิก เลขที่ " + result.requisitionNumber + " เรียบร้อย";
+    QStringList gaveWay;
     if (!result.replacedNumber.isEmpty())
-        savedText += QStringLiteral("\nเลขที่ ") + result.replacedNumber +
-                     QStringLiteral(" ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
-    showInfo(savedText);
+        gaveWay << result.replacedNumber;
+    showInfo("บันทึก ใบขอเบิก เลขที่ " + result.requisitionNumber + " เรียบร้อย" +
+             numbersGaveWayText(gaveWay));
     close();
 }
 

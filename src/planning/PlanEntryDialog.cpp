@@ -7,6 +7,7 @@
 #include "PlanProductPicker.h"
 #include "PlanReport.h"
 
+#include "core/DocNumbers.h"
 #include "core/Money.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
@@ -505,7 +506,12 @@ void PlanEntryDialog::save() {
     header_ = request.header;
     header_.docNo = saved.docNo;
     planNumberEdit->setText(saved.docNo);
-    showInfo(QStringLiteral("บันทึกสำเร็จ"));
+    // A new plan's number shown was only offered: another planner may have
+    // saved it meanwhile, and the plan went under the next one.
+    QStringList gaveWay;
+    if (request.newPlan && !request.header.docNo.isEmpty() && request.header.docNo != saved.docNo)
+        gaveWay << request.header.docNo;
+    showInfo(QStringLiteral("บันทึกสำเร็จ เลขที่ ") + saved.docNo + numbersGaveWayText(gaveWay));
     accept();
 }
 

@@ -343,10 +343,7 @@ QString receiptSavedText(const ReceiptSaveResult& result) {
     QString text = QStringLiteral("บันทึกสำเร็จ");
     if (!result.savedNumbers.isEmpty())
         text += QStringLiteral(" เลขที่ ") + result.savedNumbers.join(", ");
-    if (!result.replacedNumbers.isEmpty())
-        text += QStringLiteral("\nเลขที่ ") + result.replacedNumbers.join(", ") +
-                QStringLiteral(" ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป");
-    return text;
+    return text + numbersGaveWayText(result.replacedNumbers);
 }
 
 // Dockets that another workstation posted since the pull are refused before

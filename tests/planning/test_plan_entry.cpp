@@ -40,9 +40,14 @@ protected:
         return entry;
     }
 
-    void expectSaved() {
+    // The confirmation and the success naming the number saved, and the
+    // number shown that another planner took meanwhile (if one did).
+    void expectSaved(const QString& docNo, const QString& gaveWay = QString()) {
         dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
-        dialogs->expect(MsgKind::Information, "บันทึกสำเร็จ");
+        QString text = "บันทึกสำเร็จ เลขที่ " + docNo;
+        if (!gaveWay.isEmpty())
+            text += "\nเลขที่ " + gaveWay + " ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป";
+        dialogs->expect(MsgKind::Information, text);
     }
 
     // Types text into a cell of the grid the way a user does: focus the cell,
@@ -101,7 +106,7 @@ TEST_F(PlanEntryTest, NoLinesIsRefusedAndOneLineSaves) {
     EXPECT_EQ(entry->lineGrid->cellText(0, "item_order_qty"), "500.00");
     EXPECT_EQ(entry->lineGrid->cellText(0, "item_status"), "กำลังผลิต");
 
-    expectSaved();
+    expectSaved(entry->planNumberEdit->text());
     entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(entry->result(), QDialog::Accepted);
@@ -145,7 +150,7 @@ TEST_F(PlanEntryTest, SavingAnUnchangedStoredPlanStillAdvancesTheCounter) {
     EXPECT_EQ(entry->lineGrid->cellText(1, "item_order_qty"), "12.50");
     const auto before = storedLines(planNumber(7));
 
-    expectSaved();
+    expectSaved(entry->planNumberEdit->text());
     entry->saveButton->click();
     dialogs->expectDone();
 
@@ -172,7 +177,7 @@ TEST_F(PlanEntryTest, ALinesDueDateIsTheDialogsNotThePlans) {
     EXPECT_EQ(entry->lines()->value(0, "item_duedate").toDate(), lineDue);
     EXPECT_EQ(entry->lineGrid->cellText(0, "item_duedate"), lineDue.toString("dd/MM/yyyy"));
 
-    expectSaved();
+    expectSaved(entry->planNumberEdit->text());
     entry->saveButton->click();
     EXPECT_EQ(dbs().scalar(Db::Report, "select plan_due_date from zm_plan").toDate(), planDue);
     EXPECT_EQ(dbs().scalar(Db::Report, "select item_duedate from zm_plan_detail").toDate(),
@@ -237,7 +242,7 @@ TEST_F(PlanEntryTest, DialogQuantitiesAreWholeNumbersGridEditsKeepDecimals) {
     }
     EXPECT_EQ(entry->lineGrid->cellText(0, "item_status"), "ผลิตเสร็จ");
 
-    expectSaved();
+    expectSaved(entry->planNumberEdit->text());
     entry->saveButton->click();
     dialogs->expectDone();
     const auto lines = storedLines(planNumber(1));
@@ -410,7 +415,7 @@ TEST_F(PlanEntryTest, LinesAreAddedChangedInPlaceAndRemovedInOneSave) {
     }
     ASSERT_EQ(entry->lines()->rowCount(), 2);
 
-    expectSaved();
+    expectSaved(entry->planNumberEdit->text());
     entry->saveButton->click();
     dialogs->expectDone();
     const auto stored =
@@ -444,7 +449,7 @@ TEST_F(PlanEntryTest, AStoredPlansChangedHeaderIsStored) {
     entry->urgencyBox->setCurrentIndex(entry->urgencyBox->findData(2));
     entry->planTypeBox->setCurrentIndex(entry->planTypeBox->findData(2));
     entry->statusBox->setCurrentIndex(entry->statusBox->findData(3));
-    expectSaved();
+    expectSaved(entry->planNumberEdit->text());
     entry->saveButton->click();
     dialogs->expectDone();
 
@@ -481,7 +486,7 @@ TEST_F(PlanEntryTest, AFailedSaveStoresNothingAndKeepsTheScreen) {
 
     // Once the database takes lines again the same screen saves.
     dropTriggers();
-    expectSaved();
+    expectSaved(entry->planNumberEdit->text());
     entry->saveButton->click();
     dialogs->expectDone();
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan_detail"), 1);
@@ -547,9 +552,9 @@ TEST_F(PlanEntryTest, TwoNewPlansOfferedOneNumberAreSavedUnderTwo) {
         scriptLine(script, "1110000000001", "09-พว0001", {.order = 5});
         entry->addLineButton->click();
     }
-    expectSaved();
+    expectSaved(planNumber(1));
     first->saveButton->click();
-    expectSaved();
+    expectSaved(planNumber(2), planNumber(1));
     second->saveButton->click();
     dialogs->expectDone();
 
@@ -624,7 +629,7 @@ TEST_F(PlanEntryTest, ASaveWaitsForAnotherWorkstationHoldingTheCounter) {
 
     QElapsedTimer waited;
     waited.start();
-    expectSaved();
+    expectSaved(planNumber(2), planNumber(1));
     entry->saveButton->click();
     const qint64 ms = waited.elapsed();
     other.join();
@@ -842,7 +847,7 @@ TEST_F(PlanCounterTest, APlanIsSavedUnderEitherNameOfTheCounter) {
         useCounterProcedure(name);
         restartProgram();
         EXPECT_EQ(module->serialProcedure(module->reportConnection.database()), name);
-        expectSaved();
+        expectSaved(planNumber(saved + 1));
         saveNewPlan();
         ++saved;
         EXPECT_EQ(serialLastNo(), saved);
@@ -855,7 +860,7 @@ TEST_F(PlanCounterTest, APlanIsSavedUnderEitherNameOfTheCounter) {
     }
     // Renamed while the program runs: the next save finds the new name.
     useCounterProcedure("set_serials");
-    expectSaved();
+    expectSaved(planNumber(3));
     saveNewPlan();
     EXPECT_EQ(serialLastNo(), 3);
     EXPECT_EQ(count(Db::Report, "select count(*) from zm_plan"), 3);
@@ -894,7 +899,7 @@ TEST_F(PlanCounterTest, WithNeitherNameNothingIsWrittenAndBothNamesAreTold) {
     dropTriggers();
     useCounterProcedure("set_serial");
     restartProgram();
-    expectSaved();
+    expectSaved(planNumber(5));
     saveNewPlan();
     ASSERT_EQ(serialLastNo(), 5);
     useCounterProcedure(QString());

@@ -138,7 +138,7 @@ TEST_F(PlanListTest, AddingThenCancellingStoresNothingAndOffersTheSameNumberAgai
             auto& entry = static_cast<zm::PlanEntryDialog&>(d);
             entry.addLineButton->click(); // the three steps follow in this script
             dialogs->expect(MsgKind::Confirmation, "ยืนยันการบันทึก", zm::Yes);
-            dialogs->expect(MsgKind::Information, "บันทึกสำเร็จ");
+            dialogs->expect(MsgKind::Information, "บันทึกสำเร็จ เลขที่ " + entry.planNumberEdit->text());
             entry.saveButton->click();
             return d.result();
         });

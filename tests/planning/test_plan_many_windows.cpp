@@ -9,6 +9,7 @@
 #include "support/OtherWorkstation.h"
 #include "support/PostingObserver.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace plantest;
@@ -45,9 +46,13 @@ void saveOnePlan(const QString& customer) {
     entry->saveButton->click();
 }
 
-// The boxes a plan's save shows: the confirmation and the success.
+// The boxes a plan's save shows: the confirmation and the success, which
+// names the number saved (and the one shown, when the other workstation
+// saved that one first).
 bool isSaveBox(const QString& text) {
-    return text == kConfirm || text == kSaved;
+    static const QRegularExpression saved(
+        QString::fromUtf8("^บันทึกสำเร็จ เลขที่ \\S+(\nเลขที่ \\S+ ถูกใช้ไปแล้ว จึงบันทึกเป็นเลขที่ถัดไป)?$"));
+    return text == kConfirm || saved.match(text).hasMatch();
 }
 
 } // namespace
@@ -137,7 +142,7 @@ TEST_F(ManyPlans, AnotherPlansSaveAndATimersRefreshDuringASaveTouchNothingOfIt) 
     execText(Db::Report, "drop trigger zm_refuse_serial_new");
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs->texts().size(), 4);
-    EXPECT_EQ(dialogs->texts().last(), kSaved);
+    EXPECT_EQ(dialogs->texts().last(), kSaved + QString::fromUtf8(" เลขที่ ") + planNumber(1));
     EXPECT_EQ(dbs().rows(Db::Report, "select doc_no, arcode from zm_plan_detail"),
               (QList<QVariantList>{{planNumber(1), "C-OTHER"}}));
     EXPECT_EQ(other->planNumberEdit->text(), planNumber(1));
