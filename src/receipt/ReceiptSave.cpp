@@ -128,6 +128,12 @@ QString comparableDocNo(const QString& number) {
     return n.toCaseFolded();
 }
 
+// A save refused for its numbers: which ones, why, and that nothing was saved.
+ReceiptRefusal numbersRefused(const QStringList& numbers, const QString& why) {
+    return ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + numbers.join(", ") + why +
+                          QStringLiteral(" ไม่ได้บันทึกรายการใด"));
+}
+
 Money tabTax(const Lines& lines) {
     const int tax = fieldAt("TaxAmount");
     Money sum;
@@ -263,9 +269,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
             if (typedHeld.contains(comparableDocNo(n)))
                 taken << n;
         if (!taken.isEmpty())
-            throw ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + taken.join(", ") +
-                                 QStringLiteral(" มีอยู่แล้วใน ERP กรุณาใช้เลขที่อื่น "
-                                                "ไม่ได้บันทึกรายการใด"));
+            throw numbersRefused(taken, QStringLiteral(" มีอยู่แล้วใน ERP กรุณาใช้เลขที่อื่น"));
         // An offered number another workstation saved meanwhile (the ERP's
         // number function counts its invoices): every offered number gives
         // way to the one after what the ERP offers now.
@@ -291,9 +295,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
                 if (freshHeld.contains(comparableDocNo(n)))
                     taken << n;
             if (!taken.isEmpty())
-                throw ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + taken.join(", ") +
-                                     QStringLiteral(" มีอยู่แล้วใน ERP กรุณาขอเลขที่ใหม่ "
-                                                    "ไม่ได้บันทึกรายการใด"));
+                throw numbersRefused(taken, QStringLiteral(" มีอยู่แล้วใน ERP กรุณาขอเลขที่ใหม่"));
         }
         // The tabs are documents of their own: no two may share a number.
         QSet<QString> seen;
@@ -307,9 +309,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
             seen.insert(n);
         }
         if (!twice.isEmpty())
-            throw ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + twice.join(", ") +
-                                 QStringLiteral(" ใช้ซ้ำกันในหลายแท็บ "
-                                                "กรุณาใช้เลขที่ต่างกัน ไม่ได้บันทึกรายการใด"));
+            throw numbersRefused(twice, QStringLiteral(" ใช้ซ้ำกันในหลายแท็บ กรุณาใช้เลขที่ต่างกัน"));
     });
     for (int t = 0; t < kReceiptTabCount; ++t) {
         taken_[t] = numbers[t];
