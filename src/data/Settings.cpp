@@ -189,12 +189,10 @@ QString updateSettingsFile(const QString& fileName, const std::function<void(Ini
         QStringLiteral("บันทึกไฟล์การตั้งค่า %1 ไม่ได้: %2").arg(fileName, failure).toStdString());
 }
 
-ConnectionSettings ConnectionSettings::load(const QString& fileName, bool portRequired) {
-    const SettingsLocation where = locateSettingsFile(fileName);
-    if (where.found.isEmpty())
-        throw std::runtime_error(missingSettingsText(where).toStdString());
-    IniFile ini(where.found);
-    ini.loadExisting();
+namespace {
+
+// The values of a connection file's section as they stand, none checked.
+ConnectionSettings readConnectionValues(const IniFile& ini) {
     const QString s = QStringLiteral("SECURITY");
     ConnectionSettings v;
     v.path = ini.path();
@@ -204,6 +202,19 @@ ConnectionSettings ConnectionSettings::load(const QString& fileName, bool portRe
     v.user = ini.value(s, "USERNAME");
     v.password = ini.value(s, "PASSWORD");
     v.port = ini.value(s, "DB_PORT");
+    return v;
+}
+
+} // namespace
+
+ConnectionSettings ConnectionSettings::load(const QString& fileName, bool portRequired) {
+    const SettingsLocation where = locateSettingsFile(fileName);
+    if (where.found.isEmpty())
+        throw std::runtime_error(missingSettingsText(where).toStdString());
+    IniFile ini(where.found);
+    ini.loadExisting();
+    const QString s = QStringLiteral("SECURITY");
+    ConnectionSettings v = readConnectionValues(ini);
 
     QStringList missing;
     if (v.server.isEmpty())
@@ -224,16 +235,7 @@ ConnectionSettings ConnectionSettings::load(const QString& fileName, bool portRe
 ConnectionSettings ConnectionSettings::loadAny(const QString& fileName) {
     IniFile ini(settingsPath(fileName));
     ini.load();
-    const QString s = QStringLiteral("SECURITY");
-    ConnectionSettings v;
-    v.path = ini.path();
-    v.provider = ini.value(s, "DB_PROVIDER");
-    v.server = ini.value(s, "DB_SERVER");
-    v.database = ini.value(s, "DB_NAME");
-    v.user = ini.value(s, "USERNAME");
-    v.password = ini.value(s, "PASSWORD");
-    v.port = ini.value(s, "DB_PORT");
-    return v;
+    return readConnectionValues(ini);
 }
 
 int ConnectionSettings::portNumber() const {

@@ -189,22 +189,25 @@ void ReceiptWindow::loadDefaultOrder(int t) {
     loadTabOrder(t);
 }
 
-void ReceiptWindow::loadTabOrder(int t) {
+void ReceiptWindow::loadTabOrder(int t, const QString& pickedItem) {
     ReceiptTab* tab = tabs_[t];
     OrderQuestion q;
     q.byOrderNumber = true;
     q.orderNumber = tab->poNumber();
-    q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
-    q.itemCode = config_.tabs[t].itemCode;
+    // The stone tabs are bound to their item; the sand tab takes the item of
+    // the line picked, else the PO's first line would lend it its item while
+    // the picked line's price and remaining stand beside it.
+    q.itemCode = !config_.tabs[t].itemCode.isEmpty() ? config_.tabs[t].itemCode : pickedItem;
+    q.byItemCode = !q.itemCode.isEmpty();
     const auto line = findOrderLine(dataModule->erpConnection, q);
     if (line)
         tab->loadOrderLine(*line);
 }
 
-void ReceiptWindow::reloadTabOrder(int t) {
+void ReceiptWindow::reloadTabOrder(int t, const QString& pickedItem) {
     try {
         BusyScope busy;
-        loadTabOrder(t);
+        loadTabOrder(t, pickedItem);
     } catch (const std::exception& e) {
         showError(errorText(e));
     }
@@ -243,7 +246,7 @@ void ReceiptWindow::pickOrder(int t) {
     o.formatCode = picked.formatCode;
     o.lastBuyPrice = picked.lastBuyPrice;
     tab->setPoNumber(picked.orderNumber);
-    reloadTabOrder(t);
+    reloadTabOrder(t, picked.itemCode);
     tab->setRemainQty(Money::fromInt(picked.remainQty));
     tab->setPrice(picked.unitPrice);
     tab->setUnitCode(picked.unitCode);

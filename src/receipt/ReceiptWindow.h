@@ -73,10 +73,12 @@ protected:
 
 private:
     // Loads a tab's order line from its PO number (order lookup), showing a
-    // failure in an error box.
-    void reloadTabOrder(int tab);
+    // failure in an error box. pickedItem, when given, is the item of the
+    // line the user picked: a PO with lines of several items then loads that
+    // line, not its first one.
+    void reloadTabOrder(int tab, const QString& pickedItem = QString());
     // The same, failures thrown.
-    void loadTabOrder(int tab);
+    void loadTabOrder(int tab, const QString& pickedItem = QString());
     // The first open order line of the tab's supplier (and item).
     void loadDefaultOrder(int tab);
     void deriveStoneDocNumber(int tab);

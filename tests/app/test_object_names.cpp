@@ -47,8 +47,10 @@
 #include "session/LoginDialog.h"
 #include "session/UserDialog.h"
 #include "session/UserListWindow.h"
+#include "ui/DateRangeBar.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
@@ -108,17 +110,13 @@ template <class Screen> std::function<QWidget*()> make() {
     return [] { return new Screen(nullptr); };
 }
 
-TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
-    TestOutbox outbox;
-    const QList<std::function<QWidget*()>> screens = {
-        [] {
-            auto* w = new zm::MainWindow(nullptr);
-            w->loginTimer->stop();
-            return w;
-        },
+// Every window, dialog and picker but the main window, each made as its
+// command makes it.
+QList<std::function<QWidget*()>> everyScreen(zm::DataModule& module, TestOutbox& outbox) {
+    return {
         make<zm::LoginDialog>(),
-        [this] { return new zm::ConnectionDialog(module->plantConnection, nullptr); },
-        [this] { return new zm::ConnectionSetupDialog(*module, {}, nullptr); },
+        [&module] { return new zm::ConnectionDialog(module.plantConnection, nullptr); },
+        [&module] { return new zm::ConnectionSetupDialog(module, {}, nullptr); },
         make<zm::UserListWindow>(),
         make<zm::UserDialog>(),
         make<zm::Plant1DataWindow>(),
@@ -154,6 +152,18 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
         make<zm::QrLabelWindow>(),
         [&outbox] { return new zm::ChatOutboxDialog(*outbox.box, nullptr); },
     };
+}
+
+TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
+    TestOutbox outbox;
+    QList<std::function<QWidget*()>> screens{
+        [] {
+            auto* w = new zm::MainWindow(nullptr);
+            w->loginTimer->stop();
+            return w;
+        },
+    };
+    screens << everyScreen(*module, outbox);
 
     QStringList actual;
     for (const auto& create : screens) {
@@ -177,6 +187,38 @@ TEST_F(ObjectNames, EveryScreenKeepsItsRecordedTreeOfNames) {
     for (qsizetype i = 0; i < n; ++i)
         ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString()) << "line " << i + 1;
     EXPECT_EQ(actual.size(), expected.size());
+}
+
+bool latinOnly(const QString& text) {
+    for (QChar c : text)
+        if (c.isLetter() && c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F)
+            return false;
+    return true;
+}
+
+// Every window, dialog and picker shows a Thai caption: none shows its
+// automation name (its objectName) or a caption of Latin letters only, and
+// every date field keeps to the dates the databases store. The main window
+// is apart: its caption is the program's version.
+TEST_F(ObjectNames, EveryScreenHasAThaiCaptionAndStoredDatesOnly) {
+    TestOutbox outbox;
+    const QList<std::function<QWidget*()>> screens = everyScreen(*module, outbox);
+
+    QStringList wrong;
+    for (const auto& create : screens) {
+        std::unique_ptr<QWidget> w(create());
+        const QString title = w->windowTitle().trimmed();
+        if (title.isEmpty() || title == w->objectName() || latinOnly(title))
+            wrong << w->objectName() + ": \"" + title + "\"";
+        for (const QDateEdit* edit : w->findChildren<QDateEdit*>())
+            if (edit->minimumDate() != zm::firstStoredDate() ||
+                edit->maximumDate() != zm::lastStoredDate())
+                wrong << w->objectName() + "/" + edit->objectName() + ": " +
+                             edit->minimumDate().toString(Qt::ISODate) + " .. " +
+                             edit->maximumDate().toString(Qt::ISODate);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("\n").toStdString();
+    EXPECT_EQ(screens.size(), 37);
 }
 
 } // namespace

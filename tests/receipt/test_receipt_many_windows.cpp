@@ -185,9 +185,6 @@ TEST_F(ManyReceiptWindows, BothLinesOfOneItemOnOnePoAreReduced) {
 // same PO picked between two pulls, each receipt line carries the item of the
 // PO line it was pulled against, and both PO lines are reduced.
 TEST_F(ManyReceiptWindows, ASandTabPulledAgainstTwoItemsOfOnePoReducesBothLines) {
-    GTEST_SKIP() << "fails on main: after another line of the same PO is picked, the sand tab "
-                    "shows that line's remaining quantity and price but keeps the item of the "
-                    "PO's first line, so both receipt lines post and reduce the first item";
     dbs().exec(Db::Erp,
                "insert into BCItem (Code, Name1, DefBuyWHCode, DefBuyShelf, CategoryCode, "
                "GroupCode, TypeCode, FormatCode, LastBuyPrice) values ('5550000003009', ?, '007', "
