@@ -53,6 +53,7 @@ void DataModule::readConnectionFile(Connection& c, const QString& file, const QS
         c.setUserName(settings.user);
         c.setPassword(PasswordProtection::unprotect(settings.password));
         c.setPort(settings.portNumber());
+        c.setSqlServerSecurity(SqlServerOdbc::readSecurity(settings.path));
     } catch (const std::exception& e) {
         showError(errorPrefix + errorText(e));
     }

@@ -36,7 +36,7 @@ packages=(
   autoconf automake libtool make
   qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev
   wixl msitools nsis imagemagick
-  wine64 wine xvfb xauth x11-apps
+  wine64 wine xvfb xauth x11-apps xdotool
 )
 
 deps() {
@@ -254,6 +254,9 @@ build_qt() {
 cache() {
   private_apt
   cache_key
+  mkdir -p "$out"
+  # For the checks under wine (tools/windows/check.sh): where the DLLs are.
+  printf '%s\n' "$prefix" >"$out/cache-prefix"
   if [ -f "$prefix/.complete" ]; then
     say "Qt and libraries from the cache $prefix"
     return 0
