@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/DbError.h"
+#include "data/SqlServerOdbc.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -9,6 +10,7 @@
 namespace zm {
 namespace {
 
+#ifndef Q_OS_WIN
 // FreeTDS is normally registered with unixODBC under this name; where it is
 // not, the driver library is named by path.
 QString freeTdsDriver() {
@@ -25,6 +27,14 @@ QString freeTdsDriver() {
     }();
     return driver;
 }
+#else
+// Read once: drivers are installed by an administrator, not while ZM runs.
+QString windowsDriver() {
+    static const QString driver =
+        SqlServerOdbc::chooseWindowsDriver(SqlServerOdbc::installedWindowsDrivers());
+    return driver;
+}
+#endif
 
 } // namespace
 
@@ -41,6 +51,7 @@ std::unique_ptr<Connection> Connection::clone() const {
     c->user_ = user_;
     c->password_ = password_;
     c->quotedIdentifierOff_ = quotedIdentifierOff_;
+    c->security_ = security_;
     return c;
 }
 
@@ -65,6 +76,11 @@ void Connection::setDatabaseName(const QString& d) { close(); database_ = d; }
 void Connection::setUserName(const QString& u) { close(); user_ = u; }
 void Connection::setPassword(const QString& p) { close(); password_ = p; }
 void Connection::resetPortToDefault() { close(); port_ = 0; }
+void Connection::setSqlServerSecurity(const SqlServerOdbc::Security& s) {
+    if (s == security_) return;
+    close();
+    security_ = s;
+}
 
 QString Connection::driverName() const {
     return provider_ == Provider::SQLServer ? QStringLiteral("QODBC") : QStringLiteral("QMYSQL");
@@ -81,11 +97,13 @@ void Connection::close() {
 }
 
 QString Connection::odbcConnectionString() const {
-    QString s = QString("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;TDS_Version=7.4;ClientCharset=UTF-8")
-                    .arg(freeTdsDriver(), server_)
-                    .arg(port_ > 0 ? port_ : 1433)
-                    .arg(database_);
-    return s;
+#ifdef Q_OS_WIN
+    return SqlServerOdbc::windowsConnectionString(
+        {windowsDriver(), server_, port_, database_, security_});
+#else
+    return SqlServerOdbc::freeTdsConnectionString(
+        {freeTdsDriver(), server_, port_, database_, security_});
+#endif
 }
 
 void Connection::open() {
@@ -120,8 +138,15 @@ void Connection::open() {
                 .arg(kConnectTimeoutSeconds));
     }
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    db.setUserName(user_);
-    db.setPassword(password_);
+    if (provider_ == Provider::SQLServer) {
+        // Qt appends them to the connection string as they are: a ';' in a
+        // password must not end it or add a key of its own.
+        db.setUserName(SqlServerOdbc::odbcValue(user_));
+        db.setPassword(SqlServerOdbc::odbcValue(password_));
+    } else {
+        db.setUserName(user_);
+        db.setPassword(password_);
+    }
     if (!db.open()) {
         const QString text = errorText(db.lastError());
         throw DbError(text.isEmpty() ? QStringLiteral("Cannot connect to the database") : text);

@@ -5,6 +5,7 @@
 // throws DbError when that fails. Changing a setting closes it.
 
 #include "data/Dialect.h"
+#include "data/SqlServerOdbc.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -45,6 +46,11 @@ public:
     // 0 means the provider's own default port.
     void resetPortToDefault();
 
+    // Encryption of the SQL Server connection (Windows' drivers; the
+    // settings file's DB_ENCRYPT and DB_TRUST_SERVER_CERTIFICATE).
+    SqlServerOdbc::Security sqlServerSecurity() const { return security_; }
+    void setSqlServerSecurity(const SqlServerOdbc::Security& s);
+
     // SQL Server session option QuotedIdentifier off (the ERP connection).
     void setQuotedIdentifierOff(bool off) { quotedIdentifierOff_ = off; }
 
@@ -60,8 +66,9 @@ public:
     // The open connection (opened on demand).
     QSqlDatabase database();
 
-    // The ODBC connection string for SQL Server through FreeTDS, without the
-    // user and password (the driver adds those from the connection's values).
+    // The ODBC connection string for SQL Server (FreeTDS on Debian, the best
+    // installed Microsoft driver on Windows), without the user and password
+    // (the driver adds those from the connection's values).
     QString odbcConnectionString() const;
 
     // Seconds to wait for a server before giving up.
@@ -79,6 +86,7 @@ private:
     QString database_;
     QString user_;
     QString password_;
+    SqlServerOdbc::Security security_;
     bool quotedIdentifierOff_ = false;
     bool inTransaction_ = false;
 };

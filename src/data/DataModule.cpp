@@ -54,6 +54,7 @@ QString DataModule::applyConnectionFile(Connection& c, const QString& file,
         c.setUserName(settings.user);
         c.setPassword(PasswordProtection::unprotect(settings.password));
         c.setPort(settings.portNumber());
+        c.setSqlServerSecurity(SqlServerOdbc::readSecurity(settings.path));
     } catch (const std::exception& e) {
         return errorText(e);
     }

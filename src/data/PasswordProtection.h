@@ -2,10 +2,12 @@
 // The protected form of connection passwords in the settings files: the
 // password sealed with a per-user secret key (libsodium secretbox), written as
 // a marker prefix and Base64 text. The key lives in a file that only its
-// owner can read ($XDG_CONFIG_HOME/ZM/connection.key, or ZM_KEY_FILE), made on
-// first use owner-only (0600, missing folders 0700); a key file that others
-// can read is refused with the command that fixes it. A value without the marker is a plain
-// password as written by hand or by older installations.
+// owner can read (ZM_KEY_FILE, or else on Debian $XDG_CONFIG_HOME/ZM/connection.key,
+// made 0600 in missing folders made 0700; on Windows
+// %LOCALAPPDATA%\ZM\connection.key, made with an access list that lets only
+// the user in). A key file that others can read is refused with the command
+// that fixes it (chmod, or icacls on Windows). A value without the marker is a
+// plain password as written by hand or by older installations.
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 // zm-tour OUTDIR: every screen of the program on the databases of the
 // settings files in ZM_CONFIG_DIR, photographed into OUTDIR (see Tour.h).
-// Runs on Qt's offscreen platform, so it needs no display. The labels print
-// into OUTDIR/labels.pdf whatever ZM.ini names.
+// Runs on Qt's offscreen platform, so it needs no display (on Windows on the
+// desktop, see main). The labels print into OUTDIR/labels.pdf whatever ZM.ini
+// names.
 
 #include "data/IniFile.h"
 #include "tour/Tour.h"
@@ -24,6 +25,7 @@ int fail(const QString& text) {
     return 1;
 }
 
+#ifndef Q_OS_WIN
 // A screen large enough for the maximised screens.
 bool useOffscreenScreen(const QTemporaryDir& scratch) {
     const QString config = scratch.filePath(QStringLiteral("offscreen.json"));
@@ -36,6 +38,7 @@ bool useOffscreenScreen(const QTemporaryDir& scratch) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     return true;
 }
+#endif
 
 // The settings of ZM_CONFIG_DIR, copied, with the label printer a PDF file.
 bool tourSettings(const QString& from, const QString& to, const QString& labelsPdf) {
@@ -68,7 +71,13 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot make ") + outDir);
 
     QTemporaryDir scratch;
+#ifdef Q_OS_WIN
+    // Windows' own platform, as the program draws there (its fonts, its
+    // style): the desktop must be at least 1440x900 for the maximised screens.
+    if (!scratch.isValid())
+#else
     if (!scratch.isValid() || !useOffscreenScreen(scratch))
+#endif
         return fail(QStringLiteral("no temporary folder"));
     const QString settings = scratch.filePath(QStringLiteral("config"));
     QDir().mkpath(settings);

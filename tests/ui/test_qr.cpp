@@ -25,6 +25,13 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
 };
 
+// Under wine (the Windows build's check sets ZM_TEST_NO_HOST_TOOLS) the
+// Linux programs that read the files back (zbarimg, pdftotext, pdfinfo,
+// pdffonts) cannot be started: only those checks are left out there.
+bool hostTools() {
+    return qEnvironmentVariableIsEmpty("ZM_TEST_NO_HOST_TOOLS");
+}
+
 // What zbarimg reads from a PNG (UTF-8), without its closing line break.
 QString decode(const QString& png) {
     QProcess p;
@@ -69,7 +76,8 @@ TEST_F(QrTest, SymbolFillsItsTargetExactlyAndDecodes) {
         EXPECT_LE(std::abs(ink.right() + 1 - target.right()), 1);
         EXPECT_LE(std::abs(ink.bottom() + 1 - target.bottom()), 1);
         ASSERT_TRUE(img.save(path("qr.png")));
-        EXPECT_EQ(decode(path("qr.png")), text);
+        if (hostTools())
+            EXPECT_EQ(decode(path("qr.png")), text);
     }
 
     // Level L: a 500-byte URL needs version 15 (77 modules) at L, 19 at M.
@@ -131,7 +139,8 @@ TEST_F(QrTest, LabelPngDecodesToItsText) {
             ASSERT_TRUE(renderLabel(p, label(text), &error)) << error.toStdString();
         }
         ASSERT_TRUE(img.save(path("label.png")));
-        EXPECT_EQ(decode(path("label.png")), text);
+        if (hostTools())
+            EXPECT_EQ(decode(path("label.png")), text);
 
         // The symbol: 50.2 mm square at 13.56 mm / 12.62 mm from the band's
         // corner, which lies on the 5 mm margins.
@@ -166,11 +175,11 @@ TEST_F(QrTest, LabelsPrintOnePerPageWithTheirTexts) {
     const zm::report::Report r = labelReport(labels);
     ASSERT_EQ(r.pageCount(), 3);
     ASSERT_TRUE(r.renderToPdf(path("labels.pdf")));
-    EXPECT_EQ(zmtest::pdfPageCount(path("labels.pdf")), 3);
     const QStringList bottoms = {"Lot NO : LOT-0 (1.00 แผ่น)", "Lot NO :  (2.00 แผ่น)",
                                  "Lot NO : LOT-2 ( แผ่น)"};
-    for (int page = 1; page <= 3; ++page) {
+    for (int page = 1; hostTools() && page <= 3; ++page) {
         SCOPED_TRACE(page);
+        EXPECT_EQ(zmtest::pdfPageCount(path("labels.pdf")), 3);
         const QString text = zmtest::pdfText(path("labels.pdf"), page);
         EXPECT_EQ(zmtest::countThai(text, labels[page - 1].productName), 1);
         EXPECT_EQ(zmtest::countThai(text, bottoms[page - 1]), 1);
@@ -180,7 +189,8 @@ TEST_F(QrTest, LabelsPrintOnePerPageWithTheirTexts) {
     ASSERT_EQ(pages.size(), 3);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(pages[i].save(path("page.png")));
-        EXPECT_EQ(decode(path("page.png")), labels[i].qrText);
+        if (hostTools())
+            EXPECT_EQ(decode(path("page.png")), labels[i].qrText);
     }
 }
 
@@ -278,6 +288,8 @@ TEST_F(QrTest, TheBottomLineShrinksToFitItsBoxInTheLabelsThaiFont) {
         // In the PDF every text of the label is in the one Thai font that
         // stands in for AngsanaUPC: nothing falls back to another font.
         ASSERT_TRUE(r.renderToPdf(path("label.pdf")));
+        if (!hostTools())
+            continue;
         const QStringList fonts = pdfFonts(path("label.pdf"));
         ASSERT_EQ(fonts.size(), 1) << fonts.join(", ").toStdString();
         QFont angsana(QStringLiteral("AngsanaUPC"));

@@ -502,6 +502,12 @@ for (const name of wb.SheetNames) {
 fs.writeFileSync(process.argv[4], out.join('\n') + '\n');
 )JS";
 
+// Under wine (the Windows build's check sets ZM_TEST_NO_HOST_TOOLS) node
+// cannot be started: only the comparisons with SheetJS are left out there.
+bool hostTools() {
+    return qEnvironmentVariableIsEmpty("ZM_TEST_NO_HOST_TOOLS");
+}
+
 // Reads path with SheetJS. Cells come back as Cell values; shown holds the
 // reader's own formatting of the value.
 QList<Sheet> nodeRead(const QString& path) {
@@ -678,7 +684,8 @@ TEST_F(XlsTest, OneRowKeepsEveryValueAndType) {
     ASSERT_TRUE(w.close(&error)) << error.toStdString();
 
     expectSheets(strictRead(path("one.xls")), {want}, "strict reader", false);
-    expectSheets(nodeRead(path("one.xls")), {want}, "SheetJS", true);
+    if (hostTools())
+        expectSheets(nodeRead(path("one.xls")), {want}, "SheetJS", true);
 }
 
 // The generated rows of the large export: 14 columns of text, numbers and
@@ -787,7 +794,8 @@ TEST_F(XlsTest, SeventyThousandRowsContinueOnASecondSheet) {
     // Large enough for FAT sectors beyond the header's 109, so the DIFAT is used.
     EXPECT_GT(stats.fatSectors, 109u);
     EXPECT_GE(stats.difatSectors, 1u);
-    expectSheets(nodeRead(path("big.xls")), want, "SheetJS", false);
+    if (hostTools())
+        expectSheets(nodeRead(path("big.xls")), want, "SheetJS", false);
 }
 
 // A model that hands out its rows in portions, as a query model does.
@@ -842,7 +850,8 @@ TEST_F(XlsTest, ModelExportWritesEveryRowOfTheChosenColumns) {
         want.rows.append({text(QStringLiteral("แถว %1").arg(r)),
                           r % 5 == 0 ? empty() : number(r * -1.5),
                           number(44409 + r % 30, "dd/mm/yyyy")}); // 44409: 1 August 2021
-    expectSheets(nodeRead(path("model.xls")), {want}, "SheetJS", false);
+    if (hostTools())
+        expectSheets(nodeRead(path("model.xls")), {want}, "SheetJS", false);
     expectSheets(strictRead(path("model.xls")), {want}, "strict reader", false);
 
     // Given captions and formats.
@@ -857,7 +866,8 @@ TEST_F(XlsTest, ModelExportWritesEveryRowOfTheChosenColumns) {
                          {{text("วัตถุดิบ"), text("ปริมาณ")},
                           {text("ทราย"), number(1500.5, "#,##0.00", "1,500.50")},
                           {text("หิน 3/8"), number(-20, "#,##0.00", "-20.00")}}};
-    expectSheets(nodeRead(path("grid.xls")), {wantGrid}, "SheetJS", true);
+    if (hostTools())
+        expectSheets(nodeRead(path("grid.xls")), {wantGrid}, "SheetJS", true);
     // So small a workbook is padded to the mini-stream cutoff.
     CompoundStats stats;
     expectSheets(strictRead(path("grid.xls"), &stats), {wantGrid}, "strict reader", false);

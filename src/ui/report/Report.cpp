@@ -40,14 +40,23 @@ const char* const kWindowsThaiFonts[] = {
     "AngsanaUPC",   "Angsana New",   "CordiaUPC",     "Cordia New",
     "BrowalliaUPC", "Browallia New", "TH SarabunPSK", "TH Sarabun New",
 };
-const QString kLaksaman = QStringLiteral("Laksaman");
-// Laksaman is TH Sarabun (made to the Angsana sizes) with its glyphs
-// enlarged by half to match the other TLWG fonts; at two thirds of the size
-// asked for it draws them as large as the Windows fonts would.
-constexpr double kLaksamanScale = 2.0 / 3.0;
+// The installed Thai fonts that stand in for a missing one, each with the
+// factor for its point sizes that draws its glyphs as large as the Windows
+// fonts' small ones, so texts keep fitting the boxes laid out for those.
+// Windows has Leelawadee UI (Windows 8 on) and Tahoma everywhere, without
+// the optional Thai fonts; Debian has the TLWG fonts, Laksaman first: it is
+// TH Sarabun (made to the Angsana sizes) with its glyphs enlarged by half.
+struct StandIn {
+    const char* family;
+    double scale;
+};
+constexpr StandIn kStandIns[] = {
+    {"Leelawadee UI", 0.6}, {"Tahoma", 0.6}, {"Laksaman", 2.0 / 3.0}, {"Norasi", 1.0},
+    {"Garuda", 1.0},        {"Loma", 1.0},   {"Waree", 1.0},
+};
 
 // The factor for a family's point sizes: below 1 where one of those
-// Windows fonts is missing and Laksaman stands in for it.
+// Windows fonts is missing and a larger Thai font stands in for it.
 QHash<QString, double>& knownScales() {
     static QHash<QString, double> known;
     return known;
@@ -61,9 +70,11 @@ double sizeScale(const QString& family) {
     double scale = 1;
     for (const char* f : kWindowsThaiFonts)
         if (family.compare(QLatin1String(f), Qt::CaseInsensitive) == 0 &&
-            !QFontDatabase::hasFamily(family) &&
-            QFont::substitute(family).compare(kLaksaman, Qt::CaseInsensitive) == 0)
-            scale = kLaksamanScale;
+            !QFontDatabase::hasFamily(family))
+            for (const StandIn& s : kStandIns)
+                if (QFont::substitute(family).compare(QLatin1String(s.family),
+                                                      Qt::CaseInsensitive) == 0)
+                    scale = s.scale;
     known.insert(family, scale);
     return scale;
 }
@@ -71,12 +82,15 @@ double sizeScale(const QString& family) {
 } // namespace
 
 void installThaiFontFallbacks() {
-    // The installed fonts that stand in for them, Laksaman first.
-    static const char* const standIns[] = {"Laksaman", "Norasi", "Garuda", "Loma", "Waree"};
+    // Only fonts that draw Thai: a Tahoma without Thai glyphs (as some
+    // look-alikes are) would only hand every character on to the next.
     QStringList installed;
-    for (const char* f : standIns)
-        if (QFontDatabase::hasFamily(QString::fromLatin1(f)))
-            installed.append(QString::fromLatin1(f));
+    for (const StandIn& s : kStandIns) {
+        const QString family = QString::fromLatin1(s.family);
+        if (QFontDatabase::hasFamily(family) &&
+            QFontDatabase::writingSystems(family).contains(QFontDatabase::Thai))
+            installed.append(family);
+    }
     knownScales().clear();
     if (installed.isEmpty())
         return;

@@ -40,12 +40,13 @@ class QWidget;
 namespace zm::report {
 
 // Makes requests for the Windows Thai fonts (AngsanaUPC, Angsana New,
-// CordiaUPC, ...) fall back to an installed Thai font (Laksaman, TH Sarabun
-// in its TLWG form, first) where the real font is missing. Report texts in
-// Laksaman for one of them are drawn at two thirds of the point size asked
-// for, the size at which its glyphs match the Windows fonts' small ones, so
-// texts keep fitting the boxes laid out for those fonts. The program calls
-// it once at start; tests call it too.
+// CordiaUPC, ...) fall back to an installed Thai font where the real font is
+// missing: Leelawadee UI or Tahoma on a Windows without the optional Thai
+// fonts, Laksaman (TH Sarabun in its TLWG form) first on Debian. Report texts
+// in a stand-in are drawn at the share of the point size asked for (two
+// thirds for Laksaman) at which its glyphs match the Windows fonts' small
+// ones, so texts keep fitting the boxes laid out for those fonts. The program
+// calls it once at start; tests call it too.
 void installThaiFontFallbacks();
 
 struct PageSetup {
