@@ -347,11 +347,15 @@ TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
     const QString rows =
         "select group_concat(concat(substr(ItemCode, 2), '/', ProcessFlag, '/', "
         "DocDate) order by ProcessFlag) from processstock where ItemCode like :pattern";
-    QSqlQuery m = zm::runSql(erp(), rows, {{":pattern", "M%"}});
-    QSqlQuery r = zm::runSql(erp(), rows, {{":pattern", "R%"}});
-    ASSERT_TRUE(m.next() && r.next());
-    EXPECT_FALSE(m.value(0).toString().isEmpty());
-    EXPECT_EQ(m.value(0).toString(), r.value(0).toString());
+    const auto written = [&](const char* pattern) {
+        zm::SqlRows found;
+        QSqlQuery q = zm::runSql(erp(), rows, {{":pattern", pattern}});
+        zm::readRows(q, found);
+        return found.isEmpty() ? QString() : found.rows.first().value(0).toString();
+    };
+    const QString m = written("M%");
+    EXPECT_FALSE(m.isEmpty());
+    EXPECT_EQ(m, written("R%"));
 }
 
 // The rows of each statement as the server saw them (the table's count after

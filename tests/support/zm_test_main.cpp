@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/ResultWatch.h"
 #include "data/StatementRecorder.h"
 #include "ui/Application.h"
 
@@ -37,7 +38,20 @@ int main(int argc, char** argv) {
         zm::StatementRecorder::start(
             {zmtest::dbs().name(zmtest::Db::Plant), zmtest::dbs().name(zmtest::Db::Erp)});
     }
+    // Every program runs its plant and ERP statements as a SQL Server
+    // connection would take them: one result at a time, forward only.
+    using zmtest::Db;
+    using zmtest::TestDatabases;
+    zm::ResultWatch::start(
+        {TestDatabases::nameBeforeUse(Db::Plant), TestDatabases::nameBeforeUse(Db::Erp)});
     int rc = RUN_ALL_TESTS();
+    zm::ResultWatch::stop();
+    const QStringList violations = zm::ResultWatch::violations();
+    if (!violations.isEmpty()) {
+        fprintf(stderr, "%d statements SQL Server would refuse or run as a cursor:\n%s\n",
+                int(violations.size()), qPrintable(violations.join('\n')));
+        rc = 1;
+    }
     if (!record.isEmpty() && !zm::StatementRecorder::writeTo(record)) {
         fprintf(stderr, "cannot write %s\n", qPrintable(record));
         rc = 1;
