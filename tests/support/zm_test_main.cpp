@@ -19,6 +19,27 @@ namespace zmtest {
 bool databasesUsed();
 }
 
+namespace {
+
+// Names the test during which the result watch saw a violation; main() fails
+// the program on it after the last test.
+class ViolationsPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        before_ = zm::ResultWatch::violations().size();
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        const QStringList all = zm::ResultWatch::violations();
+        if (all.size() > before_)
+            fprintf(stderr,
+                    "[ VIOLATION] %s.%s: %d statements SQL Server would refuse or run as "
+                    "a cursor\n",
+                    test.test_suite_name(), test.name(), int(all.size() - before_));
+    }
+    qsizetype before_ = 0;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,6 +65,7 @@ int main(int argc, char** argv) {
     using zmtest::TestDatabases;
     zm::ResultWatch::start(
         {TestDatabases::nameBeforeUse(Db::Plant), TestDatabases::nameBeforeUse(Db::Erp)});
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ViolationsPerTest);
     int rc = RUN_ALL_TESTS();
     zm::ResultWatch::stop();
     const QStringList violations = zm::ResultWatch::violations();
