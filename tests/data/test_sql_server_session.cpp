@@ -51,16 +51,29 @@ TEST_F(SqlServerSession, EveryPlantAndErpConnectionStartsWithTheSessionAlsoAfter
     struct Kind {
         const char* what;
         zm::Connection* connection;
-    } kinds[] = {{"plant", &module->plantConnection}, {"erp", &module->erpConnection}};
+        Db db;
+    } kinds[] = {{"plant", &module->plantConnection, Db::Plant},
+                 {"erp", &module->erpConnection, Db::Erp}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
-        for (int opening = 0; opening < 2; ++opening) {
-            // The second time the connection was lost (closed under it) and
-            // opened again by the next statement.
-            k.connection->close();
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(lost ? "opened again after the server dropped it" : "opened afresh");
+            const QString before = k.connection->database().connectionName();
+            if (lost) {
+                // The server ends the session; the next statement finds the
+                // connection lost and opens it again.
+                QSqlQuery id = zm::runSql(*k.connection, "select connection_id()");
+                ASSERT_TRUE(id.next());
+                const qlonglong own = id.value(0).toLongLong();
+                id.finish();
+                dbs().exec(k.db, QString("kill %1").arg(own));
+            } else {
+                k.connection->close();
+            }
             zm::runSql(*k.connection, "select 1 as one");
-            const QStringList first =
-                zm::StatementRecorder::firstStatements(k.connection->database().connectionName());
+            const QString handle = k.connection->database().connectionName();
+            EXPECT_NE(handle, before) << "a connection of its own again";
+            const QStringList first = zm::StatementRecorder::firstStatements(handle);
             ASSERT_EQ(first.size(), 2) << first.join('\n').toStdString();
             EXPECT_EQ(first[0].toStdString(),
                       session(k.connection->quotedIdentifierOff()).toStdString());
