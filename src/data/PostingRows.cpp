@@ -169,10 +169,11 @@ void RowInserter::sendValuesStatement(const QList<QVariantList>& rows) {
         *sink_ = sql;
     SqlParams recorded;
     if (StatementRecorder::records(db_)) {
-        // By the column of the row: what the check judges a value by.
-        for (const QVariantList& row : rows)
-            for (qsizetype c = 0; c < row.size(); ++c)
-                recorded.insert(QString("values $[%1]").arg(c), bound(row[c]));
+        // By the column of the row (what the check judges a value by), each
+        // row's own.
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c)
+                recorded.insert(QString("values $[%1]#%2").arg(c).arg(r), bound(rows[r][c]));
     }
     screenStatement(db_, sql, nullptr, recorded);
     if (count == valuesChunk_) {

@@ -56,8 +56,9 @@ QString shapeOf(const QString& text) {
 
 // ":v12" and ":v13" of a VALUES list are one name.
 QString familyOf(const QString& name) {
-    if (name.endsWith(']'))
-        return name; // a column of rows: "values $[3]"
+    const qsizetype row = name.indexOf('#');
+    if (row > 0)
+        return name.left(row); // a column of rows: "values $[3]#12"
     QString n = name;
     while (!n.isEmpty() && n.back().isDigit())
         n.chop(1);
@@ -104,7 +105,11 @@ void addValue(Recorded& r, const QString& name, const QVariant& v) {
         addJsonForms(r, family, text);
         return;
     }
-    addForm(r, {family, "QString", StatementRecorder::looksLikeDate(text) ? text : QString()});
+    // A secret is never kept, whatever it looks like.
+    const bool secret = family.contains(QLatin1String("pass"), Qt::CaseInsensitive) ||
+                        family.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
+    addForm(r, {family, "QString",
+                !secret && StatementRecorder::looksLikeDate(text) ? text : QString()});
 }
 
 Recorded& entry(Recording& r, const QString& sql) {

@@ -10,7 +10,11 @@
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 using zmtest::Db;
 using zmtest::dbs;
@@ -106,6 +110,36 @@ TEST_F(SqlServerSession, TheReportConnectionIsMySqlAndGetsNoSqlServerSession) {
     EXPECT_TRUE(
         zm::StatementRecorder::firstStatements(module->reportConnection.database().connectionName())
             .isEmpty());
+}
+
+// What the recording keeps of values: each one's type, and the text only of a
+// text that reads as a date (never of a secret), which the T-SQL check judges.
+TEST_F(SqlServerSession, TheRecordingKeepsTheFormsOfValuesAndDateTextsOnly) {
+    const QString sql = "select :name as a, :day as b, :password as c, :d as d, :n as e";
+    zm::runSql(module->plantConnection, sql,
+               {{":name", QStringLiteral("Somchai")},
+                {":day", QStringLiteral("2026-12-05")},
+                {":password", QStringLiteral("05/12/2026")},
+                {":d", QDate(2026, 12, 5)},
+                {":n", 7}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("recorded.json");
+    ASSERT_TRUE(zm::StatementRecorder::writeTo(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_FALSE(written.contains("Somchai"));
+    EXPECT_FALSE(written.contains("05/12/2026")) << "a secret is never kept";
+    QStringList kept;
+    for (const QJsonValue& e : QJsonDocument::fromJson(written).array()) {
+        if (e["sql"].toString() != sql)
+            continue;
+        for (const QJsonValue& v : e["values"].toArray())
+            kept << v["name"].toString() + ' ' + v["type"].toString() + ' ' + v["text"].toString();
+    }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{":d QDate ", ":day QString 2026-12-05", ":n int ",
+                                 ":name QString ", ":password QString "}));
 }
 
 // The watch itself: a second statement on a connection whose first result is
