@@ -11,6 +11,9 @@ namespace zm {
 
 // "yyyy-mm-dd": four-digit year, two-digit month and day. Empty text for an
 // invalid date. The date-time form takes the date part and ignores the time.
+// These texts are for people and files, never a value for a statement: SQL
+// Server reads them into datetime by the session's date order (DATEFORMAT),
+// so dates are bound as QDate/QDateTime (dayStart, dayEnd) instead.
 QString formatSqlDate(const QDate& date);
 QString formatSqlDate(const QDateTime& dateTime);
 

@@ -2,6 +2,9 @@
 
 #include "data/DbError.h"
 #include "data/SqlServerOdbc.h"
+#include "data/Posting.h"
+#include "data/Sql.h"
+#include "data/StatementRecorder.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -154,9 +157,55 @@ void Connection::open() {
     // Qt's MySQL driver talks utf8mb4 itself with every server from 5.5.3 on
     // (MySQL 8 and MariaDB among them): asking again would only cost a round
     // trip on every connection a save opens.
-    if (provider_ == Provider::SQLServer && quotedIdentifierOff_) {
-        QSqlQuery setup(db);
-        setup.exec("SET QUOTED_IDENTIFIER OFF");
+    startSession(db);
+}
+
+QString Connection::sqlServerSessionStatement(bool quotedIdentifierOff, int lockWaitSeconds) {
+    QStringList sets = {
+        // Dates go as typed values or ISO texts with the T, which every
+        // setting reads alike; a date text that slips through is still read
+        // year-month-day, not by the login language's order (day-month-year
+        // under British or Thai).
+        QStringLiteral("SET DATEFORMAT ymd"),
+        // What the statements assume of comparisons with NULL, of a text
+        // joined with NULL (NULL, as MySQL's concat gives), and that a value
+        // too long for its column or a division by zero fails the statement
+        // instead of storing a cut or NULL value: the ODBC defaults, set
+        // again in case the server's "user options" or the login changed them.
+        QStringLiteral("SET ANSI_NULLS, ANSI_WARNINGS, CONCAT_NULL_YIELDS_NULL ON"),
+        // A failed statement is undone alone and the transaction stays
+        // open, so that the save's own rollback ends it. XACT_ABORT ON
+        // would end the transaction at the failure, and the driver's manual
+        // commit would start a new one at the next statement: a statement
+        // whose failure is caught and gone past inside a posting (the JSON
+        // rows question) would leave the rest of the save to commit alone.
+        QStringLiteral("SET XACT_ABORT OFF"),
+        // A row lock is waited for as long as a named lock is, then the
+        // statement fails (the save rolls back and says so) instead of
+        // waiting without end, SQL Server's default.
+        QStringLiteral("SET LOCK_TIMEOUT %1").arg(qint64(lockWaitSeconds) * 1000),
+    };
+    if (quotedIdentifierOff)
+        sets << QStringLiteral("SET QUOTED_IDENTIFIER OFF");
+    return sets.join(QStringLiteral("; "));
+}
+
+void Connection::startSession(QSqlDatabase db) {
+    const QString session =
+        sqlServerSessionStatement(quotedIdentifierOff_, Posting::lockWaitSeconds());
+    if (provider_ != Provider::SQLServer) {
+        // On a stand-in of a SQL Server database the session SQL Server
+        // would be given is recorded all the same, so that it is checked.
+        if (StatementRecorder::records(db))
+            StatementRecorder::record(db.connectionName(), session, {});
+        return;
+    }
+    // One batch: one round trip on every connection a save opens.
+    try {
+        runSql(db, session);
+    } catch (const DbError&) {
+        dropHandle();
+        throw;
     }
 }
 

@@ -53,6 +53,7 @@ public:
 
     // SQL Server session option QuotedIdentifier off (the ERP connection).
     void setQuotedIdentifierOff(bool off) { quotedIdentifierOff_ = off; }
+    bool quotedIdentifierOff() const { return quotedIdentifierOff_; }
 
     // A transaction runs on the connection (ScopedTransaction): a lost
     // connection is then not reopened under it.
@@ -71,12 +72,17 @@ public:
     // (the driver adds those from the connection's values).
     QString odbcConnectionString() const;
 
+    // The session settings every SQL Server connection starts with, right
+    // after it opens (and again when it is opened after a loss): one batch.
+    static QString sqlServerSessionStatement(bool quotedIdentifierOff, int lockWaitSeconds);
+
     // Seconds to wait for a server before giving up.
     static constexpr int kConnectTimeoutSeconds = 5;
 
 private:
     QString driverName() const;
     void dropHandle();
+    void startSession(QSqlDatabase db);
 
     QString name_;
     QString handleName_;

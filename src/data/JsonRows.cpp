@@ -58,6 +58,10 @@ Kind merged(Kind a, Kind b) {
         return b;
     if (b == Kind::None || a == b)
         return a;
+    // Days among dates and times: all dates and times (a day at midnight),
+    // never texts, which SQL Server would read into datetime by DATEFORMAT.
+    if ((a == Kind::Date && b == Kind::DateTime) || (a == Kind::DateTime && b == Kind::Date))
+        return Kind::DateTime;
     return Kind::Text;
 }
 
@@ -93,6 +97,8 @@ DialectTypes typesOf(const ColumnType& t) {
 }
 
 bool hasFractionOfSecond(const QVariant& v) {
+    if (v.isNull())
+        return false; // a null time has no milliseconds
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().time().msec() != 0;
     if (v.typeId() == QMetaType::QTime)
@@ -120,8 +126,11 @@ QString valueText(const QVariant& v, Kind kind) {
         return QString::number(v.toDouble(), 'g', 17);
     case Kind::Date:
         return v.toDate().toString(Qt::ISODate);
-    case Kind::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    case Kind::DateTime: {
+        const QDateTime t =
+            v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    }
     case Kind::Time:
         return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     default:

@@ -49,7 +49,7 @@ std::unique_ptr<Connection> ownConnection(Connection& like) {
 bool alive(QSqlDatabase db) {
     if (!db.isValid() || !db.isOpen())
         return false;
-    QSqlQuery q(db);
+    QSqlQuery q = forwardQuery(db);
     return q.exec("select 1") || !isConnectionLost(q.lastError());
 }
 

@@ -1,7 +1,9 @@
 #include "data/PostingRows.h"
 
 #include "data/JsonRows.h"
+#include "data/ResultWatch.h"
 #include "data/Sql.h"
+#include "data/StatementRecorder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -159,17 +161,25 @@ void RowInserter::sendValues(const QList<QVariantList>& rows) {
 
 void RowInserter::sendValuesStatement(const QList<QVariantList>& rows) {
     const int count = int(rows.size());
-    QSqlQuery remainder(db_);
+    QSqlQuery remainder = forwardQuery(db_);
     QSqlQuery* q = &remainder;
     const QString sql = statementText(count);
     lastSql_ = sql;
     if (sink_)
         *sink_ = sql;
-    screenStatement(db_, sql);
+    SqlParams recorded;
+    if (StatementRecorder::records(db_)) {
+        // By the column of the row (what the check judges a value by), each
+        // row's own.
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c)
+                recorded.insert(QString("values $[%1]#%2").arg(c).arg(r), bound(rows[r][c]));
+    }
+    screenStatement(db_, sql, nullptr, recorded);
     if (count == valuesChunk_) {
         // The full chunk's statement is prepared once and run as often as needed.
         if (!full_) {
-            full_ = std::make_unique<QSqlQuery>(db_);
+            full_ = std::make_unique<QSqlQuery>(forwardQuery(db_));
             if (!full_->prepare(sql)) {
                 const QString text = errorText(full_->lastError());
                 full_.reset();
@@ -184,6 +194,7 @@ void RowInserter::sendValuesStatement(const QList<QVariantList>& rows) {
     for (const QVariantList& row : rows)
         for (const QVariant& v : row)
             q->bindValue(pos++, bound(v));
+    ResultWatch::checkForwardOnly(*q, sql);
     if (!q->exec())
         throw DbError(errorText(q->lastError()));
     sent(count, q->lastInsertId());
@@ -203,10 +214,11 @@ bool RowInserter::sendJson(const QList<QVariantList>& rows) {
     lastSql_ = sql;
     if (sink_)
         *sink_ = sql;
-    screenStatement(db_, sql, [&] { return insert->sqlServerText; });
+    screenStatement(db_, sql, [&] { return insert->sqlServerText; },
+                    {{QStringLiteral("rows"), insert->json}});
     // Rows of the same types make the same statement: prepared once.
     if (!jsonQuery_ || jsonQuery_->lastQuery() != sql) {
-        jsonQuery_ = std::make_unique<QSqlQuery>(db_);
+        jsonQuery_ = std::make_unique<QSqlQuery>(forwardQuery(db_));
         if (!jsonQuery_->prepare(sql)) {
             const QString text = errorText(jsonQuery_->lastError());
             jsonQuery_.reset();
@@ -214,6 +226,7 @@ bool RowInserter::sendJson(const QList<QVariantList>& rows) {
         }
     }
     jsonQuery_->bindValue(0, insert->json);
+    ResultWatch::checkForwardOnly(*jsonQuery_, sql);
     if (!jsonQuery_->exec())
         throw DbError(errorText(jsonQuery_->lastError()));
     sent(int(rows.size()), jsonQuery_->lastInsertId());

@@ -1,5 +1,6 @@
 #include "data/Sql.h"
 
+#include "data/ResultWatch.h"
 #include "data/StatementRecorder.h"
 #include "ui/GridModel.h"
 
@@ -18,12 +19,11 @@ namespace zm {
 namespace {
 
 QSqlQuery execute(QSqlDatabase db, const QString& sql, const SqlParams& params) {
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QSqlQuery q = forwardQuery(db);
     if (params.isEmpty()) {
         if (!q.exec(sql))
             throw statementError(db, q.lastError());
-        return q;
+        return ResultWatch::follow(db, std::move(q), sql);
     }
     if (!q.prepare(sql))
         throw statementError(db, q.lastError());
@@ -33,7 +33,7 @@ QSqlQuery execute(QSqlDatabase db, const QString& sql, const SqlParams& params) 
     }
     if (!q.exec())
         throw statementError(db, q.lastError());
-    return q;
+    return ResultWatch::follow(db, std::move(q), sql);
 }
 
 bool isNameChar(QChar c) {
@@ -41,6 +41,13 @@ bool isNameChar(QChar c) {
 }
 
 } // namespace
+
+QSqlQuery forwardQuery(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
 
 bool isSqlServer(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QODBC");
@@ -79,7 +86,8 @@ int placeholderCount(const QString& sql) {
 }
 
 void screenStatement(const QSqlDatabase& db, const QString& text,
-                     const std::function<QString()>& sqlServerText) {
+                     const std::function<QString()>& sqlServerText, const SqlParams& values) {
+    ResultWatch::statementStarting(db, text);
     const bool recorded = StatementRecorder::records(db);
     if (!recorded && !isSqlServer(db))
         return;
@@ -88,17 +96,17 @@ void screenStatement(const QSqlDatabase& db, const QString& text,
     if (sqlServer.isEmpty())
         return;
     if (recorded)
-        StatementRecorder::record(sqlServer);
-    const int values = placeholderCount(sqlServer);
-    if (values > kMaxParameters)
+        StatementRecorder::record(db.connectionName(), sqlServer, values);
+    const int bound = placeholderCount(sqlServer);
+    if (bound > kMaxParameters)
         throw DbError(QString("คำสั่งมีค่ามากเกินไป: %1 ค่า เกิน %2 ค่าที่ SQL Server รับได้ในหนึ่ง"
                               "คำสั่ง จึงไม่ได้ส่งคำสั่งนี้")
-                          .arg(values)
+                          .arg(bound)
                           .arg(kMaxParameters));
 }
 
 QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params) {
-    screenStatement(db, sql);
+    screenStatement(db, sql, nullptr, params);
     return execute(db, sql, params);
 }
 
@@ -130,7 +138,8 @@ QSqlQuery runSql(Connection& connection, const QString& sql, const SqlParams& pa
 QSqlQuery runSql(QSqlDatabase db, const Dialect& dialect, const DialectSql& sql,
                  const SqlParams& params) {
     const QString text = sql(dialect);
-    screenStatement(db, text, [&] { return sql(dialect.asSqlServer()); });
+    screenStatement(
+        db, text, [&] { return sql(dialect.asSqlServer()); }, params);
     return execute(db, text, params);
 }
 

@@ -42,7 +42,9 @@ using DialectSql = std::function<QString(const Dialect&)>;
 inline constexpr int kMaxParameters = 2098;
 
 // Runs sql on db with the named values bound. Without values the text is
-// executed as it stands (needed for CALL on MySQL).
+// executed as it stands (needed for CALL on MySQL). The query is forward
+// only: read its rows to the end (or finish() it) before the next statement
+// on the same connection, which SQL Server refuses while rows are unread.
 QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params = {});
 // On a connection: a statement that finds the connection lost (and is not
 // inside a transaction on it) opens it again once and is retried.
@@ -57,11 +59,18 @@ QSqlQuery runSql(Connection& connection, const Dialect& dialect, const DialectSq
 // row inserter call it): text is what is sent, sqlServerText its text in SQL
 // Server's dialect, made only when needed (null: the same text; empty: a
 // statement sent only to MySQL). Records the SQL Server text where a
-// StatementRecorder records db; throws DbError when
+// StatementRecorder records db (with the forms of values, the values bound
+// to it); tells a ResultWatch a statement starts on db; throws DbError when
 // that text binds more than kMaxParameters values and db is SQL Server or
 // recorded.
 void screenStatement(const QSqlDatabase& db, const QString& text,
-                     const std::function<QString()>& sqlServerText = nullptr);
+                     const std::function<QString()>& sqlServerText = nullptr,
+                     const SqlParams& values = {});
+
+// A query on db to be prepared or executed: forward only (through ODBC a
+// scrollable query is a server-side cursor, a round trip per row fetched)
+// and reading numbers at full precision. Every query is made here.
+QSqlQuery forwardQuery(const QSqlDatabase& db);
 
 // True when db runs on SQL Server (through ODBC).
 bool isSqlServer(const QSqlDatabase& db);

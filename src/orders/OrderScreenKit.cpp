@@ -58,17 +58,18 @@ QVariant asText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
-QVariant asDateText(const QVariant& v) {
+QVariant asDate(const QVariant& v) {
+    const QVariant none(QMetaType::fromType<QDate>());
     if (v.isNull())
-        return QVariant(QMetaType::fromType<QString>());
+        return none;
     if (v.typeId() == QMetaType::QDate)
-        return formatSqlDate(v.toDate());
+        return v;
     if (v.typeId() == QMetaType::QDateTime)
-        return formatSqlDate(v.toDateTime());
+        return v.toDateTime().date();
     // Text as some drivers give dates: its date part.
     const QString text = v.toString().trimmed();
     const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? QVariant(formatSqlDate(d)) : QVariant(QMetaType::fromType<QString>());
+    return d.isValid() ? QVariant(d) : none;
 }
 
 QVariant asNumber(const QVariant& v) {

@@ -43,8 +43,8 @@ void addLineColumns(DataGrid& grid, const LineFields& fields = {});
 // missing amount as zero, as the copies have always stored them; a missing
 // date stays null.
 QVariant asText(const QVariant& v);
-// "yyyy-mm-dd", the time dropped.
-QVariant asDateText(const QVariant& v);
+// The date, the time dropped, as a typed value (the columns are dates).
+QVariant asDate(const QVariant& v);
 // An exact decimal number (amounts and quantities never pass through double).
 QVariant asNumber(const QVariant& v);
 // A whole number; a value that is not one is stored as null.

@@ -39,7 +39,7 @@ int writeConfirmation(QSqlDatabase report, const PartnerOrderConfirmationRequest
         const QVariant v = r.header.value(f);
         const QString name = QStringLiteral(":") + f;
         if (f == QLatin1String("docdate") || f == QLatin1String("duedate"))
-            header.insert(name, orders::asDateText(v));
+            header.insert(name, orders::asDate(v));
         else if (f == QLatin1String("docno") || f == QLatin1String("arcode") ||
                  f == QLatin1String("salecode") || f == QLatin1String("mydescription") ||
                  f == QLatin1String("sostatus"))
@@ -64,7 +64,7 @@ int writeConfirmation(QSqlDatabase report, const PartnerOrderConfirmationRequest
         runSql(dataModule->erpConnection, dataModule->erpDialect(),
                [](const Dialect& erp) { return PartnerOrderConfirmation::linesStatement(erp); },
                {{":DocNO", so}});
-    QSqlQuery upsert(report);
+    QSqlQuery upsert = forwardQuery(report);
     if (!upsert.prepare(
             "insert into zm_saleordersub (roworder, docno, docdate, arcode, mydescription, "
             "itemcode, itemname, qty, price, discountamount, amount, netamount, unitcode, "
@@ -82,7 +82,7 @@ int writeConfirmation(QSqlDatabase report, const PartnerOrderConfirmationRequest
         for (const char* f :
              {"roworder", "docno", "arcode", "mydescription", "itemcode", "itemname"})
             upsert.bindValue(QStringLiteral(":") + f, orders::asText(lines.value(f)));
-        upsert.bindValue(QStringLiteral(":docdate"), orders::asDateText(lines.value("docdate")));
+        upsert.bindValue(QStringLiteral(":docdate"), orders::asDate(lines.value("docdate")));
         for (const char* f : {"qty", "price", "discountamount", "amount", "netamount"})
             upsert.bindValue(QStringLiteral(":") + f, orders::asNumber(lines.value(f)));
         upsert.bindValue(QStringLiteral(":unitcode"), orders::asInteger(lines.value("unitcode")));

@@ -34,7 +34,7 @@ ProductionOrderCopyResult ProductionOrderCopy::run(const ProductionOrderCopyRequ
     Posting posting(dataModule->reportConnection);
     QSqlDatabase report = posting.workingDatabase();
     posting.step(QString(), [&] {
-        const QVariant docdate = orders::asDateText(value("Docdate"));
+        const QVariant docdate = orders::asDate(value("Docdate"));
         runSql(report,
                "insert into zm_purchaseorder (roworder, docno, docdate, ordertoarcode, "
                "mydescription, "
@@ -60,7 +60,7 @@ ProductionOrderCopyResult ProductionOrderCopy::run(const ProductionOrderCopyRequ
                 {":zm_user", request.userName}});
 
         QSqlQuery lines = erpLines(request.purchaseOrder);
-        QSqlQuery upsert(report);
+        QSqlQuery upsert = forwardQuery(report);
         // IGNORE: a line value that breaks a column rule is stored as well as
         // the column allows (with a warning) instead of stopping the copy.
         if (!upsert.prepare(

@@ -223,6 +223,8 @@ plant::ActualWeightsData Plant2DataWindow::loadActualWeights(const QString& dock
                            "select GRDocNo from BatchSumDocket where DocketID = :id", id);
     if (sum.next())
         data.grDocNo = sum.value("GRDocNo").toString();
+    // One row at most: done with, so that the connection takes the next statement.
+    sum.finish();
 
     QSqlQuery docket =
         runSql(dataModule->plantConnection,

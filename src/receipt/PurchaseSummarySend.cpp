@@ -20,7 +20,7 @@ PurchaseSummarySendResult sendRows(QSqlDatabase report, const PurchaseSummarySen
                {{":d1", dayStart(r.from)}, {":d2", dayEnd(r.to)}})
             .numRowsAffected();
 
-    QSqlQuery insert(report);
+    QSqlQuery insert = forwardQuery(report);
     if (!insert.prepare("insert into " + r.reportTable +
                         " (docno, docdate, description, amount) "
                         "values (:docno, :docdate, :description, :amount)"))

@@ -104,8 +104,11 @@ QVariant value(const Lines& lines, int row, const char* field) {
     return value(lines, row, fieldAt(field));
 }
 
-QString dateTimeText(const QVariant& date) {
-    return formatSqlDate(date.toDate()) + " 00:00:00";
+// A line's date as the ERP's datetime columns take it: a typed value (the
+// start of the day), read the same under every date setting of the server.
+QVariant dayValue(const QVariant& date) {
+    const QDate d = date.toDate();
+    return d.isValid() ? QVariant(dayStart(d)) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
 // A line value as the parameter of a text column: empty text stays empty
@@ -444,7 +447,7 @@ void ReceiptSave::writeInvoiceHeaders(Posting& posting) {
                       int cur = tab.headerLine;
                       if (cur < 0)
                           cur = int(lines.size()) - 1;
-                      const QString docDate = dateTimeText(value(lines, cur, "DocDate"));
+                      const QVariant docDate = dayValue(value(lines, cur, "DocDate"));
                       insert.addRow({docNumber(t), docDate, value(lines, cur, "Apcode").toString(),
                                      docDate, plant_.linePrefix + request_->lastDocketNumber,
                                      total.toVariant(), beforeVat.toVariant(),
@@ -508,7 +511,7 @@ void ReceiptSave::writeInvoiceLines(Posting& posting) {
                           const QVariant beforeVat = decimal(value(lines, r, "Amount_before_vat"));
                           insert.addRow({docNumber(t),
                                          value(lines, r, "ItemCode").toString(),
-                                         dateTimeText(value(lines, r, "DocDate")),
+                                         dayValue(value(lines, r, "DocDate")),
                                          value(lines, r, "Apcode").toString(),
                                          value(lines, r, "ItemName").toString(),
                                          plant_.invoiceWarehouse,
@@ -593,10 +596,9 @@ void ReceiptSave::writeJournalHeaders(Posting& posting) {
         }
         const Money v = tab.amountBeforeVat;
         runStep(posting, ReceiptStep::JournalHeader, t, &sql, [&] {
-            insert.addRow({kBookCode, docNumber(t), formatSqlDate(tab.docDate), v.toVariant(),
-                           v.toVariant(), 1, 2, 1, 0,
-                           QStringLiteral("รับสินค้าจากการซื้อ  ") + tab.supplierName, 0, 0, 0, 0, 0, 0,
-                           kRobot});
+            insert.addRow({kBookCode, docNumber(t), tab.docDate, v.toVariant(), v.toVariant(), 1, 2,
+                           1, 0, QStringLiteral("รับสินค้าจากการซื้อ  ") + tab.supplierName, 0, 0, 0, 0,
+                           0, 0, kRobot});
             insert.flush();
         });
         ++result_.journals;
@@ -646,7 +648,7 @@ void ReceiptSave::writeJournalLines(Posting& posting) {
             held.insert(doc);
         }
         const Money v = tab.amountBeforeVat;
-        const QString docDate = formatSqlDate(tab.docDate);
+        const QDate docDate = tab.docDate;
         auto row = [&](ReceiptStep step, const char* line, const QString& account, Money debit,
                        Money credit) {
             runStep(posting, step, t, &sql, [&] {
@@ -680,7 +682,7 @@ void ReceiptSave::writeStockRequests(Posting& posting) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r)
                           insert.addRow({value(lines, r, "ItemCode").toString(),
-                                         dateTimeText(value(lines, r, "DocDate"))});
+                                         dayValue(value(lines, r, "DocDate"))});
                   });
 }
 

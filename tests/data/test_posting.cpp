@@ -112,9 +112,11 @@ TEST_F(PostingTest, ALostConnectionIsOpenedAgainOutsideATransactionAndNamedInsid
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
         kill(c.db, sessionOf(c.connection->database()));
-        QSqlQuery q = zm::runSql(*c.connection, "select 7");
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 7);
+        {
+            QSqlQuery q = zm::runSql(*c.connection, "select 7");
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), 7);
+        }
 
         {
             zm::ScopedTransaction transaction(*c.connection);

@@ -170,6 +170,44 @@ TEST_F(PostingRows, JsonRowsStoreEveryValueAsTheValuesListsDo) {
     EXPECT_EQ(fromJson[2], "|e|-7|NULL|NULL|-0.00000025|1999-02-28|NULL|23:59:59|NULL|1");
 }
 
+// A column of days and of days with times is read as date and time on both
+// servers, never as text (which SQL Server reads into datetime by the
+// session's DATEFORMAT), and stores what the VALUES lists store.
+TEST_F(PostingRows, DaysAmongDatesAndTimesAreReadAsDatesAndTimes) {
+    dbs().exec(Db::Plant, "drop table if exists json_days");
+    dbs().exec(Db::Plant, "create table json_days (id int auto_increment primary key, "
+                          "form varchar(6), at datetime)");
+    const QList<QVariantList> rows = {{QDate(2026, 12, 5)},
+                                      {QDateTime(QDate(2026, 12, 25), QTime(8, 30, 0))},
+                                      {QVariant(QMetaType::fromType<QDateTime>())}};
+    QList<QVariantList> withForm;
+    for (const QVariantList& r : rows)
+        withForm << QVariantList{"json"} + r;
+    const auto insert = posting::jsonRowsInsert("json_days", {"form", "at"}, {"", ""}, withForm);
+    ASSERT_TRUE(insert.has_value());
+    EXPECT_TRUE(insert->sqlServerText.contains("c1 datetime2(0) '$[2]'"))
+        << insert->sqlServerText.toStdString();
+    EXPECT_TRUE(insert->json.contains("\"2026-12-05T00:00:00.000\"")) << insert->json.toStdString();
+    for (const bool json : {true, false}) {
+        posting::RowInserter::setJsonRowsAllowed(json);
+        posting::RowInserter inserter(plant(), "json_days", QStringList{"form", "at"});
+        posting::RowInserter::setJsonRowsAllowed(true);
+        for (const QVariantList& r : rows)
+            inserter.addRow(QVariantList{json ? "json" : "values"} + r);
+        inserter.flush();
+    }
+    const auto stored = [](const char* form) {
+        QStringList out;
+        for (const QVariantList& r : dbs().rows(
+                 Db::Plant, "select ifnull(at, 'NULL') from json_days where form = ? order by id",
+                 {form}))
+            out << r.value(0).toString();
+        return out;
+    };
+    EXPECT_EQ(stored("json"), (QStringList{"2026-12-05 00:00:00", "2026-12-25 08:30:00", "NULL"}));
+    EXPECT_EQ(stored("json"), stored("values"));
+}
+
 // A statement's JSON text stays within what a server takes in one packet:
 // rows beyond it go in the next statement, in their order. A row of a value
 // JSON cannot carry (bytes) goes as a VALUES list, as does a last row alone.
@@ -347,11 +385,15 @@ TEST_F(PostingRows, OneRowPerStatementWritesTheSameRowsWithAStatementEach) {
     const QString rows =
         "select group_concat(concat(substr(ItemCode, 2), '/', ProcessFlag, '/', "
         "DocDate) order by ProcessFlag) from processstock where ItemCode like :pattern";
-    QSqlQuery m = zm::runSql(erp(), rows, {{":pattern", "M%"}});
-    QSqlQuery r = zm::runSql(erp(), rows, {{":pattern", "R%"}});
-    ASSERT_TRUE(m.next() && r.next());
-    EXPECT_FALSE(m.value(0).toString().isEmpty());
-    EXPECT_EQ(m.value(0).toString(), r.value(0).toString());
+    const auto written = [&](const char* pattern) {
+        zm::SqlRows found;
+        QSqlQuery q = zm::runSql(erp(), rows, {{":pattern", pattern}});
+        zm::readRows(q, found);
+        return found.isEmpty() ? QString() : found.rows.first().value(0).toString();
+    };
+    const QString m = written("M%");
+    EXPECT_FALSE(m.isEmpty());
+    EXPECT_EQ(m, written("R%"));
 }
 
 // The rows of each statement as the server saw them (the table's count after

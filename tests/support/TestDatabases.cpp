@@ -54,10 +54,7 @@ TestDatabases::TestDatabases() {
     if (port_ == 0 || user_.isEmpty())
         qFatal("The private MariaDB is not running in %s (run the tests through ctest)",
                qPrintable(dbDir_));
-    // Short, unique and valid as a database name.
-    QString program = QCoreApplication::applicationName();
-    program.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-    prefix_ = QString("t%1_%2").arg(QCoreApplication::applicationPid()).arg(program.right(30));
+    prefix_ = namePrefix();
     config_ = std::make_unique<QTemporaryDir>();
     qputenv("ZM_CONFIG_DIR", config_->path().toLocal8Bit());
     // The key file of the protected password form stays inside the test's folder.
@@ -67,6 +64,15 @@ TestDatabases::TestDatabases() {
 }
 
 QString TestDatabases::name(Db which) const { return prefix_ + "_" + kindOf(which); }
+
+QString TestDatabases::namePrefix() {
+    // Short, unique and valid as a database name.
+    QString program = QCoreApplication::applicationName();
+    program.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+    return QString("t%1_%2").arg(QCoreApplication::applicationPid()).arg(program.right(30));
+}
+
+QString TestDatabases::nameBeforeUse(Db which) { return namePrefix() + "_" + kindOf(which); }
 
 void TestDatabases::runZmdb(const QStringList& args) {
     QProcess p;

@@ -30,6 +30,8 @@ public:
     void loadDemoData(Db which);
 
     QString name(Db which) const;
+    // The same name without creating the databases (what name() will give).
+    static QString nameBeforeUse(Db which);
     int port() const { return port_; }
     QString user() const { return user_; }
     QString password() const { return password_; }
@@ -60,6 +62,7 @@ public:
 
 private:
     TestDatabases();
+    static QString namePrefix();
     void runZmdb(const QStringList& args);
 
     QString dbDir_;

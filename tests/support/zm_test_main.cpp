@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/ResultWatch.h"
 #include "data/StatementRecorder.h"
 #include "ui/Application.h"
 
@@ -17,6 +18,27 @@
 namespace zmtest {
 bool databasesUsed();
 }
+
+namespace {
+
+// Names the test during which the result watch saw a violation; main() fails
+// the program on it after the last test.
+class ViolationsPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        before_ = zm::ResultWatch::violations().size();
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        const QStringList all = zm::ResultWatch::violations();
+        if (all.size() > before_)
+            fprintf(stderr,
+                    "[ VIOLATION] %s.%s: %d statements SQL Server would refuse or run as "
+                    "a cursor\n",
+                    test.test_suite_name(), test.name(), int(all.size() - before_));
+    }
+    qsizetype before_ = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -37,7 +59,21 @@ int main(int argc, char** argv) {
         zm::StatementRecorder::start(
             {zmtest::dbs().name(zmtest::Db::Plant), zmtest::dbs().name(zmtest::Db::Erp)});
     }
+    // Every program runs its plant and ERP statements as a SQL Server
+    // connection would take them: one result at a time, forward only.
+    using zmtest::Db;
+    using zmtest::TestDatabases;
+    zm::ResultWatch::start(
+        {TestDatabases::nameBeforeUse(Db::Plant), TestDatabases::nameBeforeUse(Db::Erp)});
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ViolationsPerTest);
     int rc = RUN_ALL_TESTS();
+    zm::ResultWatch::stop();
+    const QStringList violations = zm::ResultWatch::violations();
+    if (!violations.isEmpty()) {
+        fprintf(stderr, "%d statements SQL Server would refuse or run as a cursor:\n%s\n",
+                int(violations.size()), qPrintable(violations.join('\n')));
+        rc = 1;
+    }
     if (!record.isEmpty() && !zm::StatementRecorder::writeTo(record)) {
         fprintf(stderr, "cannot write %s\n", qPrintable(record));
         rc = 1;

@@ -3,8 +3,9 @@
 
     compare_tsql.py BEFORE_DIR AFTER_DIR
 
-Each file is one test program's list of distinct statement texts in the order
-they first ran. A change meant to leave the statements alone must leave every
+Each file is one test program's list of distinct statements in the order they
+first ran (objects {"sql": text, "values": [...]}, or plain texts in older
+recordings: only the texts are compared). A change meant to leave the statements alone must leave every
 file the same: the same programs, the same statements, in the same order (the
 test databases' names, which carry the test process's id, are read alike). For
 each file that differs this says which statements only one side has and, when
@@ -23,7 +24,8 @@ TEST_DATABASE_PROCESS = re.compile(r"\bt\d+_(?=\w*?_(plant|erp|report)\b)")
 
 def load(path):
     with open(path, encoding="utf-8") as f:
-        return [TEST_DATABASE_PROCESS.sub("t<pid>_", s) for s in json.load(f)]
+        return [TEST_DATABASE_PROCESS.sub("t<pid>_", s if isinstance(s, str) else s["sql"])
+                for s in json.load(f)]
 
 
 def short(text, width=160):
