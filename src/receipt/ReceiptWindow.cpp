@@ -127,8 +127,7 @@ void ReceiptWindow::loadDefaults() {
         tabs_[SandTab]->setDocNumber(dataModule->erpDocumentNumber("Get_GRDocno"));
         deriveStoneDocNumber(StoneTab);
         deriveStoneDocNumber(Stone2Tab);
-        for (int t = 0; t < kReceiptTabCount; ++t)
-            loadDefaultOrder(t);
+        loadDefaultOrders();
     } catch (const std::exception& e) {
         showError(errorText(e));
     }
@@ -161,6 +160,42 @@ void ReceiptWindow::loadDefaultOrder(int t) {
         return;
     tab->setPoNumber(line->orderNumber);
     loadTabOrder(t);
+}
+
+// Every tab's default order as loadDefaultOrder() finds it, the three tabs'
+// questions in one statement and their loads in another: the screen opens
+// (and reloads after a save) in two lookups instead of six.
+void ReceiptWindow::loadDefaultOrders() {
+    QList<OrderQuestion> defaults;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        OrderQuestion q;
+        q.bySupplier = true;
+        q.supplierCode = tabs_[t]->supplierCode();
+        q.openOnly = true;
+        q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
+        q.itemCode = config_.tabs[t].itemCode;
+        defaults << q;
+    }
+    const QList<std::optional<OrderLine>> found =
+        findOrderLines(dataModule->erpConnection, defaults);
+    QList<int> loaded;
+    QList<OrderQuestion> loads;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        if (!found[t])
+            continue;
+        tabs_[t]->setPoNumber(found[t]->orderNumber);
+        OrderQuestion q;
+        q.byOrderNumber = true;
+        q.orderNumber = tabs_[t]->poNumber();
+        q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
+        q.itemCode = config_.tabs[t].itemCode;
+        loaded << t;
+        loads << q;
+    }
+    const QList<std::optional<OrderLine>> lines = findOrderLines(dataModule->erpConnection, loads);
+    for (int i = 0; i < loaded.size(); ++i)
+        if (lines[i])
+            tabs_[loaded[i]]->loadOrderLine(*lines[i]);
 }
 
 void ReceiptWindow::loadTabOrder(int t) {

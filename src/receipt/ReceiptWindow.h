@@ -79,6 +79,7 @@ private:
     void loadTabOrder(int tab);
     // The first open order line of the tab's supplier (and item).
     void loadDefaultOrder(int tab);
+    void loadDefaultOrders();
     void deriveStoneDocNumber(int tab);
     // Builds a tab's lines from the rows of the latest pull; false when a
     // line was refused (over the PO) before the last docket.
