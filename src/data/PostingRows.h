@@ -55,9 +55,9 @@ public:
     // rowsPerStatement: as many as fit.
     static constexpr int kAllThatFit = 0;
     // One JSON statement's rows and text: within MySQL's smallest default
-    // packet (16 MB on MariaDB, 64 MB on MySQL 8) by the estimate, which
-    // counts three bytes a character; a save of 20,000 dockets then sends
-    // its widest table in two statements.
+    // packet (16 MB on MariaDB, 64 MB on MySQL 8) by an estimate that is an
+    // upper bound of the text (jsonRowSize), so that the widest table of a
+    // save of 20,000 dockets takes a few statements, not dozens.
     static constexpr int kMaxJsonRows = 200000;
     static constexpr qsizetype kMaxJsonBytes = 12 * 1024 * 1024;
 

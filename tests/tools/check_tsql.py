@@ -99,7 +99,7 @@ OPENJSON_COLUMN = re.compile(
 
 
 # A key list sent as one JSON array: its values read without a column list.
-OPENJSON_KEYS = re.compile(r"\bin \(select value from openjson\(cast\(\? as nvarchar\(max\)\)\)\)",
+OPENJSON_KEYS = re.compile(r"\bin \(select value from openjson\(cast\((?:\?|@\w+) as nvarchar\(max\)\)\)\)",
                            re.IGNORECASE)
 
 
