@@ -147,35 +147,33 @@ void ReceiptWindow::refreshDocNumber(int tab) {
 
 // --- orders --------------------------------------------------------------
 
-void ReceiptWindow::loadDefaultOrder(int t) {
-    ReceiptTab* tab = tabs_[t];
+OrderQuestion ReceiptWindow::defaultOrderQuestion(int t) const {
     OrderQuestion q;
     q.bySupplier = true;
-    q.supplierCode = tab->supplierCode();
+    q.supplierCode = tabs_[t]->supplierCode();
     q.openOnly = true;
     q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
     q.itemCode = config_.tabs[t].itemCode;
-    const auto line = findOrderLine(dataModule->erpConnection, q);
-    if (!line)
-        return;
-    tab->setPoNumber(line->orderNumber);
-    loadTabOrder(t);
+    return q;
 }
 
-// Every tab's default order as loadDefaultOrder() finds it, the three tabs'
-// questions in one statement and their loads in another: the screen opens
-// (and reloads after a save) in two lookups instead of six.
+OrderQuestion ReceiptWindow::tabOrderQuestion(int t) const {
+    OrderQuestion q;
+    q.byOrderNumber = true;
+    q.orderNumber = tabs_[t]->poNumber();
+    q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
+    q.itemCode = config_.tabs[t].itemCode;
+    return q;
+}
+
+// Every tab's default order: when its question finds a line, the tab takes
+// that PO number and is loaded from it. The three tabs' questions go in one
+// statement and their loads in another, so the screen opens (and reloads
+// after a save) with two lookups instead of six.
 void ReceiptWindow::loadDefaultOrders() {
     QList<OrderQuestion> defaults;
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        OrderQuestion q;
-        q.bySupplier = true;
-        q.supplierCode = tabs_[t]->supplierCode();
-        q.openOnly = true;
-        q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
-        q.itemCode = config_.tabs[t].itemCode;
-        defaults << q;
-    }
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        defaults << defaultOrderQuestion(t);
     const QList<std::optional<OrderLine>> found =
         findOrderLines(dataModule->erpConnection, defaults);
     QList<int> loaded;
@@ -184,13 +182,8 @@ void ReceiptWindow::loadDefaultOrders() {
         if (!found[t])
             continue;
         tabs_[t]->setPoNumber(found[t]->orderNumber);
-        OrderQuestion q;
-        q.byOrderNumber = true;
-        q.orderNumber = tabs_[t]->poNumber();
-        q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
-        q.itemCode = config_.tabs[t].itemCode;
         loaded << t;
-        loads << q;
+        loads << tabOrderQuestion(t);
     }
     const QList<std::optional<OrderLine>> lines = findOrderLines(dataModule->erpConnection, loads);
     for (int i = 0; i < loaded.size(); ++i)
@@ -199,15 +192,9 @@ void ReceiptWindow::loadDefaultOrders() {
 }
 
 void ReceiptWindow::loadTabOrder(int t) {
-    ReceiptTab* tab = tabs_[t];
-    OrderQuestion q;
-    q.byOrderNumber = true;
-    q.orderNumber = tab->poNumber();
-    q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
-    q.itemCode = config_.tabs[t].itemCode;
-    const auto line = findOrderLine(dataModule->erpConnection, q);
+    const auto line = findOrderLine(dataModule->erpConnection, tabOrderQuestion(t));
     if (line)
-        tab->loadOrderLine(*line);
+        tabs_[t]->loadOrderLine(*line);
 }
 
 void ReceiptWindow::reloadTabOrder(int t) {

@@ -11,6 +11,7 @@
 // journals, stock-processing requests), marks the dockets and reduces the
 // order lines, all or nothing.
 
+#include "receipt/OrderLookup.h"
 #include "receipt/ReceiptPlantConfig.h"
 #include "receipt/ReceiptSave.h"
 #include "ui/CloseGuard.h"
@@ -78,7 +79,10 @@ private:
     // The same, failures thrown.
     void loadTabOrder(int tab);
     // The first open order line of the tab's supplier (and item).
-    void loadDefaultOrder(int tab);
+    // The order lookups of a tab: its default order (by supplier and item,
+    // open lines only) and the loading of its PO number.
+    OrderQuestion defaultOrderQuestion(int tab) const;
+    OrderQuestion tabOrderQuestion(int tab) const;
     void loadDefaultOrders();
     void deriveStoneDocNumber(int tab);
     // Builds a tab's lines from the rows of the latest pull; false when a
