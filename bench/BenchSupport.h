@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -168,19 +169,24 @@ private:
     QList<ServerCounters> overhead_, before_, done_;
 };
 
-// A save posts on connections of its own (data/Posting.h), opened for it and
-// closed after it. What each sent, from its opening on, is read from its
-// session counters just before its commit, and the commit itself added: the
-// counts of the posting's databases, by the index of dbs whose database they
-// are (plant, ERP, report).
+// A save posts on connections of its own (data/Posting.h), kept open from
+// one save to the next. What each sent from the moment the posting took it
+// is read from its session counters there ("open") and just before its
+// commit, and the commit itself added: the counts of the posting's
+// databases, by the index of dbs whose database they are (plant, ERP,
+// report).
 class PostingCounters {
 public:
     explicit PostingCounters(const QList<QSqlDatabase>& dbs) {
         for (const QSqlDatabase& db : dbs)
             names_ << db.databaseName();
         done_.resize(names_.size());
+        start_.resize(names_.size());
         zm::Posting::setObserver([this](const char* where, zm::Posting& posting) {
-            if (QByteArray(where) == "commit") {
+            if (QByteArray(where) == "open") {
+                mark(posting.workingDatabase());
+                mark(posting.erpDatabase());
+            } else if (QByteArray(where) == "commit") {
                 take(posting.workingDatabase());
                 take(posting.erpDatabase());
             }
@@ -193,21 +199,36 @@ public:
     const ServerCounters& of(int i) const { return done_[i]; }
 
 private:
-    void take(QSqlDatabase db) {
-        if (!db.isValid() || !db.isOpen())
-            return;
+    int indexOf(const QSqlDatabase& db) const {
         const int i = int(names_.indexOf(db.databaseName()));
         if (i < 0)
             fail("a posting on an unknown database " + db.databaseName());
+        return i;
+    }
+    // What the session did before the posting took it: earlier saves, or
+    // on a new connection the driver's set-up (which the relay counts with
+    // the handshake).
+    void mark(QSqlDatabase db) {
+        if (!db.isValid() || !db.isOpen())
+            return;
+        serverCounters(db);
+        start_[indexOf(db)] = serverCounters(db); // the readings are left out below
+    }
+    void take(QSqlDatabase db) {
+        if (!db.isValid() || !db.isOpen())
+            return;
+        const int i = indexOf(db);
         const ServerCounters a = serverCounters(db);
         const ServerCounters b = serverCounters(db);
-        ServerCounters sent = a - (b - a); // without this reading
-        sent.questions += 1;               // the commit
+        // Without this reading and without the two at the start (b counted them).
+        ServerCounters sent = a - (b - a) - start_[i];
+        sent.questions += 1; // the commit
         done_[i] = done_[i] + sent;
+        start_[i] = ServerCounters();
     }
 
     QStringList names_;
-    QList<ServerCounters> done_;
+    QList<ServerCounters> done_, start_;
 };
 
 // One goal and its figure, in the form tools/zm bench collects:
@@ -380,8 +401,14 @@ struct SavedMessage {
 template <class Relay, class Save>
 void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, const Relay* relay,
                  Save&& save, const SavedMessage& saved = {}) {
-    CounterWindow counts(dbs);
-    PostingCounters postings(dbs);
+    // Through the relay the save is timed without the counters' own
+    // readings, which would be round trips of the save there.
+    std::optional<CounterWindow> counts;
+    std::optional<PostingCounters> postings;
+    if (!relay) {
+        counts.emplace(dbs);
+        postings.emplace(dbs);
+    }
     const long long relayBefore = relay ? relay->roundTrips() : 0;
     zm::posting::RowInserter::setOneRowPerStatement(perRow);
     QElapsedTimer t;
@@ -391,7 +418,8 @@ void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, c
         run.saveMs = milliseconds(t);
         if (relay)
             run.relayRoundTrips = relay->roundTrips() - relayBefore;
-        counts.close();
+        if (counts)
+            counts->close();
     };
     if (saved.dialogs)
         saved.dialogs->onMessage = [&](const QString& text) {
@@ -412,20 +440,23 @@ void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, c
         end();
     }
     run.all = ServerCounters();
+    if (!counts)
+        return;
     for (int i = 0; i < 3; ++i) {
-        run.db[i] = counts.of(i) + postings.of(i);
+        run.db[i] = counts->of(i) + postings->of(i);
         run.all = run.all + run.db[i];
     }
 }
 
 // The round trips of the latency relay the posting benchmarks save through.
-inline constexpr int kRelayDelaysMs[3] = {0, 10, 30};
+inline constexpr int kRelayCount = 4;
+inline constexpr int kRelayDelaysMs[kRelayCount] = {0, 10, 30, 60};
 
 // runs[i] = post(i, &relay) through a latency relay (bench/LatencyRelay.h)
 // in front of all three databases at each round trip of kRelayDelaysMs.
 template <class Relay, class Run, class Post>
-void postThroughRelays(BenchDatabases& databases, Run (&runs)[3], Post post) {
-    for (int i = 0; i < 3; ++i) {
+void postThroughRelays(BenchDatabases& databases, Run (&runs)[kRelayCount], Post post) {
+    for (int i = 0; i < kRelayCount; ++i) {
         Relay relay(databases.port(), kRelayDelaysMs[i]);
         databases.pointAt(relay.port());
         runs[i] = post(i, &relay);
@@ -460,7 +491,7 @@ inline void printSaveCounts(const PostingRun& multiRow, const PostingRun& perRow
 // and the saves through the relay.
 template <class Run>
 void printPostingTimes(const PostingRun& multiRow, const PostingRun& perRow, const PostingRun& big,
-                       int dockets, int many, const Run (&relayed)[3]) {
+                       int dockets, int many, const Run (&relayed)[kRelayCount]) {
     std::printf("%-44s %10.1f\n", "save, rows together (ms)", multiRow.saveMs);
     std::printf("%-44s %10.1f\n", "save, one row per statement (ms)", perRow.saveMs);
     std::printf("%-44s %10.1f\n", QString("pull of %1 dockets (ms)").arg(dockets).toUtf8().data(),
@@ -470,15 +501,15 @@ void printPostingTimes(const PostingRun& multiRow, const PostingRun& perRow, con
     const bool after = multiRow.afterRelayRoundTrips >= 0 || relayed[0].afterRelayRoundTrips >= 0;
     if (after)
         std::printf("%-44s %10.1f\n", "the screen's reload after the save (ms)", multiRow.afterMs);
-    std::printf("through the latency relay (all three databases):\n");
-    std::printf("%-44s %10s %10s %10s", "round trip", "save (ms)", "relay RT", "server RT");
+    std::printf("through the latency relay (all three databases; a later save of the session, "
+                "its posting connections kept from the save before):\n");
+    std::printf("%-44s %10s %10s", "round trip", "save (ms)", "relay RT");
     if (after)
         std::printf(" %10s %10s", "reload ms", "reload RT");
     std::printf("\n");
-    for (int i = 0; i < 3; ++i) {
-        std::printf("%-44s %10.1f %10lld %10lld",
-                    QString("%1 ms").arg(kRelayDelaysMs[i]).toUtf8().data(), relayed[i].saveMs,
-                    relayed[i].relayRoundTrips, relayed[i].all.roundTrips());
+    for (int i = 0; i < kRelayCount; ++i) {
+        std::printf("%-44s %10.1f %10lld", QString("%1 ms").arg(kRelayDelaysMs[i]).toUtf8().data(),
+                    relayed[i].saveMs, relayed[i].relayRoundTrips);
         if (after)
             std::printf(" %10.1f %10lld", relayed[i].afterMs, relayed[i].afterRelayRoundTrips);
         std::printf("\n");
@@ -488,11 +519,9 @@ void printPostingTimes(const PostingRun& multiRow, const PostingRun& perRow, con
 // The goals of a posting benchmark's pull and save (what: "receipt",
 // "issue"): the pull of many dockets grows linearly from that of dockets;
 // the save through a 30 ms round trip takes at most the loopback save and
-// 100 round trips. The round trips of the save are printed as a goal with
-// roundTripsFigure, not counted in the result.
+// 100 round trips.
 inline bool postingGoals(const QString& what, int dockets, int many, const PostingRun& loop,
-                         const PostingRun& big, const PostingRun& relayedAt30,
-                         const QString& roundTripsFigure) {
+                         const PostingRun& big, const PostingRun& relayedAt30) {
     bool allMet = true;
     const double ratio = big.pullMs / std::max(loop.pullMs, 0.001);
     allMet &= goal(QString("%1 pull %2 vs %3 dockets").arg(what).arg(many).arg(dockets),
@@ -508,9 +537,29 @@ inline bool postingGoals(const QString& what, int dockets, int many, const Posti
                        .arg(loop.saveMs, 0, 'f', 0)
                        .arg(budget, 0, 'f', 0),
                    relayedAt30.saveMs <= budget);
-    goal(QString("%1 save round trips at %2 dockets").arg(what).arg(dockets), roundTripsFigure,
-         "at most 100", loop.all.roundTrips() <= 100);
     return allMet;
+}
+
+// Round trips a save may take to each database, whatever its size.
+inline constexpr int kMaxSaveRoundTrips = 40;
+
+// The goal of a save's round trips to each database (first: the first
+// database the save uses, 0 plant, 1 ERP), with the one row per statement
+// baseline when there is one.
+inline bool roundTripGoal(const QString& what, int dockets, const PostingRun& run, int first,
+                          const PostingRun* perRow = nullptr) {
+    const char* names[] = {"plant", "ERP", "report"};
+    QStringList parts;
+    bool met = true;
+    for (int i = first; i < 3; ++i) {
+        parts << QString("%1 %2").arg(QString::fromLatin1(names[i])).arg(run.db[i].roundTrips());
+        met &= run.db[i].roundTrips() <= kMaxSaveRoundTrips;
+    }
+    QString figure = parts.join(", ") + QString("; %1 in all").arg(run.all.roundTrips());
+    if (perRow)
+        figure += QString("; one row per statement: %1").arg(perRow->all.roundTrips());
+    return goal(QString("%1 save round trips at %2 dockets").arg(what).arg(dockets), figure,
+                QString("at most %1 to each database").arg(kMaxSaveRoundTrips), met);
 }
 
 } // namespace zm::bench

@@ -83,14 +83,28 @@ struct Run : PostingRun {
 
 // One requisition through a fresh data module (connected wherever the
 // settings point) and a fresh screen: the pull of the keys and, unless
-// pullOnly, the save.
-Run requisition(const QStringList& keys, bool pullOnly, bool perRow, const LatencyRelay* relay) {
-    Run run;
+// pullOnly, the save. With earlier keys, a save of those comes first in the
+// same session (its posting connections are then kept for the one measured).
+Run requisitionOn(zm::DataModule& module, const QStringList& keys, bool pullOnly, bool perRow,
+                  const LatencyRelay* relay);
+
+Run requisition(const QStringList& keys, bool pullOnly, bool perRow, const LatencyRelay* relay,
+                const QStringList& earlier = {}) {
     zm::DataModule module;
     zm::dataModule = &module;
     module.openReportDatabase();
     module.readPlantSettings();
     module.readErpSettings();
+    if (!earlier.isEmpty())
+        requisitionOn(module, earlier, false, false, nullptr);
+    const Run run = requisitionOn(module, keys, pullOnly, perRow, relay);
+    zm::dataModule = nullptr;
+    return run;
+}
+
+Run requisitionOn(zm::DataModule& module, const QStringList& keys, bool pullOnly, bool perRow,
+                  const LatencyRelay* relay) {
+    Run run;
     const QList<QSqlDatabase> dbs{module.plantConnection.database(),
                                   module.erpConnection.database(),
                                   module.reportConnection.database()};
@@ -129,7 +143,6 @@ Run requisition(const QStringList& keys, bool pullOnly, bool perRow, const Laten
             run.erpLines = summary.rowCount();
         }
     }
-    zm::dataModule = nullptr;
     return run;
 }
 
@@ -140,6 +153,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int many = 5 * dockets;
+    const int huge = 20 * dockets;
     // The application first: the databases are dropped while it still runs.
     zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
@@ -147,15 +161,27 @@ int main(int argc, char** argv) {
 
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
-    enum { Many = 1, Loopback, PerRow, Relay0, Relay10, Relay30, Sets };
+    enum {
+        Many = 1,
+        Huge,
+        Loopback,
+        PerRow,
+        Relay0,
+        Earlier0 = Relay0 + kRelayCount,
+        Sets = Earlier0 + kRelayCount
+    };
+    constexpr int kEarlierDockets = 3;
     QStringList keys[Sets];
     {
         zm::DataModule module;
         zm::dataModule = &module;
         module.readPlantSettings();
         for (int set = Many; set < Sets; ++set)
-            keys[set] =
-                makeDockets(module.plantConnection.database(), set, set == Many ? many : dockets);
+            keys[set] = makeDockets(module.plantConnection.database(), set,
+                                    set == Many       ? many
+                                    : set == Huge     ? huge
+                                    : set >= Earlier0 ? kEarlierDockets
+                                                      : dockets);
         zm::dataModule = nullptr;
     }
     const int materials = int(zm::issue::plant2Issue().materials.size());
@@ -163,9 +189,10 @@ int main(int argc, char** argv) {
     const Run loop = requisition(keys[Loopback], false, false, nullptr);
     const Run big = requisition(keys[Many], true, false, nullptr);
     const Run perRow = requisition(keys[PerRow], false, true, nullptr);
-    Run relayed[3];
+    const Run hugeSave = requisition(keys[Huge], false, false, nullptr);
+    Run relayed[kRelayCount];
     postThroughRelays<LatencyRelay>(databases, relayed, [&](int i, const LatencyRelay* relay) {
-        return requisition(keys[Relay0 + i], false, false, relay);
+        return requisition(keys[Relay0 + i], false, false, relay, keys[Earlier0 + i]);
     });
 
     std::printf("Plant 2 requisition of %d dockets: %d working lines, %d ERP lines, "
@@ -185,12 +212,12 @@ int main(int argc, char** argv) {
                        .arg(big.pullErpSelects)
                        .arg(many),
                    "1 per pull", loop.pullErpSelects == 1 && big.pullErpSelects == 1);
-    allMet &= postingGoals("issue", dockets, many, loop, big, relayed[2],
-                           QString("%1 (ERP %2, report %3; one row per statement: %4)")
-                               .arg(loop.all.roundTrips())
-                               .arg(loop.db[1].roundTrips())
-                               .arg(loop.db[2].roundTrips())
-                               .arg(perRow.all.roundTrips()));
+    std::printf("%-44s %10.1f (round trips: ERP %lld, report %lld)\n",
+                QString("save of %1 dockets (ms)").arg(huge).toUtf8().data(), hugeSave.saveMs,
+                hugeSave.db[1].roundTrips(), hugeSave.db[2].roundTrips());
+    allMet &= postingGoals("issue", dockets, many, loop, big, relayed[2]);
+    allMet &= roundTripGoal("issue", dockets, loop, 1, &perRow);
+    allMet &= roundTripGoal("issue", huge, hugeSave, 1);
     zm::Dialogs::install(nullptr);
     return allMet ? 0 : 3;
 }

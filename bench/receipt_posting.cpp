@@ -8,11 +8,14 @@
 //  * the save, with the statements and round trips each database's session
 //    counted by the server itself (SHOW SESSION STATUS); the screen then
 //    reloads itself as after a save (its numbers and default orders), timed
-//    and counted apart;
+//    and counted apart; and the save of twenty times as many dockets, whose
+//    round trips must not grow;
 //  * the same save with the row inserter in its one-row-per-statement mode,
 //    run for real on dockets of its own: the baseline;
 //  * the save through a latency relay (bench/LatencyRelay.h) in front of all
-//    three databases at 0, 10 and 30 ms round trip.
+//    three databases at 0, 10, 30 and 60 ms round trip, each after a small
+//    save of the same session (as a later save of the program, its posting
+//    connections kept).
 //
 //   bench_receipt_posting [dockets] [zmdb-dir]
 //
@@ -87,19 +90,8 @@ struct Run : PostingRun {
     double requestMs = 0;
 };
 
-// One receipt through a fresh data module (connected wherever the settings
-// point) and a fresh screen: the pull of the set's dockets and, unless
-// pullOnly, the save of what the screen then holds and the screen's reload.
-Run receipt(int set, int dockets, bool pullOnly, bool perRow, const LatencyRelay* relay) {
-    Run run;
-    zm::DataModule module;
-    zm::dataModule = &module;
-    module.openReportDatabase();
-    module.readPlantSettings();
-    module.readErpSettings();
-
-    auto* form = new zm::Plant2ReceiptWindow;
-    form->show();
+// The pull of a set's dockets through the real screen and its picker.
+void pull(zm::Plant2ReceiptWindow* form, int set) {
     zm::setModalHandler([set](QDialog& d) {
         auto* picker = dynamic_cast<zm::ReceiptBatchPicker*>(&d);
         if (!picker)
@@ -110,11 +102,50 @@ Run receipt(int set, int dockets, bool pullOnly, bool perRow, const LatencyRelay
         picker->choose();
         return d.result();
     });
+    form->pullDockets();
+    zm::setModalHandler(nullptr);
+}
+
+void closeForm(zm::Plant2ReceiptWindow* form) {
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A small receipt of the set's dockets saved on the current data module: a
+// session's earlier save.
+void saveBefore(int set) {
+    auto* form = new zm::Plant2ReceiptWindow;
+    form->show();
+    pull(form, set);
+    try {
+        zm::ReceiptSave(zm::Plant2ReceiptWindow::plantConfig()).run(form->saveRequest());
+    } catch (const std::exception& e) {
+        fail(QString("the earlier save failed: ") + e.what());
+    }
+    closeForm(form);
+}
+
+// One receipt through a fresh data module (connected wherever the settings
+// point) and a fresh screen: the pull of the set's dockets and, unless
+// pullOnly, the save of what the screen then holds and the screen's reload.
+// With an earlier set, a save of its dockets comes first in the same session.
+Run receipt(int set, int dockets, bool pullOnly, bool perRow, const LatencyRelay* relay,
+            int earlier = -1) {
+    Run run;
+    zm::DataModule module;
+    zm::dataModule = &module;
+    module.openReportDatabase();
+    module.readPlantSettings();
+    module.readErpSettings();
+    if (earlier >= 0)
+        saveBefore(earlier);
+
+    auto* form = new zm::Plant2ReceiptWindow;
+    form->show();
     QElapsedTimer t;
     t.start();
-    form->pullDockets();
+    pull(form, set);
     run.pullMs = milliseconds(t);
-    zm::setModalHandler(nullptr);
     for (int tab = 0; tab < zm::kReceiptTabCount; ++tab)
         run.lines += form->tab(tab)->lineCount();
     if (run.lines != 3 * dockets)
@@ -149,8 +180,7 @@ Run receipt(int set, int dockets, bool pullOnly, bool perRow, const LatencyRelay
         if (relay)
             run.afterRelayRoundTrips = relay->roundTrips() - relayBefore;
     }
-    form->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeForm(form);
     zm::dataModule = nullptr;
     return run;
 }
@@ -162,6 +192,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int many = 5 * dockets;
+    const int huge = 20 * dockets;
     zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     databases.writeSetting(
@@ -171,7 +202,16 @@ int main(int argc, char** argv) {
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
     // The parts of the run and the day of their dockets.
-    enum { Many = 1, Loopback, PerRow, Relay0, Relay10, Relay30, Sets };
+    enum {
+        Many = 1,
+        Huge,
+        Loopback,
+        PerRow,
+        Relay0,
+        Earlier0 = Relay0 + kRelayCount,
+        Sets = Earlier0 + kRelayCount
+    };
+    constexpr int kEarlierDockets = 3;
     {
         zm::DataModule module;
         zm::dataModule = &module;
@@ -193,7 +233,11 @@ int main(int argc, char** argv) {
                   "('PO-STONE', '5550000003001', 'stone 3/4', 1000000000, 0.4815, '1'), "
                   "('PO-STONE', '5550000003003', 'stone 3/8', 1000000000, 0.52, '1')");
         for (int set = Many; set < Sets; ++set)
-            makeDockets(module.plantConnection.database(), set, set == Many ? many : dockets);
+            makeDockets(module.plantConnection.database(), set,
+                        set == Many       ? many
+                        : set == Huge     ? huge
+                        : set >= Earlier0 ? kEarlierDockets
+                                          : dockets);
         zm::dataModule = nullptr;
     }
 
@@ -201,9 +245,10 @@ int main(int argc, char** argv) {
     const Run loop = receipt(Loopback, dockets, false, false, nullptr);
     const Run big = receipt(Many, many, true, false, nullptr);
     const Run perRow = receipt(PerRow, dockets, false, true, nullptr);
-    Run relayed[3];
+    const Run hugeSave = receipt(Huge, huge, false, false, nullptr);
+    Run relayed[kRelayCount];
     postThroughRelays<LatencyRelay>(databases, relayed, [&](int i, const LatencyRelay* relay) {
-        return receipt(Relay0 + i, dockets, false, false, relay);
+        return receipt(Relay0 + i, dockets, false, false, relay, Earlier0 + i);
     });
 
     std::printf("Plant 2 goods receipt of %d dockets (%d lines), loopback MariaDB\n", dockets,
@@ -212,14 +257,20 @@ int main(int argc, char** argv) {
     printPostingTimes(loop, perRow, big, dockets, many, relayed);
     std::printf("%-44s %10.1f\n", "the screen's request of the save (ms)", loop.requestMs);
 
-    const bool allMet =
-        postingGoals("receipt", dockets, many, loop, big, relayed[2],
-                     QString("%1 (plant %2, ERP %3, report %4; one row per statement: %5)")
-                         .arg(loop.all.roundTrips())
-                         .arg(loop.db[0].roundTrips())
-                         .arg(loop.db[1].roundTrips())
-                         .arg(loop.db[2].roundTrips())
-                         .arg(perRow.all.roundTrips()));
+    std::printf("%-44s %10.1f (round trips: plant %lld, ERP %lld, report %lld)\n",
+                QString("save of %1 dockets (ms)").arg(huge).toUtf8().data(), hugeSave.saveMs,
+                hugeSave.db[0].roundTrips(), hugeSave.db[1].roundTrips(),
+                hugeSave.db[2].roundTrips());
+
+    bool allMet = postingGoals("receipt", dockets, many, loop, big, relayed[2]);
+    allMet &= roundTripGoal("receipt", dockets, loop, 0, &perRow);
+    allMet &= roundTripGoal("receipt", huge, hugeSave, 0);
+    const PostingRun& at60 = relayed[kRelayCount - 1];
+    allMet &= goal(QString("receipt save of %1 dockets at 60 ms").arg(dockets),
+                   QString("%1 s (%2 relay round trips)")
+                       .arg(at60.saveMs / 1000, 0, 'f', 2)
+                       .arg(at60.relayRoundTrips),
+                   "under 2.5 s", at60.saveMs < 2500);
     zm::Dialogs::install(nullptr);
     return allMet ? 0 : 3;
 }

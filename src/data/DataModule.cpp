@@ -1,5 +1,7 @@
 #include "data/DataModule.h"
 
+#include "data/Posting.h"
+
 #include "data/ChatOutbox.h"
 #include "data/ConnectFailure.h"
 #include "data/DbError.h"
@@ -32,6 +34,9 @@ DataModule::DataModule()
 }
 
 DataModule::~DataModule() {
+    // The postings' connections kept between saves go with the connections
+    // they were made like.
+    Posting::closeKeptConnections();
     if (dataModule == this)
         dataModule = nullptr;
 }

@@ -258,8 +258,8 @@ std::optional<JsonRowsInsert> jsonRowsInsert(const QString& table, const QString
         sqlServerColumns << name + ' ' + QLatin1String(type.sqlServer) + ' ' + path;
         ++k;
     }
-    const QString head =
-        "insert into " + table + " (" + columns.join(',') + ") select " + cells.join(',') + " from ";
+    const QString head = "insert into " + table + " (" + columns.join(',') + ") select " +
+                         cells.join(',') + " from ";
     // MySQL's JSON_TABLE gives the rows in the order of the array, and an
     // insert takes them (and numbers them) in the order given; an ORDER BY
     // would only sort them again, through a temporary table. SQL Server
@@ -271,10 +271,37 @@ std::optional<JsonRowsInsert> jsonRowsInsert(const QString& table, const QString
     return insert;
 }
 
+namespace {
+
+// The bytes of a text in the JSON: UTF-8, with quotes, backslashes and
+// control characters escaped (at most six bytes each).
+qsizetype jsonTextSize(const QString& text) {
+    qsizetype size = 2;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            size += 6;
+        else if (u == '"' || u == '\\')
+            size += 2;
+        else if (u < 0x80)
+            size += 1;
+        else if (u < 0x800)
+            size += 2;
+        else
+            size += 3; // a surrogate pair's two halves: four bytes of UTF-8
+    }
+    return size;
+}
+
+} // namespace
+
 qsizetype jsonRowSize(const QVariantList& row) {
+    // An upper bound close to the real size, so that a statement carries as
+    // many rows as a packet holds: a number at most 24 characters, a date
+    // and time 25.
     qsizetype size = 12;
     for (const QVariant& v : row)
-        size += 8 + (v.typeId() == QMetaType::QString ? 3 * v.toString().size() + 2 : 24);
+        size += 4 + (v.typeId() == QMetaType::QString ? jsonTextSize(v.toString()) : 27);
     return size;
 }
 
@@ -320,10 +347,9 @@ bool serverReadsJsonRows(QSqlDatabase db) {
     bool reads = false;
     try {
         QSqlQuery q = runSql(db, dialect, [](const Dialect& d) {
-            return d.isSqlServer()
-                       ? QStringLiteral("select compatibility_level from sys.databases "
-                                        "where name = db_name()")
-                       : QStringLiteral("select version()");
+            return d.isSqlServer() ? QStringLiteral("select compatibility_level from sys.databases "
+                                                    "where name = db_name()")
+                                   : QStringLiteral("select version()");
         });
         if (!q.next())
             return false;

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <vector>
+
 namespace zm {
 
 namespace {
@@ -28,22 +30,75 @@ Posting::Observer& observer() {
     return o;
 }
 
-void startTransaction(QSqlDatabase db) {
+bool sameSettings(const Connection& a, const Connection& b) {
+    return a.provider() == b.provider() && a.server() == b.server() && a.port() == b.port() &&
+           a.databaseName() == b.databaseName() && a.userName() == b.userName() &&
+           a.password() == b.password();
+}
+
+// The connections of this thread's postings between saves, each by the
+// shared connection it was made like. Over a slow link a connection's
+// handshake costs several round trips, paid once instead of on every save.
+struct KeptConnection {
+    const Connection* like;
+    std::unique_ptr<Connection> connection;
+};
+thread_local std::vector<KeptConnection> kept;
+
+// A connection of the posting's own, open: the one kept from an earlier save
+// on the same settings, else a new one. One that cannot open says in Thai
+// which database, server and port it could not reach.
+std::unique_ptr<Connection> ownConnection(Connection& like, bool* reused) {
+    *reused = false;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->like != &like)
+            continue;
+        std::unique_ptr<Connection> c = std::move(it->connection);
+        kept.erase(it);
+        if (c && c->isOpen() && sameSettings(*c, like)) {
+            *reused = true;
+            return c;
+        }
+        break;
+    }
+    std::unique_ptr<Connection> c = like.clone();
+    openExplaining(*c);
+    return c;
+}
+
+void keepConnection(const Connection& like, std::unique_ptr<Connection> c) {
+    if (!c || !c->isOpen())
+        return;
+    kept.push_back({&like, std::move(c)});
+}
+
+void runIsolation(QSqlDatabase db) {
     // Numbers and counters read inside the posting see what other
     // workstations committed up to that moment (MySQL's default would show
     // the transaction's first snapshot). Valid T-SQL and MySQL; on a
     // connection of the posting's own it concerns this posting only.
     runSql(db, "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    if (!db.transaction())
-        throw statementError(db, db.lastError());
 }
 
-// A connection of the posting's own, open; one that cannot open says in
-// Thai which database, server and port it could not reach.
-std::unique_ptr<Connection> ownConnection(Connection& like) {
-    std::unique_ptr<Connection> c = like.clone();
-    openExplaining(*c);
-    return c;
+// Starts the posting's transaction on c. The first statement also tells
+// whether a connection kept from an earlier save still lives (the server
+// may have dropped it meanwhile): a lost one is opened again, through
+// Connection::open() and its session set-up, before anything else runs.
+// handle is the posting's copy of c's handle, renewed with it.
+void startTransaction(Connection& c, bool reused, QSqlDatabase& handle) {
+    try {
+        runIsolation(c.database());
+    } catch (const DbError& e) {
+        if (!reused || !e.connectionLost())
+            throw;
+        handle = QSqlDatabase(); // the old handle goes
+        c.close();
+        openExplaining(c);
+        runIsolation(c.database());
+    }
+    handle = c.database();
+    if (!handle.transaction())
+        throw statementError(handle, handle.lastError());
 }
 
 bool alive(QSqlDatabase db) {
@@ -59,29 +114,30 @@ QString commitGapText(const QString& message, const QString& stored, const QStri
     return QStringLiteral("บันทึกเข้า ERP ไม่สำเร็จ: ") + message + '\n' + stored + ' ' + toDo;
 }
 
-Posting::Posting(Connection& working, Connection& erp) {
+Posting::Posting(Connection& working, Connection& erp) : workingLike_(&working), erpLike_(&erp) {
     if (openness.open > 0)
         throw PostingError(busyText(), false);
-    ownWorking_ = ownConnection(working);
-    ownErp_ = ownConnection(erp);
+    ownWorking_ = ownConnection(working, &workingReused_);
+    ownErp_ = ownConnection(erp, &erpReused_);
     working_ = ownWorking_->database();
     erp_ = ownErp_->database();
     begin();
 }
 
-Posting::Posting(Connection& working) {
+Posting::Posting(Connection& working) : workingLike_(&working) {
     if (openness.open > 0)
         throw PostingError(busyText(), false);
-    ownWorking_ = ownConnection(working);
+    ownWorking_ = ownConnection(working, &workingReused_);
     working_ = ownWorking_->database();
     begin();
 }
 
 void Posting::begin() {
-    startTransaction(working_);
-    if (erp_.isValid()) {
+    notify("open");
+    startTransaction(*ownWorking_, workingReused_, working_);
+    if (ownErp_) {
         try {
-            startTransaction(erp_);
+            startTransaction(*ownErp_, erpReused_, erp_);
         } catch (...) {
             working_.rollback();
             throw;
@@ -102,6 +158,14 @@ void Posting::close() {
     releaseNamedLocks();
     working_ = QSqlDatabase();
     erp_ = QSqlDatabase();
+    // Only the connections of a posting that committed cleanly are kept for
+    // the next save: after a failure nothing tells what state a session is
+    // left in, and a new one costs a handshake only.
+    if (committed_ && locksReleased_) {
+        keepConnection(*workingLike_, std::move(ownWorking_));
+        if (erpLike_)
+            keepConnection(*erpLike_, std::move(ownErp_));
+    }
     ownErp_.reset();
     ownWorking_.reset();
     if (!counted_)
@@ -144,7 +208,9 @@ void Posting::releaseNamedLocks() {
                    },
                    {{":name", name}});
         } catch (...) {
-            // The server drops the lock with the session, which closes next.
+            // The server drops the lock with the session, which is therefore
+            // not kept for the next save.
+            locksReleased_ = false;
         }
     }
 }
@@ -199,6 +265,7 @@ void Posting::commit(const QString& errorPrefix) {
         throw PostingError(errorPrefix + text, true);
     }
     releaseNamedLocks();
+    committed_ = true;
 }
 
 void Posting::lockName(Side side, const QString& name, const QString& busyText,
@@ -307,6 +374,14 @@ bool Posting::deferWhileOpen(QObject* context, std::function<void()> work) {
 
 QString Posting::busyText() {
     return QStringLiteral("กำลังบันทึกเอกสารอื่นอยู่ กรุณารอให้บันทึกเสร็จแล้วลองใหม่อีกครั้ง");
+}
+
+void Posting::closeKeptConnections() {
+    kept.clear();
+}
+
+int Posting::keptConnectionCount() {
+    return int(kept.size());
 }
 
 void Posting::setObserver(Observer o) {

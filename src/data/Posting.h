@@ -5,9 +5,13 @@
 // rolled back and the failure carries the step's own error text, so the
 // screen can show it and stay open for another try.
 //
-// A posting owns its connections: it opens connections of its own with the
-// data module's settings (a handle per posting), runs every step on them and
-// closes them when it ends. No statement of another window, timer, picker or
+// A posting owns its connections: it runs every step on connections of its
+// own with the data module's settings (a handle of their own), which nothing
+// else uses. A posting that committed leaves them open for the next one of
+// its thread on the same shared connection and settings, so that a later
+// save does not pay the handshakes again; that one finds out with its first
+// statement whether the server still holds them and opens them again when
+// not. A posting that failed closes them. No statement of another window, timer, picker or
 // chat request can therefore run inside its transactions. While a posting is
 // open the program does not run the event loop (no box, no processEvents, no
 // local event loop; progress is painted with repaint()), and a second posting
@@ -62,13 +66,14 @@ QString commitGapText(const QString& message, const QString& stored,
 
 class Posting {
 public:
-    // Opens connections of its own like working and erp and starts a
-    // transaction on each (throws DbError when it cannot, PostingError when
-    // another posting is open in this thread).
+    // Takes connections of its own like working and erp (kept from an
+    // earlier posting, or new) and starts a transaction on each (throws DbError when it cannot,
+    // PostingError when another posting is open in this thread).
     Posting(Connection& working, Connection& erp);
     // A save on one database only.
     explicit Posting(Connection& working);
-    // Rolls back whatever was not committed and closes the connections.
+    // Rolls back whatever was not committed; keeps the connections after a
+    // commit, else closes them.
     ~Posting();
     Posting(const Posting&) = delete;
     Posting& operator=(const Posting&) = delete;
@@ -132,9 +137,17 @@ public:
     // The text of a posting refused because another one is open.
     static QString busyText();
 
-    // For tests: called inside the open transactions, with "begin" once they
-    // are open, "step" before each step, "lockWait" when a named lock is
-    // waited for (its notice shown) and "commit" before the commit.
+    // Closes the connections kept for later postings of this thread (when
+    // the program's connections go, or a test wants a fresh start).
+    static void closeKeptConnections();
+    // How many connections this thread keeps for later postings.
+    static int keptConnectionCount();
+
+    // For tests: called with "open" when the connections are there and
+    // before the transactions start (on a kept connection the server's
+    // session counters then hold what earlier postings did), and inside the
+    // open transactions, with "begin" once they are open, "step" before each step, "lockWait" when
+    // a named lock is waited for (its notice shown) and "commit" before the commit.
     using Observer = std::function<void(const char* where, Posting& posting)>;
     static void setObserver(Observer observer);
 
@@ -146,8 +159,15 @@ private:
     void releaseNamedLocks();
     void close();
 
+    // The shared connections the posting's own were made like.
+    Connection* workingLike_ = nullptr;
+    Connection* erpLike_ = nullptr;
     std::unique_ptr<Connection> ownWorking_;
     std::unique_ptr<Connection> ownErp_;
+    bool workingReused_ = false;
+    bool erpReused_ = false;
+    bool committed_ = false;
+    bool locksReleased_ = true;
     QSqlDatabase working_;
     QSqlDatabase erp_;
     bool active_ = false;

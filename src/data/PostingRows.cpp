@@ -1,5 +1,6 @@
 #include "data/PostingRows.h"
 
+#include "data/JsonKeys.h"
 #include "data/JsonRows.h"
 #include "data/ResultWatch.h"
 #include "data/Sql.h"
@@ -253,19 +254,17 @@ QString lockingSuffix(const Dialect& dialect) {
 QStringList findMarkedKeys(QSqlDatabase db, const Dialect& dialect, const MarkTarget& target,
                            const QStringList& keys) {
     QSet<QString> marked;
-    for (qsizetype start = 0; start < keys.size(); start += kKeysPerStatement) {
-        const QStringList part = keys.mid(start, kKeysPerStatement);
-        SqlParams params;
-        const QString cond = keyListCondition(target.keyColumn, "k", part, params);
+    for (const KeyCondition& cond :
+         keyConditions(db, target.keyColumn, QStringLiteral("k"), keys, kKeysPerStatement)) {
         // Every row of the keys is read, marked or not, so that all of them
         // stay locked until the save ends.
         QSqlQuery q = runSql(
             db, dialect,
             [&](const Dialect& d) {
                 return "select " + target.keyColumn + ", " + target.markColumn + " from " +
-                       lockedTable(d, target.table) + " where " + cond + lockingSuffix(d);
+                       lockedTable(d, target.table) + " where " + cond.text(d) + lockingSuffix(d);
             },
-            params);
+            cond.params);
         while (q.next())
             if (!q.value(1).isNull())
                 marked.insert(comparableKey(q.value(0).toString()));
@@ -278,13 +277,8 @@ QStringList findMarkedKeys(QSqlDatabase db, const Dialect& dialect, const MarkTa
 }
 
 void setMarks(QSqlDatabase db, const MarkTarget& target, const QStringList& keys) {
-    for (qsizetype start = 0; start < keys.size(); start += kKeysPerStatement) {
-        SqlParams params;
-        const QString cond =
-            keyListCondition(target.keyColumn, "k", keys.mid(start, kKeysPerStatement), params);
-        runSql(db, "update " + target.table + " set " + target.markColumn + " = 1 where " + cond,
-               params);
-    }
+    updateByKeys(db, target.table, target.keyColumn, target.markColumn + " = 1", keys,
+                 kKeysPerStatement);
 }
 
 RemainingResult reduceRemaining(QSqlDatabase db, const Dialect& dialect,

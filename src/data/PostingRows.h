@@ -18,6 +18,7 @@
 
 #include "core/Money.h"
 #include "data/Dialect.h"
+#include "data/Sql.h"
 
 #include <QList>
 #include <QPair>
@@ -53,10 +54,12 @@ public:
     static constexpr int kMaxRows = 1000;
     // rowsPerStatement: as many as fit.
     static constexpr int kAllThatFit = 0;
-    // One JSON statement's rows and text: well within MySQL's smallest
-    // default packet (16 MB on MariaDB, 64 MB on MySQL 8).
-    static constexpr int kMaxJsonRows = 50000;
-    static constexpr qsizetype kMaxJsonBytes = 4 * 1024 * 1024;
+    // One JSON statement's rows and text: within MySQL's smallest default
+    // packet (16 MB on MariaDB, 64 MB on MySQL 8) by an estimate that is an
+    // upper bound of the text (jsonRowSize), so that the widest table of a
+    // save of 20,000 dockets takes a few statements, not dozens.
+    static constexpr int kMaxJsonRows = 200000;
+    static constexpr qsizetype kMaxJsonBytes = 12 * 1024 * 1024;
 
     // At most rowsPerStatement rows a statement (kAllThatFit: as many as the
     // limits allow). With kAllThatFit, on a server that reads JSON rows, the
@@ -155,8 +158,9 @@ struct MarkTarget {
     QString markColumn;
 };
 
-// Key lists are split into statements of at most this many keys.
-inline constexpr int kKeysPerStatement = 1000;
+// Where a key list cannot travel as one JSON value (JsonKeys.h) it is split
+// into statements of at most this many keys, one parameter each.
+inline constexpr int kKeysPerStatement = kMaxParameters;
 
 // Reads the rows of the keys with a locking read (they stay locked until the
 // transaction ends, so another workstation's save waits for ours) and returns

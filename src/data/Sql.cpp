@@ -1,6 +1,7 @@
 #include "data/Sql.h"
 
 #include "data/ResultWatch.h"
+#include "data/JsonKeys.h"
 #include "data/StatementRecorder.h"
 #include "ui/GridModel.h"
 
@@ -274,15 +275,14 @@ SqlRows runSqlOverKeys(QSqlDatabase db, const Dialect& dialect, const KeyedSql& 
                        const QList<SortKey>& order) {
     // The statement's own values, counted in its text without keys.
     const int others = placeholderCount(sql(dialect, QStringLiteral("1=0")));
-    QList<QStringList> parts = keyParts(keys, others);
-    if (parts.isEmpty())
-        parts << QStringList();
+    const QList<KeyCondition> parts =
+        keyConditions(db, column, QStringLiteral("k"), keys, kMaxParameters - others);
     SqlRows rows;
-    for (const QStringList& part : std::as_const(parts)) {
+    for (const KeyCondition& part : parts) {
         SqlParams bound = params;
-        const QString condition = keyListCondition(column, "k", part, bound);
+        bound.insert(part.params);
         QSqlQuery q = runSql(
-            db, dialect, [&](const Dialect& d) { return sql(d, condition); }, bound);
+            db, dialect, [&](const Dialect& d) { return sql(d, part.text(d)); }, bound);
         readRows(q, rows);
     }
     if (parts.size() > 1)

@@ -133,7 +133,8 @@ void sortRows(SqlRows& rows, const QList<SortKey>& keys);
 using KeyedSql = std::function<QString(const Dialect& dialect, const QString& condition)>;
 
 // Runs sql once for each part of keys that fits in one statement beside its
-// other values (params) and returns the rows of every part. With more than
+// other values (params) and returns the rows of every part; where the server
+// reads JSON tables all the keys are one part, one JSON value (JsonKeys.h). With more than
 // one part the rows are sorted by order, the order the statement itself
 // gives (ORDER BY cannot reach over statements); one part keeps the
 // database's order. No keys run the statement once with a condition that

@@ -30,26 +30,29 @@ QString orderLookupText() {
 
 } // namespace
 
-std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& question) {
+namespace {
+
+// The lookup of one question with its values named after suffix.
+QString questionText(const OrderQuestion& question, const QString& suffix, SqlParams& params) {
     QString sql = orderLookupText();
-    SqlParams params;
     if (question.bySupplier) {
-        sql += "\nand O.ApCode = :ApCode";
-        params.insert(":ApCode", question.supplierCode);
+        sql += "\nand O.ApCode = :ApCode" + suffix;
+        params.insert(":ApCode" + suffix, question.supplierCode);
     }
     if (question.byOrderNumber) {
-        sql += "\nand O.DocNo = :DocNo";
-        params.insert(":DocNo", question.orderNumber);
+        sql += "\nand O.DocNo = :DocNo" + suffix;
+        params.insert(":DocNo" + suffix, question.orderNumber);
     }
     if (question.openOnly)
         sql += "\nand S.RemainQty > 0";
     if (question.byItemCode) {
-        sql += "\nand S.ItemCode = :ItemCode";
-        params.insert(":ItemCode", question.itemCode);
+        sql += "\nand S.ItemCode = :ItemCode" + suffix;
+        params.insert(":ItemCode" + suffix, question.itemCode);
     }
-    QSqlQuery q = runSql(erp, sql, params);
-    if (!q.next())
-        return std::nullopt;
+    return sql;
+}
+
+OrderLine lineOf(const QSqlQuery& q) {
     auto text = [&](const char* field) { return q.value(field).toString(); };
     auto money = [&](const char* field) { return Money::fromVariant(q.value(field)); };
     OrderLine line;
@@ -69,6 +72,37 @@ std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& que
     line.price = money("Price");
     line.lastBuyPrice = money("LastBuyPrice");
     return line;
+}
+
+} // namespace
+
+std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& question) {
+    SqlParams params;
+    const QString sql = questionText(question, QString(), params);
+    QSqlQuery q = runSql(erp, sql, params);
+    if (!q.next())
+        return std::nullopt;
+    return lineOf(q);
+}
+
+QList<std::optional<OrderLine>> findOrderLines(Connection& erp,
+                                               const QList<OrderQuestion>& questions) {
+    QList<std::optional<OrderLine>> lines(questions.size());
+    if (questions.isEmpty())
+        return lines;
+    SqlParams params;
+    QStringList parts;
+    for (int i = 0; i < questions.size(); ++i)
+        parts << QString("select %1 as zm_question, q%1.* from (\n").arg(i) +
+                     questionText(questions[i], QString::number(i), params) +
+                     QString("\n) q%1").arg(i);
+    QSqlQuery q = runSql(erp, parts.join("\nunion all\n"), params);
+    while (q.next()) {
+        const int i = q.value("zm_question").toInt();
+        if (i >= 0 && i < lines.size() && !lines[i])
+            lines[i] = lineOf(q);
+    }
+    return lines;
 }
 
 } // namespace zm

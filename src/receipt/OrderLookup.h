@@ -7,6 +7,7 @@
 #include "core/Money.h"
 #include "data/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,11 @@ struct OrderLine {
 
 // The first row the ERP returns for the question, if any. Throws DbError.
 std::optional<OrderLine> findOrderLine(Connection& erp, const OrderQuestion& question);
+
+// The first row of each question, asked in one statement (the questions'
+// lookups one after the other, each row marked with its question): what
+// the screen asks for its three tabs at once. Throws DbError.
+QList<std::optional<OrderLine>> findOrderLines(Connection& erp,
+                                               const QList<OrderQuestion>& questions);
 
 } // namespace zm

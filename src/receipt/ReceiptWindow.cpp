@@ -133,8 +133,15 @@ void ReceiptWindow::loadDefaults() {
         showError(errorText(e));
         return;
     }
-    // Each tab looks up its own default order: a tab whose lookup fails
-    // keeps what it had, the others still load theirs.
+    // The three tabs' default orders in two lookups. When that fails, each
+    // tab looks up its own: a tab whose lookup fails keeps what it had, the
+    // others still load theirs.
+    try {
+        BusyScope busy;
+        loadDefaultOrders();
+        return;
+    } catch (const std::exception&) {
+    }
     QStringList failures;
     for (int t = 0; t < kReceiptTabCount; ++t) {
         try {
@@ -174,34 +181,69 @@ bool ReceiptWindow::showsOfferedNumber(int t) const {
 
 // --- orders --------------------------------------------------------------
 
-void ReceiptWindow::loadDefaultOrder(int t) {
-    ReceiptTab* tab = tabs_[t];
+OrderQuestion ReceiptWindow::defaultOrderQuestion(int t) const {
     OrderQuestion q;
     q.bySupplier = true;
-    q.supplierCode = tab->supplierCode();
+    q.supplierCode = tabs_[t]->supplierCode();
     q.openOnly = true;
     q.byItemCode = !config_.tabs[t].itemCode.isEmpty();
     q.itemCode = config_.tabs[t].itemCode;
-    const auto line = findOrderLine(dataModule->erpConnection, q);
-    if (!line)
-        return;
-    tab->setPoNumber(line->orderNumber);
-    loadTabOrder(t);
+    return q;
 }
 
-void ReceiptWindow::loadTabOrder(int t, const QString& pickedItem) {
-    ReceiptTab* tab = tabs_[t];
+OrderQuestion ReceiptWindow::tabOrderQuestion(int t, const QString& orderNumber,
+                                              const QString& pickedItem) const {
     OrderQuestion q;
     q.byOrderNumber = true;
-    q.orderNumber = tab->poNumber();
+    q.orderNumber = orderNumber;
     // The stone tabs are bound to their item; the sand tab takes the item of
     // the line picked, else the PO's first line would lend it its item while
     // the picked line's price and remaining stand beside it.
     q.itemCode = !config_.tabs[t].itemCode.isEmpty() ? config_.tabs[t].itemCode : pickedItem;
     q.byItemCode = !q.itemCode.isEmpty();
-    const auto line = findOrderLine(dataModule->erpConnection, q);
+    return q;
+}
+
+// Every tab's default order: when its question finds a line, the tab takes
+// that PO number and is loaded from it. The three tabs' questions go in one
+// statement and their loads in another, so the screen opens (and reloads
+// after a save) with two lookups instead of six.
+void ReceiptWindow::loadDefaultOrders() {
+    QList<OrderQuestion> defaults;
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        defaults << defaultOrderQuestion(t);
+    const QList<std::optional<OrderLine>> found =
+        findOrderLines(dataModule->erpConnection, defaults);
+    QList<int> loaded;
+    QList<OrderQuestion> loads;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        if (!found[t])
+            continue;
+        loaded << t;
+        loads << tabOrderQuestion(t, found[t]->orderNumber);
+    }
+    const QList<std::optional<OrderLine>> lines = findOrderLines(dataModule->erpConnection, loads);
+    // Nothing changes on a tab before both lookups answered.
+    for (int i = 0; i < loaded.size(); ++i) {
+        tabs_[loaded[i]]->setPoNumber(loads[i].orderNumber);
+        if (lines[i])
+            tabs_[loaded[i]]->loadOrderLine(*lines[i]);
+    }
+}
+
+void ReceiptWindow::loadDefaultOrder(int t) {
+    const auto line = findOrderLine(dataModule->erpConnection, defaultOrderQuestion(t));
+    if (!line)
+        return;
+    tabs_[t]->setPoNumber(line->orderNumber);
+    loadTabOrder(t);
+}
+
+void ReceiptWindow::loadTabOrder(int t, const QString& pickedItem) {
+    const auto line = findOrderLine(dataModule->erpConnection,
+                                    tabOrderQuestion(t, tabs_[t]->poNumber(), pickedItem));
     if (line)
-        tab->loadOrderLine(*line);
+        tabs_[t]->loadOrderLine(*line);
 }
 
 void ReceiptWindow::reloadTabOrder(int t, const QString& pickedItem) {

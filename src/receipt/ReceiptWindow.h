@@ -11,6 +11,7 @@
 // journals, stock-processing requests), marks the dockets and reduces the
 // order lines, all or nothing.
 
+#include "receipt/OrderLookup.h"
 #include "receipt/ReceiptPlantConfig.h"
 #include "receipt/ReceiptSave.h"
 #include "ui/CloseGuard.h"
@@ -79,7 +80,15 @@ private:
     void reloadTabOrder(int tab, const QString& pickedItem = QString());
     // The same, failures thrown.
     void loadTabOrder(int tab, const QString& pickedItem = QString());
-    // The first open order line of the tab's supplier (and item).
+    // The order lookups of a tab: its default order (by supplier and item,
+    // open lines only) and the loading of a PO number (with the item of a
+    // picked line, as above).
+    OrderQuestion defaultOrderQuestion(int tab) const;
+    OrderQuestion tabOrderQuestion(int tab, const QString& orderNumber,
+                                   const QString& pickedItem = QString()) const;
+    // Every tab's default order in two lookups, failures thrown.
+    void loadDefaultOrders();
+    // The first open order line of one tab's supplier (and item), loaded.
     void loadDefaultOrder(int tab);
     void deriveStoneDocNumber(int tab);
     // Whether a tab shows the number the screen offered: the sand number

@@ -1,5 +1,6 @@
 // The posting piece and the connections under it: a posting runs on
-// connections of its own, one posting at a time per thread (later ones wait
+// connections of its own (kept for the next posting after a commit, opened
+// again when the server dropped them meanwhile), one posting at a time per thread (later ones wait
 // for its end), named locks in both dialects, and a lost connection that is
 // opened again outside a transaction and named in Thai inside one.
 #include "support/DataModuleFixture.h"
@@ -31,7 +32,7 @@ protected:
     static void kill(Db db, qlonglong session) { dbs().exec(db, QString("kill %1").arg(session)); }
 };
 
-TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndClosesThem) {
+TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndKeepsThemForTheNext) {
     const qlonglong shared = sessionOf(module->reportConnection.database());
     QString handle;
     {
@@ -56,11 +57,72 @@ TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndClosesThem) {
         posting.commit();
     }
     EXPECT_FALSE(zm::Posting::isOpen());
-    EXPECT_FALSE(QSqlDatabase::contains(handle)) << "its connection is gone";
     EXPECT_EQ(dbs()
                   .scalar(Db::Report, "select count(*) from access_log where username = 'inside'")
                   .toInt(),
               1);
+    // Committed: its connections stay open for the next posting on the same
+    // connections, which takes them without a new handshake.
+    EXPECT_TRUE(QSqlDatabase::contains(handle));
+    EXPECT_EQ(zm::Posting::keptConnectionCount(), 2);
+    {
+        zm::Posting next(module->reportConnection, module->erpConnection);
+        EXPECT_EQ(next.workingDatabase().connectionName(), handle);
+        EXPECT_EQ(zm::Posting::keptConnectionCount(), 0) << "no other statement can use them";
+        next.commit();
+    }
+    // A posting that did not commit closes them.
+    {
+        zm::Posting failed(module->reportConnection, module->erpConnection);
+        EXPECT_EQ(failed.workingDatabase().connectionName(), handle);
+    }
+    EXPECT_FALSE(QSqlDatabase::contains(handle)) << "its connection is gone";
+    EXPECT_EQ(zm::Posting::keptConnectionCount(), 0);
+    // Another setting of the shared connection: a new one, not the kept one.
+    {
+        zm::Posting posting(module->reportConnection);
+        handle = posting.workingDatabase().connectionName();
+        posting.commit();
+    }
+    ASSERT_EQ(zm::Posting::keptConnectionCount(), 1);
+    module->reportConnection.setUserName(module->reportConnection.userName());
+    const QString password = module->reportConnection.password();
+    module->reportConnection.setPassword(password + "x");
+    module->reportConnection.setPassword(password);
+    {
+        zm::Posting posting(module->reportConnection);
+        EXPECT_EQ(posting.workingDatabase().connectionName(), handle) << "same settings";
+        posting.commit();
+    }
+    zm::Posting::closeKeptConnections();
+    EXPECT_FALSE(QSqlDatabase::contains(handle));
+}
+
+TEST_F(PostingTest, AKeptConnectionLostBetweenSavesIsOpenedAgain) {
+    qlonglong sessions[2] = {0, 0};
+    {
+        zm::Posting first(module->plantConnection, module->erpConnection);
+        sessions[0] = sessionOf(first.workingDatabase());
+        sessions[1] = sessionOf(first.erpDatabase());
+        first.commit();
+    }
+    ASSERT_EQ(zm::Posting::keptConnectionCount(), 2);
+    // The server drops both sessions while nothing runs on them.
+    kill(Db::Plant, sessions[0]);
+    kill(Db::Erp, sessions[1]);
+    {
+        zm::Posting second(module->plantConnection, module->erpConnection);
+        EXPECT_NE(sessionOf(second.workingDatabase()), sessions[0]);
+        EXPECT_NE(sessionOf(second.erpDatabase()), sessions[1]);
+        zm::runSql(second.workingDatabase(),
+                   "insert into BatchRecords (DocketID, DocketNum) values ('KEPT1', 'KEPT1')");
+        second.commit();
+    }
+    EXPECT_EQ(dbs()
+                  .scalar(Db::Plant, "select count(*) from BatchRecords where DocketID = 'KEPT1'")
+                  .toInt(),
+              1);
+    dbs().exec(Db::Plant, "delete from BatchRecords where DocketID = 'KEPT1'");
 }
 
 TEST_F(PostingTest, ASecondPostingWaitsForTheFirstOrIsRefused) {

@@ -3,15 +3,18 @@
 // what the database holds.
 #include "support/DataModuleFixture.h"
 
+#include "data/JsonKeys.h"
 #include "data/JsonRows.h"
 #include "data/Posting.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 
 using namespace zmtest;
@@ -215,7 +218,7 @@ TEST_F(PostingRows, JsonRowsAreSplitBySizeAndFallBackToValuesLists) {
     dbs().exec(Db::Plant, "drop table if exists json_big");
     dbs().exec(Db::Plant, "create table json_big (id int auto_increment primary key, k int, "
                           "body longtext, raw blob)");
-    const QString body(400 * 1024, QChar(0x0E01)); // about 1.2 MB of Thai each
+    const QString body(1050 * 1024, QChar(0x0E01)); // about 3.2 MB of Thai each
     posting::RowInserter insert(plant(), "json_big", QStringList{"k", "body"});
     ASSERT_TRUE(insert.sendsJsonRows());
     QList<int> rowsOf;
@@ -231,7 +234,7 @@ TEST_F(PostingRows, JsonRowsAreSplitBySizeAndFallBackToValuesLists) {
     EXPECT_TRUE(insert.lastStatement().contains(" values"));
     EXPECT_EQ(dbs()
                   .scalar(Db::Plant, "select group_concat(k order by id) from json_big "
-                                     "where char_length(body) = 409600")
+                                     "where char_length(body) = 1075200")
                   .toString(),
               "0,1,2,3,4");
 
@@ -534,42 +537,138 @@ TEST_F(PostingRows, PlaceholdersAreCountedOutsideQuotedTextNamesAndComments) {
 }
 
 TEST_F(PostingRows, MarkedKeysAreFoundUnderALockInTheOrderGivenAndMarksAreSetForEveryKey) {
-    // 2,100 dockets: more than one statement's worth of keys.
+    // 2,100 dockets: more than one statement's worth of keys bound one by
+    // one. As one JSON array (MariaDB 10.6 and MySQL 8 read them) they take
+    // one statement to read and one to mark; bound one by one, two each.
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "JSON keys" : "one parameter a key");
+        dbs().exec(Db::Plant, "delete from BatchRecords");
+        QStringList keys;
+        QStringList values;
+        for (int i = 0; i < 2100; ++i) {
+            keys << QString("DV%1").arg(i, 5, 10, QChar('0'));
+            const char* mark = i == 1500 ? "1" : i == 2050 ? "0" : "null";
+            values << QString("('%1', %2)").arg(keys.last(), mark);
+        }
+        keys[3] = "DV'00003";
+        values[3] = "('DV''00003', 1)";
+        keys[4] = "DV\\\"00004";
+        values[4] = "('DV\\\\\"00004', null)";
+        dbs().exec(Db::Plant,
+                   "insert into BatchRecords (DocketID, RecordSave) values " + values.join(','));
+        const posting::MarkTarget target{"BatchRecords", "DocketID", "RecordSave"};
+        const zm::Dialect dialect = module->plantDialect();
+        zm::setJsonKeysAllowed(json);
+        const auto allowAgain = qScopeGuard([] { zm::setJsonKeysAllowed(true); });
+        ASSERT_EQ(zm::sendsJsonKeys(plant()), json);
+
+        // Compared as the database compares: a key in other case or with
+        // trailing blanks still matches.
+        QStringList asked = keys;
+        asked[1500] = "dv01500";
+        asked[2050] = "DV02050  ";
+        const int selectsBefore = sessionCount(plant(), {"Com_select"});
+        ASSERT_TRUE(plant().transaction());
+        EXPECT_EQ(posting::findMarkedKeys(plant(), dialect, target, asked),
+                  (QStringList{"DV'00003", "dv01500", "DV02050  "}));
+        EXPECT_EQ(sessionCount(plant(), {"Com_select"}) - selectsBefore, json ? 1 : 2);
+
+        // The rows stay locked: another connection's locking read gives up.
+        QSqlQuery other(dbs().connection(Db::Plant));
+        ASSERT_TRUE(other.exec("set session innodb_lock_wait_timeout = 1"));
+        EXPECT_FALSE(other.exec(
+            "select RecordSave from BatchRecords where DocketID = 'DV00010' for update"));
+        EXPECT_TRUE(other.lastError().databaseText().contains("Lock wait timeout"))
+            << other.lastError().databaseText().toStdString();
+
+        const int updatesBefore = sessionCount(plant(), {"Com_update", "Com_update_multi"});
+        posting::setMarks(plant(), target, keys);
+        EXPECT_EQ(sessionCount(plant(), {"Com_update", "Com_update_multi"}) - updatesBefore,
+                  json ? 1 : 2);
+        ASSERT_TRUE(plant().commit());
+        EXPECT_EQ(dbs()
+                      .scalar(Db::Plant, "select count(*) from BatchRecords where RecordSave = 1")
+                      .toInt(),
+                  2100);
+        EXPECT_TRUE(posting::findMarkedKeys(plant(), dialect, target, {}).isEmpty());
+    }
+}
+
+TEST_F(PostingRows, AKeyListReadsEveryRowOfItsKeysAsOneValueOrInParts) {
+    // 2,500 dockets of a pull, some keys with quotes and backslashes, asked
+    // for in another order than stored: every row of the keys comes back,
+    // and no other.
     QStringList keys;
     QStringList values;
-    for (int i = 0; i < 2100; ++i) {
-        keys << QString("DV%1").arg(i, 5, 10, QChar('0'));
-        const char* mark = i == 1500 ? "1" : i == 2050 ? "0" : "null";
-        values << QString("('%1', %2)").arg(keys.last(), mark);
+    for (int i = 0; i < 2500; ++i) {
+        QString key = QString("SN%1").arg(2499 - i, 5, 10, QChar('0'));
+        if (i % 500 == 7)
+            key += "'q";
+        if (i % 700 == 9)
+            key += "\\b";
+        keys << key;
+        QString stored = key;
+        stored.replace("\\", "\\\\").replace("'", "''");
+        values << QString("('%1', '%1', %2)").arg(stored).arg(i);
     }
-    keys[3] = "DV'00003";
-    values[3] = "('DV''00003', 1)";
     dbs().exec(Db::Plant,
-               "insert into BatchRecords (DocketID, RecordSave) values " + values.join(','));
-    const posting::MarkTarget target{"BatchRecords", "DocketID", "RecordSave"};
-    const zm::Dialect dialect = module->plantDialect();
+               "insert into BatchRecords (DocketID, DocketNum, Agg1) values " + values.join(','));
+    QStringList asked = keys.mid(0, 2400);
+    asked << "SN-NONE"
+          << "x') or 1=1 -- ";
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "JSON keys" : "one parameter a key");
+        zm::setJsonKeysAllowed(json);
+        const auto allowAgain = qScopeGuard([] { zm::setJsonKeysAllowed(true); });
+        const int selectsBefore = sessionCount(plant(), {"Com_select"});
+        const zm::SqlRows rows = zm::runSqlOverKeys(
+            module->plantConnection, module->plantDialect(),
+            [](const zm::Dialect&, const QString& condition) {
+                return "select DocketNum, Agg1 from BatchRecords where Agg1 >= :least and " +
+                       condition + " order by DocketNum";
+            },
+            "DocketNum", asked, {{":least", 0}}, {{"DocketNum"}});
+        EXPECT_EQ(sessionCount(plant(), {"Com_select"}) - selectsBefore, json ? 1 : 2);
+        ASSERT_EQ(rows.size(), 2400);
+        QStringList sorted = keys.mid(0, 2400);
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QStringList got;
+        for (int r = 0; r < rows.size(); ++r)
+            got << rows.value(r, "DocketNum").toString();
+        std::sort(got.begin(), got.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        EXPECT_EQ(got, sorted);
+    }
+    // No keys: nothing, without asking for everything.
+    EXPECT_TRUE(zm::runSqlOverKeys(module->plantConnection, module->plantDialect(),
+                                   [](const zm::Dialect&, const QString& condition) {
+                                       return "select DocketNum from BatchRecords where " +
+                                              condition;
+                                   },
+                                   "DocketNum", {})
+                    .isEmpty());
+}
 
-    // Compared as the database compares: a key in other case still matches.
-    QStringList asked = keys;
-    asked[1500] = "dv01500";
-    ASSERT_TRUE(plant().transaction());
-    EXPECT_EQ(posting::findMarkedKeys(plant(), dialect, target, asked),
-              (QStringList{"DV'00003", "dv01500", "DV02050"}));
-
-    // The rows stay locked: another connection's locking read gives up.
-    QSqlQuery other(dbs().connection(Db::Plant));
-    ASSERT_TRUE(other.exec("set session innodb_lock_wait_timeout = 1"));
-    EXPECT_FALSE(
-        other.exec("select RecordSave from BatchRecords where DocketID = 'DV00010' for update"));
-    EXPECT_TRUE(other.lastError().databaseText().contains("Lock wait timeout"))
-        << other.lastError().databaseText().toStdString();
-
-    posting::setMarks(plant(), target, keys);
-    ASSERT_TRUE(plant().commit());
-    EXPECT_EQ(
-        dbs().scalar(Db::Plant, "select count(*) from BatchRecords where RecordSave = 1").toInt(),
-        2100);
-    EXPECT_TRUE(posting::findMarkedKeys(plant(), dialect, target, {}).isEmpty());
+TEST_F(PostingRows, AKeyListAsJsonIsOneBoundValueInBothDialects) {
+    EXPECT_EQ(zm::jsonKeyArray({"a", "it's", "b\"c\\", "ไทย"}),
+              QString::fromUtf8("[\"a\",\"it's\",\"b\\\"c\\\\\",\"ไทย\"]"));
+    const zm::Dialect mysql(zm::Provider::MySQL, "x");
+    const zm::Dialect sqlServer(zm::Provider::SQLServer, "x");
+    EXPECT_EQ(zm::jsonKeyCondition(mysql, "B.DocketID", ":k"),
+              "B.DocketID in (select j.k from json_table(:k, '$[*]' columns (k varchar(255) "
+              "path '$')) j)");
+    EXPECT_EQ(zm::jsonKeyCondition(sqlServer, "B.DocketID", ":k"),
+              "B.DocketID in (select value from openjson(cast(:k as nvarchar(max))))");
+    EXPECT_EQ(zm::placeholderCount(zm::jsonKeyCondition(mysql, "K", ":k")), 1);
+    EXPECT_EQ(zm::placeholderCount(zm::jsonKeyCondition(sqlServer, "K", ":k")), 1);
+    // A key longer than the JSON column holds sends its list the old way.
+    QStringList keys{"A", QString(zm::kMaxJsonKeyLength + 1, 'x')};
+    const QList<zm::KeyCondition> parts = zm::keyConditions(plant(), "DocketID", "k", keys, 1);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].text(sqlServer), "DocketID in (:k0)");
 }
 
 TEST_F(PostingRows, ARemainingQuantityIsReducedFromTheStoredValueAndNeverBelowZero) {

@@ -5,12 +5,14 @@
 
 #include "core/KeyList.h"
 #include "data/BatchGroupings.h"
+#include "data/JsonKeys.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
 #include "issue/Plant2IssueWindow.h"
 #include "receipt/Plant2ReceiptBatchPicker.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 using namespace issuetest;
 
@@ -69,38 +71,53 @@ protected:
 
 TEST_F(SqlServerLimits, AFiveThousandDocketIssuePullBindsNoStatementOverTheLimit) {
     addDockets();
-    QPointer<zm::Plant2IssueWindow> form = new zm::Plant2IssueWindow;
-    form->show();
-    dialogs->expectDone();
-    zm::setModalHandler([](QDialog& d) {
-        search(d, QDate(2021, 8, 1), QDate(2021, 8, 31));
-        auto* picker = dynamic_cast<zm::issue::IssueBatchPicker*>(&d);
-        EXPECT_EQ(picker->grid()->rowCount(), kDockets);
-        picker->grid()->checkAll(true);
-        child<QPushButton>(&d, "BtnOK")->click();
-        return d.result();
-    });
-    form->pullButton->click();
-    zm::setModalHandler(nullptr);
-    dialogs->expectDone();
+    // As one JSON array where the server reads JSON tables, and one
+    // parameter a key in parts under the limit where it does not.
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "JSON keys" : "one parameter a key");
+        zm::setJsonKeysAllowed(json);
+        const auto allowAgain = qScopeGuard([] { zm::setJsonKeysAllowed(true); });
+        zm::StatementRecorder::clear();
+        QPointer<zm::Plant2IssueWindow> form = new zm::Plant2IssueWindow;
+        form->show();
+        dialogs->expectDone();
+        zm::setModalHandler([](QDialog& d) {
+            search(d, QDate(2021, 8, 1), QDate(2021, 8, 31));
+            auto* picker = dynamic_cast<zm::issue::IssueBatchPicker*>(&d);
+            EXPECT_EQ(picker->grid()->rowCount(), kDockets);
+            picker->grid()->checkAll(true);
+            child<QPushButton>(&d, "BtnOK")->click();
+            return d.result();
+        });
+        form->pullButton->click();
+        zm::setModalHandler(nullptr);
+        dialogs->expectDone();
 
-    // Every docket pulled, in date order and by number within a day, over
-    // the statements the keys took.
-    const zm::GridModel& source = form->sourceRows();
-    ASSERT_EQ(source.rowCount(), kDockets);
-    for (int r = 1; r < source.rowCount(); ++r) {
-        const QDateTime a = source.value(r - 1, "Batch_Date").toDateTime();
-        const QDateTime b = source.value(r, "Batch_Date").toDateTime();
-        ASSERT_TRUE(a < b || (a == b && source.value(r - 1, "DocketNum").toString() <
-                                            source.value(r, "DocketNum").toString()))
-            << "row " << r;
+        // Every docket pulled, in date order and by number within a day, over
+        // the statements the keys took.
+        const zm::GridModel& source = form->sourceRows();
+        ASSERT_EQ(source.rowCount(), kDockets);
+        for (int r = 1; r < source.rowCount(); ++r) {
+            const QDateTime a = source.value(r - 1, "Batch_Date").toDateTime();
+            const QDateTime b = source.value(r, "Batch_Date").toDateTime();
+            ASSERT_TRUE(a < b || (a == b && source.value(r - 1, "DocketNum").toString() <
+                                                source.value(r, "DocketNum").toString()))
+                << "row " << r;
+        }
+        EXPECT_GT(form->workingLines().rowCount(), 0);
+        const auto [most, lists] = recordedValues("B.DocketNum in (");
+        EXPECT_LE(most, zm::kMaxParameters);
+        if (json) {
+            EXPECT_EQ(lists, 1); // one statement, the keys one value
+            const auto [jsonMost, jsonLists] = recordedValues(
+                "B.DocketNum in (select value from openjson(cast(:k as nvarchar(max))))");
+            EXPECT_EQ(jsonLists, 1);
+        } else {
+            EXPECT_GT(most, 1000); // the parts are as large as the limit allows
+            EXPECT_EQ(lists, 2);   // two full parts of one text, and the rest
+        }
+        delete form;
     }
-    EXPECT_GT(form->workingLines().rowCount(), 0);
-    const auto [most, lists] = recordedValues("B.DocketNum in (");
-    EXPECT_LE(most, zm::kMaxParameters);
-    EXPECT_GT(most, 1000); // the parts are as large as the limit allows
-    EXPECT_EQ(lists, 2); // two full parts of one text, and the rest
-    delete form;
 }
 
 TEST_F(SqlServerLimits, AReceiptPickerLeavingOutFiveThousandDocketsBindsNoStatementOverTheLimit) {

@@ -110,12 +110,17 @@ OPENJSON_COLUMN = re.compile(
     r"'\$\[\d+\]'$")
 
 
+# A key list sent as one JSON array: its values read without a column list.
+OPENJSON_KEYS = re.compile(r"\bin \(select value from openjson\(cast\((?:\?|@\w+) as nvarchar\(max\)\)\)\)",
+                           re.IGNORECASE)
+
+
 def without_openjson_columns(text):
     """(text with OPENJSON's column list taken out, problem or None)."""
     m = OPENJSON.search(text)
     if not m:
-        if re.search(r"\bopenjson\b", text, re.IGNORECASE):
-            return text, "OPENJSON not in the form rows are sent in"
+        if re.search(r"\bopenjson\b", OPENJSON_KEYS.sub("in (?)", text), re.IGNORECASE):
+            return text, "OPENJSON not in the form rows or keys are sent in"
         return text, None
     names = set()
     for column in m.group("columns").split(", "):
