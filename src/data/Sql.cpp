@@ -1,7 +1,8 @@
 #include "data/Sql.h"
 
-#include "data/ResultWatch.h"
+#include "data/ConnectFailure.h"
 #include "data/JsonKeys.h"
+#include "data/ResultWatch.h"
 #include "data/StatementRecorder.h"
 #include "ui/GridModel.h"
 
@@ -111,20 +112,27 @@ QSqlQuery runSql(QSqlDatabase db, const QString& sql, const SqlParams& params) {
     return execute(db, sql, params);
 }
 
+// A connection opened on demand: a failure to open says in Thai which
+// database, server and port could not be reached, with the driver's text.
+static QSqlDatabase openedDatabase(Connection& connection) {
+    openExplaining(connection);
+    return connection.database();
+}
+
 // Runs a statement on a connection. When the server dropped the connection
 // (restart, network, killed session) outside a transaction, it is opened
 // again once and the statement retried.
 static QSqlQuery runReconnecting(Connection& connection,
                                  const std::function<QSqlQuery(QSqlDatabase)>& run) {
     try {
-        return run(connection.database());
+        return run(openedDatabase(connection));
     } catch (const DbError& e) {
         if (!e.connectionLost() || connection.inTransaction())
             throw;
     }
     connection.close();
     try {
-        return run(connection.database());
+        return run(openedDatabase(connection));
     } catch (const DbError& e) {
         if (e.connectionLost())
             throw;
@@ -293,11 +301,11 @@ SqlRows runSqlOverKeys(QSqlDatabase db, const Dialect& dialect, const KeyedSql& 
 SqlRows runSqlOverKeys(Connection& connection, const Dialect& dialect, const KeyedSql& sql,
                        const QString& column, const QStringList& keys, const SqlParams& params,
                        const QList<SortKey>& order) {
-    return runSqlOverKeys(connection.database(), dialect, sql, column, keys, params, order);
+    return runSqlOverKeys(openedDatabase(connection), dialect, sql, column, keys, params, order);
 }
 
 ScopedTransaction::ScopedTransaction(Connection& connection)
-    : connection_(&connection), db_(connection.database()) {
+    : connection_(&connection), db_(openedDatabase(connection)) {
     if (!db_.transaction())
         throw statementError(db_, db_.lastError());
     active_ = true;

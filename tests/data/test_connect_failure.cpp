@@ -10,6 +10,7 @@
 #include "data/Connection.h"
 #include "data/DbError.h"
 #include "data/Posting.h"
+#include "data/Sql.h"
 
 #include <functional>
 
@@ -155,5 +156,27 @@ TEST_F(ConnectFailure, ASaveWhoseConnectionCannotOpenSaysWhichDatabaseServerAndP
         // Nothing is left open for the next save.
         EXPECT_FALSE(zm::Posting::isOpen());
     }
+    dialogs->expectDone();
+}
+
+// A screen's statement on a shared connection that opens on demand (a list,
+// a lookup) is told the same way as a login or a save.
+TEST_F(ConnectFailure, AStatementOnASharedConnectionThatCannotOpenSaysWhichDatabaseServerAndPort) {
+    connectAll();
+    const int closed = closedPort();
+    module->plantConnection.close();
+    module->plantConnection.setPort(closed);
+    QString text;
+    try {
+        zm::runSql(module->plantConnection, "select 1");
+        ADD_FAILURE() << "the statement ran";
+    } catch (const std::exception& e) {
+        text = zm::errorText(e);
+    }
+    EXPECT_TRUE(
+        text.startsWith(QString("เชื่อมต่อฐานข้อมูล โรงงาน (plant) ที่เซิร์ฟเวอร์ 127.0.0.1 พอร์ต %1 ไม่ได้: "
+                                "เซิร์ฟเวอร์ไม่รับการเชื่อมต่อที่พอร์ตนี้ (พอร์ตปิดอยู่หรือไม่มีการตอบ)\n")
+                            .arg(closed)))
+        << text.toStdString();
     dialogs->expectDone();
 }
