@@ -136,6 +136,7 @@ void ProductDialog::loadProduct(const QString& code) {
     erpCodeEdit->setText(r.value(QStringLiteral("VaskelCode")).toString());
     mode_ = Mode::Edit;
     deleteButton->setVisible(true);
+    opened_.take(*this);
 }
 
 void ProductDialog::prepareNewProduct() {
@@ -147,6 +148,17 @@ void ProductDialog::prepareNewProduct() {
     erpCodeEdit->clear();
     mode_ = Mode::Insert;
     deleteButton->setVisible(false);
+    opened_.take(*this);
+}
+
+bool ProductDialog::hasUnsavedWork() const {
+    return opened_.differsFrom(*this);
+}
+
+void ProductDialog::reject() {
+    if (!mayDiscardWork(*this))
+        return;
+    QDialog::reject();
 }
 
 void ProductDialog::save() {

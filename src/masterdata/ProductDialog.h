@@ -6,6 +6,7 @@
 // (ProductListWindow::editProduct).
 
 #include "data/Sql.h"
+#include "ui/CloseGuard.h"
 
 #include <QDialog>
 #include <QVariant>
@@ -18,7 +19,7 @@ namespace zm {
 
 class HeaderStrip;
 
-class ProductDialog : public QDialog {
+class ProductDialog : public QDialog, public UnsavedWork {
     Q_OBJECT
 public:
     // Reads the formulas for the drop-down. Throws DbError.
@@ -50,6 +51,12 @@ public:
     // row already gone is said so.
     void deleteProduct();
 
+    // A box changed since the product was loaded or the new one prepared.
+    bool hasUnsavedWork() const override;
+    // "ปิด", Escape and the window's close button: asks first when a box
+    // changed.
+    void reject() override;
+
     // The code of the edited product as it is stored now: the new code after
     // a rename, empty after a delete or once it was found gone. Empty for a
     // new product until it is stored.
@@ -68,7 +75,8 @@ private:
     bool isStored(const SqlParams& values) const;
 
     Mode mode_ = Mode::Browse;
-    QString editedCode_; // the key of the edited row as it is stored
+    QString editedCode_;
+    FieldSnapshot opened_; // the boxes as loaded // the key of the edited row as it is stored
 };
 
 } // namespace zm

@@ -93,6 +93,7 @@ bool UserDialog::loadUser(const QString& userName) {
     }
     // Only a stored row can be deleted.
     deleteButton->setVisible(isEditing());
+    opened_.take(*this);
     return isEditing();
 }
 
@@ -114,6 +115,17 @@ void UserDialog::startNewUser() {
     passwordEdit->clear();
     fullNameEdit->clear();
     deleteButton->setVisible(false);
+    opened_.take(*this);
+}
+
+bool UserDialog::hasUnsavedWork() const {
+    return opened_.differsFrom(*this);
+}
+
+void UserDialog::reject() {
+    if (!mayDiscardWork(*this))
+        return;
+    QDialog::reject();
 }
 
 void UserDialog::save() {

@@ -3,6 +3,8 @@
 // plant database's users. The password is never shown: the field starts
 // empty and every save stores a freshly salted hash of what was typed.
 
+#include "ui/CloseGuard.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -13,7 +15,7 @@ namespace zm {
 
 class HeaderStrip;
 
-class UserDialog : public QDialog {
+class UserDialog : public QDialog, public UnsavedWork {
     Q_OBJECT
 public:
     explicit UserDialog(QWidget* parent = nullptr);
@@ -38,6 +40,12 @@ public:
 
     // Saving and deleting as the buttons do.
     void save();
+
+    // A field changed since the user was loaded or the new one started.
+    bool hasUnsavedWork() const override;
+    // "ปิด", Escape and the window's close button: asks first when a field
+    // changed.
+    void reject() override;
     void deleteUser();
 
     // True while an existing row is edited (as opposed to a new one).
@@ -58,7 +66,10 @@ private:
     // Whether the edited row is still there. Throws DbError.
     bool editedRowExists();
 
-    QVariant editedId_;      // ID of the edited row; invalid for a new user
+    QVariant editedId_;
+
+    FieldSnapshot
+        opened_; // the fields as loaded      // ID of the edited row; invalid for a new user
     QString loadedUserName_; // its user name as loaded
     QString savedUserName_;
     bool deleted_ = false;

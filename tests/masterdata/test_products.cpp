@@ -7,6 +7,7 @@
 #include "masterdata/GridNavigator.h"
 #include "masterdata/ProductDialog.h"
 #include "masterdata/ProductListWindow.h"
+#include "ui/CloseGuard.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/HeaderStrip.h"
@@ -106,6 +107,12 @@ protected:
                 act(*editor);
             return d.result();
         });
+    }
+    // "ปิด" on an editor whose boxes were changed: the close question,
+    // answered Yes.
+    void closeChanged(zm::ProductDialog& d) {
+        dialogs->expect(MsgKind::Confirmation, zm::discardWorkQuestion(d.windowTitle()), zm::Yes);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
     }
     // What the editor showed when it opened.
     struct Shown {
@@ -214,7 +221,7 @@ TEST_F(Products, AddingANewProductWithoutAnErpCodeStoresEmptyText) {
         dialogs->expect(MsgKind::Confirmation, "ยืยยันการบันทึก", zm::No);
         QTest::mouseClick(d.saveButton, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
-        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+        closeChanged(d);
     });
     QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
@@ -242,7 +249,7 @@ TEST_F(Products, EmptyCodeNameOrFormulaIsRefusedInThatOrder) {
             QTest::mouseClick(d.saveButton, Qt::LeftButton);
             dialogs->expectDone();
             stillOpen = d.isVisible();
-            QTest::mouseClick(d.closeButton, Qt::LeftButton);
+            closeChanged(d);
         });
         QTest::mouseClick(list.addButton, Qt::LeftButton);
         EXPECT_TRUE(stillOpen);
@@ -254,7 +261,7 @@ TEST_F(Products, EmptyCodeNameOrFormulaIsRefusedInThatOrder) {
         d.nameEdit->clear();
         dialogs->expect(MsgKind::Error, "ชื่อ  ต้องไม่เป็นค่าว่าง ");
         QTest::mouseClick(d.saveButton, Qt::LeftButton);
-        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+        closeChanged(d);
     });
     QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
@@ -418,12 +425,16 @@ TEST_F(Products, ADuplicateCodeIsRefusedWithTheDatabasesText) {
             QTest::mouseClick(d.saveButton, Qt::LeftButton);
             dialogs->expectDone();
             stillOpen = d.isVisible();
-            QTest::mouseClick(d.closeButton, Qt::LeftButton);
+            closeChanged(d);
         });
         c.open();
         EXPECT_TRUE(stillOpen) << "the editor stays open";
-        ASSERT_FALSE(dialogs->shown().isEmpty());
-        EXPECT_EQ(dialogs->shown().last().text, "ไม่สามารถบันทึกข้อมูลได้ " + duplicate);
+        // The refusal, before the close question.
+        QString refusal;
+        for (const ShownBox& box : dialogs->shown())
+            if (box.kind == MsgKind::Error)
+                refusal = box.text;
+        EXPECT_EQ(refusal, "ไม่สามารถบันทึกข้อมูลได้ " + duplicate);
         EXPECT_FALSE(zm::BusyPointer::isBusy());
         EXPECT_EQ(stored("RMC-240"),
                   QStringList({"RMC-240", "คอนกรีตผสมเสร็จ 240 ksc", "2", "2220000000240"}));
@@ -493,4 +504,27 @@ TEST_F(Products, AnUnreachablePlantDatabaseIsReportedByTheOperation) {
     EXPECT_FALSE(zm::BusyPointer::isBusy());
     for (const ShownBox& b : dialogs->shown())
         EXPECT_TRUE(b.text.contains("sika_formula")) << b.text.toStdString();
+}
+
+// A product changed and not saved is not thrown away without a question:
+// No keeps the editor and what was typed, Yes closes; an untouched editor
+// closes at once.
+TEST_F(Products, ChangedBoxesAskBeforeTheEditorClosesAndAnUntouchedOneClosesAtOnce) {
+    zm::ProductListWindow list;
+    bool keptAfterNo = false;
+    onEditor([&](zm::ProductDialog& d) {
+        d.nameEdit->setText("ท่อใหม่");
+        dialogs->expect(MsgKind::Confirmation, zm::discardWorkQuestion(d.windowTitle()), zm::No);
+        QTest::keyClick(d.nameEdit, Qt::Key_Escape);
+        keptAfterNo = d.isVisible() && d.nameEdit->text() == "ท่อใหม่";
+        closeChanged(d);
+    });
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(keptAfterNo);
+
+    onEditor([&](zm::ProductDialog& d) { QTest::mouseClick(d.closeButton, Qt::LeftButton); });
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(editorsOpened, 2);
 }

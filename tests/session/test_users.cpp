@@ -4,6 +4,7 @@
 
 #include "session/PasswordHash.h"
 #include "session/UserDialog.h"
+#include "ui/CloseGuard.h"
 #include "session/UserListWindow.h"
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
@@ -95,6 +96,14 @@ protected:
         d.fullNameEdit->setText(full);
     }
 
+    // "ปิด" on a dialog whose fields were typed into: the close question,
+    // answered Yes.
+    void closeTyped(zm::UserDialog& d) {
+        dialogs->expect(zm::MsgKind::Confirmation, zm::discardWorkQuestion(d.windowTitle()),
+                        zm::Yes);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+    }
+
     int dialogsOpened = 0;
 };
 
@@ -177,7 +186,10 @@ TEST_F(Users, EmptyFieldsAreRefusedInOrderAndNothingIsStored) {
             QTest::mouseClick(d.saveButton, Qt::LeftButton);
             dialogs->expectDone();
             stillOpen = d.isVisible();
-            QTest::mouseClick(d.closeButton, Qt::LeftButton);
+            if ((c.user + c.password + c.full).isEmpty())
+                QTest::mouseClick(d.closeButton, Qt::LeftButton);
+            else
+                closeTyped(d);
         });
         QTest::mouseClick(list.addButton, Qt::LeftButton);
         EXPECT_TRUE(stillOpen);
@@ -206,7 +218,7 @@ TEST_F(Users, NoToTheSaveQuestionStoresNothingAndKeepsTheDialogOpen) {
         dialogs->expect(zm::MsgKind::Confirmation, "ยืยยันการบันทึก", zm::No);
         QTest::mouseClick(d.saveButton, Qt::LeftButton);
         stillOpen = d.isVisible() && d.userNameEdit->text() == "new";
-        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+        closeTyped(d);
     });
     QTest::mouseClick(list.addButton, Qt::LeftButton);
     dialogs->expectDone();
@@ -342,7 +354,7 @@ TEST_F(Users, DuplicateNameIsRefusedByTheDatabaseAndTheDialogKeepsTheTypedValues
         kept = d.isVisible() && d.userNameEdit->text() == "demo" &&
                d.passwordEdit->text() == "pw" && d.fullNameEdit->text() == "ซ้ำ";
         EXPECT_FALSE(zm::BusyPointer::isBusy());
-        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+        closeTyped(d);
     });
     QTest::mouseClick(list.addButton, Qt::LeftButton);
     EXPECT_TRUE(kept);
@@ -420,7 +432,7 @@ TEST_F(Users, SavingOverAUserDeletedElsewhereIsToldAndStoresNothing) {
         dialogs->expectDone();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.userNameEdit->text(), "legacy2");
-        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+        closeTyped(d);
     });
     QTest::mouseClick(list.editButton, Qt::LeftButton);
     dialogs->expectDone();
@@ -483,4 +495,32 @@ TEST_F(Users, AfterARenameEditOpensTheRenamedUser) {
     EXPECT_EQ(dialogsOpened, 2);
     EXPECT_EQ(listed(list), QStringList({"demo", "legacy"}));
     EXPECT_TRUE(zm::UserListWindow::rememberedUserName().isEmpty());
+}
+
+// A user typed into and not saved is not thrown away without a question:
+// "ปิด", Escape and the close button ask; No keeps the dialog and what was
+// typed, Yes closes. An untouched dialog closes at once.
+TEST_F(Users, TypedFieldsAskBeforeTheDialogClosesAndAnUntouchedOneClosesAtOnce) {
+    zm::UserListWindow list;
+    bool keptAfterNo = false;
+    onEditDialog([&](zm::UserDialog& d) {
+        d.fullNameEdit->setText("สมหญิง");
+        const QString question = zm::discardWorkQuestion(d.windowTitle());
+        dialogs->expect(zm::MsgKind::Confirmation, question, zm::No);
+        QTest::mouseClick(d.closeButton, Qt::LeftButton);
+        dialogs->expect(zm::MsgKind::Confirmation, question, zm::No);
+        QTest::keyClick(d.userNameEdit, Qt::Key_Escape);
+        dialogs->expectDone();
+        keptAfterNo = d.isVisible() && d.fullNameEdit->text() == "สมหญิง";
+        closeTyped(d);
+    });
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(keptAfterNo);
+    EXPECT_EQ(userCount(), 3);
+
+    onEditDialog([&](zm::UserDialog& d) { QTest::mouseClick(d.closeButton, Qt::LeftButton); });
+    QTest::mouseClick(list.addButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_EQ(dialogsOpened, 2);
 }
