@@ -208,39 +208,63 @@ void ReceiptSave::runStep(Posting& posting, ReceiptStep step, int tab, const QSt
         body);
 }
 
-bool ReceiptSave::stepTextNamesTab(ReceiptStep step) const {
-    const QString first = plant_.stepError(step, SandTab, QStringLiteral("m"), QStringLiteral("s"));
-    for (int t = 1; t < kReceiptTabCount; ++t)
-        if (plant_.stepError(step, t, QStringLiteral("m"), QStringLiteral("s")) != first)
-            return true;
-    return false;
+void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<StepPart>& parts,
+                           const QString* sql, const std::function<void()>& all,
+                           const std::function<void(int part)>& one) {
+    if (parts.isEmpty())
+        return;
+    const StepPart& first = parts.constFirst();
+    const auto probe = [&](const StepPart& p) {
+        return plant_.stepError(p.step, p.tab, QStringLiteral("m"), QStringLiteral("s"));
+    };
+    const QString firstText = probe(first);
+    const bool toldApart = std::any_of(parts.begin(), parts.end(),
+                                       [&](const StepPart& p) { return probe(p) != firstText; });
+    if (!toldApart) {
+        runStep(posting, first.step, first.tab, sql, all);
+        return;
+    }
+    // Only a failure pays for the statements part by part.
+    const ReceiptSaveResult before = result_;
+    bool sent = true;
+    runStep(posting, first.step, first.tab, sql, [&] { sent = posting.attempt(side, all); });
+    if (sent)
+        return;
+    result_ = before;
+    for (int i = 0; i < parts.size(); ++i)
+        runStep(posting, parts[i].step, parts[i].tab, sql, [&] { one(i); });
 }
 
 void ReceiptSave::insertTabRows(
-    Posting& posting, QSqlDatabase db, ReceiptStep step, const QString& table,
+    Posting& posting, Posting::Side side, ReceiptStep step, const QString& table,
     const QList<posting::InsertColumn>& columns,
     const std::function<void(int tab, posting::RowInserter&)>& addRows) {
-    // One inserter for every tab: its full-chunk statement is prepared once.
-    // Where the step's error text names the tab, each tab's rows end with
-    // their own statement, so a failure is told with the tab it belongs to;
-    // otherwise the tabs' rows share statements.
-    const bool byTab = stepTextNamesTab(step);
+    QSqlDatabase db =
+        side == Posting::Side::Erp ? posting.erpDatabase() : posting.workingDatabase();
+    QList<StepPart> parts;
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        if (!tab(t).lines.isEmpty())
+            parts.append({step, t});
     QString sql;
-    posting::RowInserter insert(db, table, columns);
-    insert.setStatementSink(&sql);
-    int last = -1;
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        if (tab(t).lines.isEmpty())
-            continue;
-        last = t;
-        runStep(posting, step, t, &sql, [&] {
-            addRows(t, insert);
-            if (byTab)
-                insert.flush();
+    std::optional<posting::RowInserter> byTab;
+    runParts(
+        posting, side, parts, &sql,
+        [&] {
+            posting::RowInserter insert(db, table, columns);
+            insert.setStatementSink(&sql);
+            for (const StepPart& p : std::as_const(parts))
+                addRows(p.tab, insert);
+            insert.flush();
+        },
+        [&](int i) {
+            // One inserter for every tab: its statement is prepared once.
+            if (!byTab) {
+                byTab.emplace(db, table, columns);
+                byTab->setStatementSink(&sql);
+            }
+            addRows(parts[i].tab, *byTab);
+            byTab->flush();
         });
-    }
-    if (last >= 0)
-        runStep(posting, step, last, &sql, [&] { insert.flush(); });
 }
 
 // The receipt's numbers are settled inside the save, under the ERP's number
@@ -383,7 +407,7 @@ void ReceiptSave::writeWorkingSets(Posting& posting) {
                   : f == "LoadTime" || f == "DocDate" ? AsIs
                                                       : Text);
     }
-    insertTabRows(posting, posting.workingDatabase(), ReceiptStep::WorkingSet, plant_.workingTable,
+    insertTabRows(posting, Posting::Side::Working, ReceiptStep::WorkingSet, plant_.workingTable,
                   columns, [&](int t, posting::RowInserter& insert) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r) {
@@ -436,8 +460,8 @@ void ReceiptSave::writeInvoiceHeaders(Posting& posting) {
                                                   {"IsCompleteSave", "1"},
                                                   {"GRIRBillStatus", "1"},
                                                   {"GLStartPosting", "1"}};
-    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::InvoiceHeader, "BCAPINVOICE",
-                  columns, [&](int t, posting::RowInserter& insert) {
+    insertTabRows(posting, Posting::Side::Erp, ReceiptStep::InvoiceHeader, "BCAPINVOICE", columns,
+                  [&](int t, posting::RowInserter& insert) {
                       const ReceiptSaveRequest::Tab& tab = this->tab(t);
                       const Lines& lines = tab.lines;
                       const Money total = tab.amount;
@@ -501,8 +525,8 @@ void ReceiptSave::writeInvoiceLines(Posting& posting) {
     const QString todayText = dmyText(today);
     // The lot is today's date in the Buddhist era: 543 years, 6516 months on.
     const QString lotText = dmyText(today.addMonths(6516));
-    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::InvoiceLines, "BCAPINVOICESUB",
-                  columns, [&](int t, posting::RowInserter& insert) {
+    insertTabRows(posting, Posting::Side::Erp, ReceiptStep::InvoiceLines, "BCAPINVOICESUB", columns,
+                  [&](int t, posting::RowInserter& insert) {
                       const Lines& lines = tab(t).lines;
                       const TabOrder& o = tab(t).order;
                       for (int r = 0; r < lines.size(); ++r) {
@@ -580,10 +604,8 @@ void ReceiptSave::writeJournalHeaders(Posting& posting) {
     QSet<QString> held;
     if (plant_.skipExistingJournal)
         held = journalDocsHeld(posting, ReceiptStep::JournalHeader, "bctrans");
-    QString sql;
-    // One row a statement, prepared once for every tab.
-    posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns, 1);
-    insert.setStatementSink(&sql);
+    QList<StepPart> parts;
+    QList<QVariantList> rows;
     for (int t = 0; t < kReceiptTabCount; ++t) {
         const ReceiptSaveRequest::Tab& tab = this->tab(t);
         if (tab.lines.isEmpty())
@@ -595,14 +617,38 @@ void ReceiptSave::writeJournalHeaders(Posting& posting) {
             held.insert(doc);
         }
         const Money v = tab.amountBeforeVat;
-        runStep(posting, ReceiptStep::JournalHeader, t, &sql, [&] {
-            insert.addRow({kBookCode, docNumber(t), tab.docDate, v.toVariant(), v.toVariant(), 1, 2,
-                           1, 0, QStringLiteral("รับสินค้าจากการซื้อ  ") + tab.supplierName, 0, 0, 0, 0,
-                           0, 0, kRobot});
-            insert.flush();
-        });
-        ++result_.journals;
+        parts.append({ReceiptStep::JournalHeader, t});
+        rows.append({kBookCode, docNumber(t), tab.docDate, v.toVariant(), v.toVariant(), 1, 2, 1, 0,
+                     QStringLiteral("รับสินค้าจากการซื้อ  ") + tab.supplierName, 0, 0, 0, 0, 0, 0,
+                     kRobot});
     }
+    insertParts(posting, "bctrans", columns, parts, rows);
+    result_.journals += int(parts.size());
+}
+
+void ReceiptSave::insertParts(Posting& posting, const QString& table,
+                              const QList<posting::InsertColumn>& columns,
+                              const QList<StepPart>& parts, const QList<QVariantList>& rows) {
+    QString sql;
+    // Told part by part, a row a statement, prepared once.
+    std::optional<posting::RowInserter> single;
+    runParts(
+        posting, Posting::Side::Erp, parts, &sql,
+        [&] {
+            posting::RowInserter insert(posting.erpDatabase(), table, columns);
+            insert.setStatementSink(&sql);
+            for (const QVariantList& row : rows)
+                insert.addRow(row);
+            insert.flush();
+        },
+        [&](int i) {
+            if (!single) {
+                single.emplace(posting.erpDatabase(), table, columns, 1);
+                single->setStatementSink(&sql);
+            }
+            single->addRow(rows[i]);
+            single->flush();
+        });
 }
 
 void ReceiptSave::writeJournalLines(Posting& posting) {
@@ -626,17 +672,9 @@ void ReceiptSave::writeJournalLines(Posting& posting) {
     QSet<QString> held;
     if (plant_.skipExistingJournal)
         held = journalDocsHeld(posting, ReceiptStep::JournalDebit, "bctranssub");
-    // Where the error texts do not tell the rows apart, every tab's two rows
-    // go in one statement; else each row has its own, for its text.
-    const bool rowByRow = stepTextNamesTab(ReceiptStep::JournalDebit) ||
-                          stepTextNamesTab(ReceiptStep::JournalCredit) ||
-                          plant_.stepError(ReceiptStep::JournalDebit, SandTab, "m", "s") !=
-                              plant_.stepError(ReceiptStep::JournalCredit, SandTab, "m", "s");
-    QString sql;
-    posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns,
-                                rowByRow ? 1 : posting::RowInserter::kAllThatFit);
-    insert.setStatementSink(&sql);
-    int last = -1;
+    // Each tab's debit and credit row.
+    QList<StepPart> parts;
+    QList<QVariantList> rows;
     for (int t = 0; t < kReceiptTabCount; ++t) {
         const ReceiptSaveRequest::Tab& tab = this->tab(t);
         if (tab.lines.isEmpty())
@@ -648,24 +686,17 @@ void ReceiptSave::writeJournalLines(Posting& posting) {
             held.insert(doc);
         }
         const Money v = tab.amountBeforeVat;
-        const QDate docDate = tab.docDate;
         auto row = [&](ReceiptStep step, const char* line, const QString& account, Money debit,
                        Money credit) {
-            runStep(posting, step, t, &sql, [&] {
-                insert.addRow({QString::fromLatin1(line), kBookCode, docDate, docNumber(t), account,
-                               debit.toVariant(), credit.toVariant(), debit.toVariant(),
-                               credit.toVariant(), 2, 0, 0, 0, 0, tab.supplierCode,
-                               tab.supplierName});
-                if (rowByRow)
-                    insert.flush();
-            });
+            parts.append({step, t});
+            rows.append({QString::fromLatin1(line), kBookCode, tab.docDate, docNumber(t), account,
+                         debit.toVariant(), credit.toVariant(), debit.toVariant(),
+                         credit.toVariant(), 2, 0, 0, 0, 0, tab.supplierCode, tab.supplierName});
         };
         row(ReceiptStep::JournalDebit, "0", debitAccount, v, Money());
         row(ReceiptStep::JournalCredit, "1", creditAccount, Money(), v);
-        last = t;
     }
-    if (last >= 0)
-        runStep(posting, ReceiptStep::JournalDebit, last, &sql, [&] { insert.flush(); });
+    insertParts(posting, "bctranssub", columns, parts, rows);
 }
 
 void ReceiptSave::writeStockRequests(Posting& posting) {
@@ -677,8 +708,8 @@ void ReceiptSave::writeStockRequests(Posting& posting) {
                                                   {"processcase", "0"},
                                                   {"StockRetroact", "0"},
                                                   {"CreateDateTime", kCurrentTimestamp}};
-    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::StockRequests, "processstock",
-                  columns, [&](int t, posting::RowInserter& insert) {
+    insertTabRows(posting, Posting::Side::Erp, ReceiptStep::StockRequests, "processstock", columns,
+                  [&](int t, posting::RowInserter& insert) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r)
                           insert.addRow({value(lines, r, "ItemCode").toString(),
