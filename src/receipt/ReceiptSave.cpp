@@ -191,8 +191,10 @@ ReceiptSaveResult ReceiptSave::run(const ReceiptSaveRequest& request) {
     writeWorkingSets(posting);
     writeInvoiceHeaders(posting);
     writeInvoiceLines(posting);
-    writeJournalHeaders(posting);
-    writeJournalLines(posting);
+    const JournalsHeld held =
+        plant_.skipExistingJournal ? journalDocsHeld(posting) : JournalsHeld();
+    writeJournalHeaders(posting, held.headers);
+    writeJournalLines(posting, held.lines);
     writeStockRequests(posting);
     markDocketsAndReduceOrders(posting);
     posting.commit();
@@ -565,10 +567,10 @@ void ReceiptSave::writeInvoiceLines(Posting& posting) {
                   });
 }
 
-QSet<QString> ReceiptSave::journalDocsHeld(Posting& posting, ReceiptStep step,
-                                           const QString& table) {
-    // One question for every tab's document number.
-    QSet<QString> held;
+ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
+    // One question for every tab's document number, in the headers and in
+    // the lines at once; each is asked on its own only to tell a failure.
+    JournalsHeld held;
     QStringList numbers;
     int first = -1;
     for (int t = 0; t < kReceiptTabCount; ++t)
@@ -579,19 +581,41 @@ QSet<QString> ReceiptSave::journalDocsHeld(Posting& posting, ReceiptStep step,
         }
     if (numbers.isEmpty())
         return held;
-    SqlParams params{{":BookCode", kBookCode}, {":Source", 2}};
-    QString sql = "select DocNo from " + table +
-                  " where BookCode = :BookCode and Source = :Source and " +
-                  keyListCondition("DocNo", "d", numbers, params);
-    runStep(posting, step, first, &sql, [&] {
-        QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
+    const QString tables[] = {QStringLiteral("bctrans"), QStringLiteral("bctranssub")};
+    auto question = [&](int i, const QString& kind, const QString& suffix, SqlParams& params) {
+        params.insert(":BookCode" + suffix, kBookCode);
+        params.insert(":Source" + suffix, 2);
+        return "select " + kind + "DocNo from " + tables[i] + " where BookCode = :BookCode" +
+               suffix + " and Source = :Source" + suffix + " and " +
+               keyListCondition("DocNo", i == 0 ? "d" : "e", numbers, params);
+    };
+    auto read = [&](QSqlQuery& q, int i) {
         while (q.next())
-            held.insert(comparableDocNo(q.value(0).toString()));
-    });
+            (i == 0 ? held.headers : held.lines).insert(comparableDocNo(q.value(0).toString()));
+    };
+    QString sql;
+    runParts(
+        posting, Posting::Side::Erp,
+        {{ReceiptStep::JournalHeader, first}, {ReceiptStep::JournalDebit, first}}, &sql,
+        [&] {
+            SqlParams params;
+            sql = question(0, "0 as Kind, ", QString(), params) + "\nunion all\n" +
+                  question(1, "1 as Kind, ", "1", params);
+            QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
+            while (q.next())
+                (q.value(0).toInt() == 0 ? held.headers : held.lines)
+                    .insert(comparableDocNo(q.value(1).toString()));
+        },
+        [&](int i) {
+            SqlParams params;
+            sql = question(i, QString(), QString(), params);
+            QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
+            read(q, i);
+        });
     return held;
 }
 
-void ReceiptSave::writeJournalHeaders(Posting& posting) {
+void ReceiptSave::writeJournalHeaders(Posting& posting, QSet<QString> held) {
     const QList<posting::InsertColumn> columns = {
         "BookCode",      "DocNo",       "DocDate",
         "Amount",        "FAmount",     "FExchangeRate",
@@ -601,9 +625,6 @@ void ReceiptSave::writeJournalHeaders(Posting& posting) {
         "IsExport",      "CreatorCode", {"CreateDateTime", kCurrentTimestamp}};
     // The journals the ERP holds already, and those this save writes: a tab
     // whose number either holds is passed over.
-    QSet<QString> held;
-    if (plant_.skipExistingJournal)
-        held = journalDocsHeld(posting, ReceiptStep::JournalHeader, "bctrans");
     QList<StepPart> parts;
     QList<QVariantList> rows;
     for (int t = 0; t < kReceiptTabCount; ++t) {
@@ -651,7 +672,7 @@ void ReceiptSave::insertParts(Posting& posting, const QString& table,
         });
 }
 
-void ReceiptSave::writeJournalLines(Posting& posting) {
+void ReceiptSave::writeJournalLines(Posting& posting, QSet<QString> held) {
     QString debitAccount = plant_.fixedDebitAccount;
     QString creditAccount = plant_.fixedCreditAccount;
     runStep(posting, ReceiptStep::JournalAccounts, SandTab, nullptr, [&] {
@@ -669,9 +690,6 @@ void ReceiptSave::writeJournalLines(Posting& posting) {
         "LineNumber", "BookCode", "DocDate",     "DocNo",          "AccountCode", "Debit",
         "Credit",     "FDebit",   "FCredit",     "Source",         "IsManualKey", "IsCancel",
         "IsConfirm",  "IsExport", "Participant", "Participantname"};
-    QSet<QString> held;
-    if (plant_.skipExistingJournal)
-        held = journalDocsHeld(posting, ReceiptStep::JournalDebit, "bctranssub");
     // Each tab's debit and credit row.
     QList<StepPart> parts;
     QList<QVariantList> rows;

@@ -147,9 +147,10 @@ private:
     void writeInvoiceHeaders(Posting& posting);
     // ... and its lines (BCAPINVOICESUB).
     void writeInvoiceLines(Posting& posting);
-    // The journal of each invoice: header (bctrans), debit and credit (bctranssub).
-    void writeJournalHeaders(Posting& posting);
-    void writeJournalLines(Posting& posting);
+    // The journal of each invoice: header (bctrans), debit and credit
+    // (bctranssub); a tab whose number held holds is passed over.
+    void writeJournalHeaders(Posting& posting, QSet<QString> held);
+    void writeJournalLines(Posting& posting, QSet<QString> held);
     // One stock-processing request per line (processstock).
     void writeStockRequests(Posting& posting);
     // Marks the dockets posted and reduces the order lines.
@@ -181,9 +182,13 @@ private:
     void insertParts(Posting& posting, const QString& table,
                      const QList<posting::InsertColumn>& columns, const QList<StepPart>& parts,
                      const QList<QVariantList>& rows);
-    // The tabs' document numbers that table already holds as journals
-    // (compared as the ERP compares them), with one statement.
-    QSet<QString> journalDocsHeld(Posting& posting, ReceiptStep step, const QString& table);
+    // The tabs' document numbers the ERP already holds as journal headers
+    // and as journal lines (compared as the ERP compares them).
+    struct JournalsHeld {
+        QSet<QString> headers;
+        QSet<QString> lines;
+    };
+    JournalsHeld journalDocsHeld(Posting& posting);
 
     const ReceiptSaveRequest::Tab& tab(int t) const { return request_->tabs[t]; }
     const QString& docNumber(int t) const { return result_.docNumbers[t]; }

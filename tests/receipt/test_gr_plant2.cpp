@@ -595,7 +595,9 @@ TEST_F(Plant2ReceiptWatched, AJournalStepWhoseTransactionEndedIsNotSentAgainTabB
             if (std::strcmp(where, "attempt") != 0)
                 return;
             attempts << "attempt";
-            if (ended && attempts.size() == 1)
+            // The second: the journal headers (the first asks which
+            // journals the ERP holds).
+            if (ended && attempts.size() == 2)
                 zm::runSql(posting.erpDatabase(), "rollback");
         });
         save(form, zm::MsgKind::Error,
@@ -603,8 +605,8 @@ TEST_F(Plant2ReceiptWatched, AJournalStepWhoseTransactionEndedIsNotSentAgainTabB
                               : u(" SQL หิน 3/8 : insert into bctrans (BookCode,DocNo,")),
              true);
         zm::Posting::setObserver(nullptr);
-        // The journal headers were the only step tried at once.
-        EXPECT_EQ(attempts.size(), 1);
+        // No step after the journal headers was tried.
+        EXPECT_EQ(attempts.size(), 2);
         expectNothingHeldOpen("GRItems", Db::Plant);
         expectNothingPosted("GRItems", Db::Plant);
         EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave is not null"), 0);
