@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <exception>
 #include <vector>
 
 namespace zm {
@@ -245,6 +246,57 @@ void Posting::step(const std::function<QString(const QString&)>& errorText,
         }
         rollback();
         throw PostingError(errorText(text), false);
+    }
+}
+
+namespace {
+
+// Whether the session's transaction is still open and can go on (SQL
+// Server: committable). Unknown counts as not open.
+bool transactionOpen(QSqlDatabase db, const Dialect& dialect) {
+    try {
+        QSqlQuery q = runSql(db, dialect, [](const Dialect& d) {
+            return d.isSqlServer() ? QStringLiteral("select xact_state()")
+                                   : QStringLiteral("select @@in_transaction");
+        });
+        const bool open = q.next() && q.value(0).toInt() == 1;
+        while (q.next()) {
+        }
+        return open;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool Posting::attempt(Side side, const std::function<void()>& body) {
+    QSqlDatabase db = side == Side::Erp ? erp_ : working_;
+    const Connection& c = side == Side::Erp ? *ownErp_ : *ownWorking_;
+    const Dialect dialect(c.provider(), c.databaseName());
+    runSql(db, dialect, [](const Dialect& d) {
+        return d.isSqlServer() ? QStringLiteral("SAVE TRANSACTION zm_step")
+                               : QStringLiteral("SAVEPOINT zm_step");
+    });
+    notify("attempt");
+    try {
+        body();
+        return true;
+    } catch (const PostingError&) {
+        throw;
+    } catch (const std::exception&) {
+        if (!transactionOpen(db, dialect))
+            throw;
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            runSql(db, dialect, [](const Dialect& d) {
+                return d.isSqlServer() ? QStringLiteral("ROLLBACK TRANSACTION zm_step")
+                                       : QStringLiteral("ROLLBACK TO SAVEPOINT zm_step");
+            });
+        } catch (const std::exception&) {
+            std::rethrow_exception(failure);
+        }
+        return false;
     }
 }
 

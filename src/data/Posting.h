@@ -87,6 +87,18 @@ public:
     void step(const std::function<QString(const QString&)>& errorText,
               const std::function<void()>& body);
 
+    enum class Side { Working, Erp };
+    // Runs body, a part of a step, inside a savepoint on one side. When body
+    // throws and that side's transaction is still open, the work of body is
+    // rolled back to the savepoint and false is returned: the rest of the
+    // posting is untouched, so the caller may send the same work again in
+    // smaller pieces (to tell which piece fails). When the transaction is
+    // gone (a deadlock or a lost connection ends it on the server), body's
+    // failure is thrown again: nothing may be sent then, it would run
+    // outside the transaction. Tells the observer "attempt" once the
+    // savepoint is taken.
+    bool attempt(Side side, const std::function<void()>& body);
+
     // Commits the working database, then the ERP.
     void commit(const QString& errorPrefix = QString());
     void rollback();
@@ -96,7 +108,6 @@ public:
     QSqlDatabase erpDatabase() const { return erp_; }
     Connection& workingConnection() const { return *ownWorking_; }
 
-    enum class Side { Working, Erp };
     // Takes an exclusive named lock on one side, held until the posting ends
     // (sp_getapplock owned by the transaction on SQL Server; GET_LOCK on
     // MySQL, released right after the commit or the rollback). Throws DbError
@@ -146,7 +157,8 @@ public:
     // For tests: called with "open" when the connections are there and
     // before the transactions start (on a kept connection the server's
     // session counters then hold what earlier postings did), and inside the
-    // open transactions, with "begin" once they are open, "step" before each step, "lockWait" when
+    // open transactions, with "begin" once they are open, "step" before each step, "attempt" inside
+    // attempt() before its body runs, "lockWait" when
     // a named lock is waited for (its notice shown) and "commit" before the commit.
     using Observer = std::function<void(const char* where, Posting& posting)>;
     static void setObserver(Observer observer);

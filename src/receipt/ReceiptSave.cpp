@@ -191,8 +191,10 @@ ReceiptSaveResult ReceiptSave::run(const ReceiptSaveRequest& request) {
     writeWorkingSets(posting);
     writeInvoiceHeaders(posting);
     writeInvoiceLines(posting);
-    writeJournalHeaders(posting);
-    writeJournalLines(posting);
+    const JournalsHeld held =
+        plant_.skipExistingJournal ? journalDocsHeld(posting) : JournalsHeld();
+    writeJournalHeaders(posting, held.headers);
+    writeJournalLines(posting, held.lines);
     writeStockRequests(posting);
     markDocketsAndReduceOrders(posting);
     posting.commit();
@@ -208,39 +210,63 @@ void ReceiptSave::runStep(Posting& posting, ReceiptStep step, int tab, const QSt
         body);
 }
 
-bool ReceiptSave::stepTextNamesTab(ReceiptStep step) const {
-    const QString first = plant_.stepError(step, SandTab, QStringLiteral("m"), QStringLiteral("s"));
-    for (int t = 1; t < kReceiptTabCount; ++t)
-        if (plant_.stepError(step, t, QStringLiteral("m"), QStringLiteral("s")) != first)
-            return true;
-    return false;
+void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<StepPart>& parts,
+                           const QString* sql, const std::function<void()>& all,
+                           const std::function<void(int part)>& one) {
+    if (parts.isEmpty())
+        return;
+    const StepPart& first = parts.constFirst();
+    const auto probe = [&](const StepPart& p) {
+        return plant_.stepError(p.step, p.tab, QStringLiteral("m"), QStringLiteral("s"));
+    };
+    const QString firstText = probe(first);
+    const bool toldApart = std::any_of(parts.begin(), parts.end(),
+                                       [&](const StepPart& p) { return probe(p) != firstText; });
+    if (!toldApart) {
+        runStep(posting, first.step, first.tab, sql, all);
+        return;
+    }
+    // Only a failure pays for the statements part by part.
+    const ReceiptSaveResult before = result_;
+    bool sent = true;
+    runStep(posting, first.step, first.tab, sql, [&] { sent = posting.attempt(side, all); });
+    if (sent)
+        return;
+    result_ = before;
+    for (int i = 0; i < parts.size(); ++i)
+        runStep(posting, parts[i].step, parts[i].tab, sql, [&] { one(i); });
 }
 
 void ReceiptSave::insertTabRows(
-    Posting& posting, QSqlDatabase db, ReceiptStep step, const QString& table,
+    Posting& posting, Posting::Side side, ReceiptStep step, const QString& table,
     const QList<posting::InsertColumn>& columns,
     const std::function<void(int tab, posting::RowInserter&)>& addRows) {
-    // One inserter for every tab: its full-chunk statement is prepared once.
-    // Where the step's error text names the tab, each tab's rows end with
-    // their own statement, so a failure is told with the tab it belongs to;
-    // otherwise the tabs' rows share statements.
-    const bool byTab = stepTextNamesTab(step);
+    QSqlDatabase db =
+        side == Posting::Side::Erp ? posting.erpDatabase() : posting.workingDatabase();
+    QList<StepPart> parts;
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        if (!tab(t).lines.isEmpty())
+            parts.append({step, t});
     QString sql;
-    posting::RowInserter insert(db, table, columns);
-    insert.setStatementSink(&sql);
-    int last = -1;
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        if (tab(t).lines.isEmpty())
-            continue;
-        last = t;
-        runStep(posting, step, t, &sql, [&] {
-            addRows(t, insert);
-            if (byTab)
-                insert.flush();
+    std::optional<posting::RowInserter> byTab;
+    runParts(
+        posting, side, parts, &sql,
+        [&] {
+            posting::RowInserter insert(db, table, columns);
+            insert.setStatementSink(&sql);
+            for (const StepPart& p : std::as_const(parts))
+                addRows(p.tab, insert);
+            insert.flush();
+        },
+        [&](int i) {
+            // One inserter for every tab: its statement is prepared once.
+            if (!byTab) {
+                byTab.emplace(db, table, columns);
+                byTab->setStatementSink(&sql);
+            }
+            addRows(parts[i].tab, *byTab);
+            byTab->flush();
         });
-    }
-    if (last >= 0)
-        runStep(posting, step, last, &sql, [&] { insert.flush(); });
 }
 
 // The receipt's numbers are settled inside the save, under the ERP's number
@@ -383,7 +409,7 @@ void ReceiptSave::writeWorkingSets(Posting& posting) {
                   : f == "LoadTime" || f == "DocDate" ? AsIs
                                                       : Text);
     }
-    insertTabRows(posting, posting.workingDatabase(), ReceiptStep::WorkingSet, plant_.workingTable,
+    insertTabRows(posting, Posting::Side::Working, ReceiptStep::WorkingSet, plant_.workingTable,
                   columns, [&](int t, posting::RowInserter& insert) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r) {
@@ -436,8 +462,8 @@ void ReceiptSave::writeInvoiceHeaders(Posting& posting) {
                                                   {"IsCompleteSave", "1"},
                                                   {"GRIRBillStatus", "1"},
                                                   {"GLStartPosting", "1"}};
-    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::InvoiceHeader, "BCAPINVOICE",
-                  columns, [&](int t, posting::RowInserter& insert) {
+    insertTabRows(posting, Posting::Side::Erp, ReceiptStep::InvoiceHeader, "BCAPINVOICE", columns,
+                  [&](int t, posting::RowInserter& insert) {
                       const ReceiptSaveRequest::Tab& tab = this->tab(t);
                       const Lines& lines = tab.lines;
                       const Money total = tab.amount;
@@ -501,8 +527,8 @@ void ReceiptSave::writeInvoiceLines(Posting& posting) {
     const QString todayText = dmyText(today);
     // The lot is today's date in the Buddhist era: 543 years, 6516 months on.
     const QString lotText = dmyText(today.addMonths(6516));
-    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::InvoiceLines, "BCAPINVOICESUB",
-                  columns, [&](int t, posting::RowInserter& insert) {
+    insertTabRows(posting, Posting::Side::Erp, ReceiptStep::InvoiceLines, "BCAPINVOICESUB", columns,
+                  [&](int t, posting::RowInserter& insert) {
                       const Lines& lines = tab(t).lines;
                       const TabOrder& o = tab(t).order;
                       for (int r = 0; r < lines.size(); ++r) {
@@ -541,10 +567,10 @@ void ReceiptSave::writeInvoiceLines(Posting& posting) {
                   });
 }
 
-QSet<QString> ReceiptSave::journalDocsHeld(Posting& posting, ReceiptStep step,
-                                           const QString& table) {
-    // One question for every tab's document number.
-    QSet<QString> held;
+ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
+    // One question for every tab's document number, in the headers and in
+    // the lines at once; each is asked on its own only to tell a failure.
+    JournalsHeld held;
     QStringList numbers;
     int first = -1;
     for (int t = 0; t < kReceiptTabCount; ++t)
@@ -555,19 +581,41 @@ QSet<QString> ReceiptSave::journalDocsHeld(Posting& posting, ReceiptStep step,
         }
     if (numbers.isEmpty())
         return held;
-    SqlParams params{{":BookCode", kBookCode}, {":Source", 2}};
-    QString sql = "select DocNo from " + table +
-                  " where BookCode = :BookCode and Source = :Source and " +
-                  keyListCondition("DocNo", "d", numbers, params);
-    runStep(posting, step, first, &sql, [&] {
-        QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
+    const QString tables[] = {QStringLiteral("bctrans"), QStringLiteral("bctranssub")};
+    auto question = [&](int i, const QString& kind, const QString& suffix, SqlParams& params) {
+        params.insert(":BookCode" + suffix, kBookCode);
+        params.insert(":Source" + suffix, 2);
+        return "select " + kind + "DocNo from " + tables[i] + " where BookCode = :BookCode" +
+               suffix + " and Source = :Source" + suffix + " and " +
+               keyListCondition("DocNo", i == 0 ? "d" : "e", numbers, params);
+    };
+    auto read = [&](QSqlQuery& q, int i) {
         while (q.next())
-            held.insert(comparableDocNo(q.value(0).toString()));
-    });
+            (i == 0 ? held.headers : held.lines).insert(comparableDocNo(q.value(0).toString()));
+    };
+    QString sql;
+    runParts(
+        posting, Posting::Side::Erp,
+        {{ReceiptStep::JournalHeader, first}, {ReceiptStep::JournalDebit, first}}, &sql,
+        [&] {
+            SqlParams params;
+            sql = question(0, "0 as Kind, ", QString(), params) + "\nunion all\n" +
+                  question(1, "1 as Kind, ", "1", params);
+            QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
+            while (q.next())
+                (q.value(0).toInt() == 0 ? held.headers : held.lines)
+                    .insert(comparableDocNo(q.value(1).toString()));
+        },
+        [&](int i) {
+            SqlParams params;
+            sql = question(i, QString(), QString(), params);
+            QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
+            read(q, i);
+        });
     return held;
 }
 
-void ReceiptSave::writeJournalHeaders(Posting& posting) {
+void ReceiptSave::writeJournalHeaders(Posting& posting, QSet<QString> held) {
     const QList<posting::InsertColumn> columns = {
         "BookCode",      "DocNo",       "DocDate",
         "Amount",        "FAmount",     "FExchangeRate",
@@ -577,13 +625,8 @@ void ReceiptSave::writeJournalHeaders(Posting& posting) {
         "IsExport",      "CreatorCode", {"CreateDateTime", kCurrentTimestamp}};
     // The journals the ERP holds already, and those this save writes: a tab
     // whose number either holds is passed over.
-    QSet<QString> held;
-    if (plant_.skipExistingJournal)
-        held = journalDocsHeld(posting, ReceiptStep::JournalHeader, "bctrans");
-    QString sql;
-    // One row a statement, prepared once for every tab.
-    posting::RowInserter insert(posting.erpDatabase(), "bctrans", columns, 1);
-    insert.setStatementSink(&sql);
+    QList<StepPart> parts;
+    QList<QVariantList> rows;
     for (int t = 0; t < kReceiptTabCount; ++t) {
         const ReceiptSaveRequest::Tab& tab = this->tab(t);
         if (tab.lines.isEmpty())
@@ -595,17 +638,41 @@ void ReceiptSave::writeJournalHeaders(Posting& posting) {
             held.insert(doc);
         }
         const Money v = tab.amountBeforeVat;
-        runStep(posting, ReceiptStep::JournalHeader, t, &sql, [&] {
-            insert.addRow({kBookCode, docNumber(t), tab.docDate, v.toVariant(), v.toVariant(), 1, 2,
-                           1, 0, QStringLiteral("รับสินค้าจากการซื้อ  ") + tab.supplierName, 0, 0, 0, 0,
-                           0, 0, kRobot});
-            insert.flush();
-        });
-        ++result_.journals;
+        parts.append({ReceiptStep::JournalHeader, t});
+        rows.append({kBookCode, docNumber(t), tab.docDate, v.toVariant(), v.toVariant(), 1, 2, 1, 0,
+                     QStringLiteral("รับสินค้าจากการซื้อ  ") + tab.supplierName, 0, 0, 0, 0, 0, 0,
+                     kRobot});
     }
+    insertParts(posting, "bctrans", columns, parts, rows);
+    result_.journals += int(parts.size());
 }
 
-void ReceiptSave::writeJournalLines(Posting& posting) {
+void ReceiptSave::insertParts(Posting& posting, const QString& table,
+                              const QList<posting::InsertColumn>& columns,
+                              const QList<StepPart>& parts, const QList<QVariantList>& rows) {
+    QString sql;
+    // Told part by part, a row a statement, prepared once.
+    std::optional<posting::RowInserter> single;
+    runParts(
+        posting, Posting::Side::Erp, parts, &sql,
+        [&] {
+            posting::RowInserter insert(posting.erpDatabase(), table, columns);
+            insert.setStatementSink(&sql);
+            for (const QVariantList& row : rows)
+                insert.addRow(row);
+            insert.flush();
+        },
+        [&](int i) {
+            if (!single) {
+                single.emplace(posting.erpDatabase(), table, columns, 1);
+                single->setStatementSink(&sql);
+            }
+            single->addRow(rows[i]);
+            single->flush();
+        });
+}
+
+void ReceiptSave::writeJournalLines(Posting& posting, QSet<QString> held) {
     QString debitAccount = plant_.fixedDebitAccount;
     QString creditAccount = plant_.fixedCreditAccount;
     runStep(posting, ReceiptStep::JournalAccounts, SandTab, nullptr, [&] {
@@ -623,20 +690,9 @@ void ReceiptSave::writeJournalLines(Posting& posting) {
         "LineNumber", "BookCode", "DocDate",     "DocNo",          "AccountCode", "Debit",
         "Credit",     "FDebit",   "FCredit",     "Source",         "IsManualKey", "IsCancel",
         "IsConfirm",  "IsExport", "Participant", "Participantname"};
-    QSet<QString> held;
-    if (plant_.skipExistingJournal)
-        held = journalDocsHeld(posting, ReceiptStep::JournalDebit, "bctranssub");
-    // Where the error texts do not tell the rows apart, every tab's two rows
-    // go in one statement; else each row has its own, for its text.
-    const bool rowByRow = stepTextNamesTab(ReceiptStep::JournalDebit) ||
-                          stepTextNamesTab(ReceiptStep::JournalCredit) ||
-                          plant_.stepError(ReceiptStep::JournalDebit, SandTab, "m", "s") !=
-                              plant_.stepError(ReceiptStep::JournalCredit, SandTab, "m", "s");
-    QString sql;
-    posting::RowInserter insert(posting.erpDatabase(), "bctranssub", columns,
-                                rowByRow ? 1 : posting::RowInserter::kAllThatFit);
-    insert.setStatementSink(&sql);
-    int last = -1;
+    // Each tab's debit and credit row.
+    QList<StepPart> parts;
+    QList<QVariantList> rows;
     for (int t = 0; t < kReceiptTabCount; ++t) {
         const ReceiptSaveRequest::Tab& tab = this->tab(t);
         if (tab.lines.isEmpty())
@@ -648,24 +704,17 @@ void ReceiptSave::writeJournalLines(Posting& posting) {
             held.insert(doc);
         }
         const Money v = tab.amountBeforeVat;
-        const QDate docDate = tab.docDate;
         auto row = [&](ReceiptStep step, const char* line, const QString& account, Money debit,
                        Money credit) {
-            runStep(posting, step, t, &sql, [&] {
-                insert.addRow({QString::fromLatin1(line), kBookCode, docDate, docNumber(t), account,
-                               debit.toVariant(), credit.toVariant(), debit.toVariant(),
-                               credit.toVariant(), 2, 0, 0, 0, 0, tab.supplierCode,
-                               tab.supplierName});
-                if (rowByRow)
-                    insert.flush();
-            });
+            parts.append({step, t});
+            rows.append({QString::fromLatin1(line), kBookCode, tab.docDate, docNumber(t), account,
+                         debit.toVariant(), credit.toVariant(), debit.toVariant(),
+                         credit.toVariant(), 2, 0, 0, 0, 0, tab.supplierCode, tab.supplierName});
         };
         row(ReceiptStep::JournalDebit, "0", debitAccount, v, Money());
         row(ReceiptStep::JournalCredit, "1", creditAccount, Money(), v);
-        last = t;
     }
-    if (last >= 0)
-        runStep(posting, ReceiptStep::JournalDebit, last, &sql, [&] { insert.flush(); });
+    insertParts(posting, "bctranssub", columns, parts, rows);
 }
 
 void ReceiptSave::writeStockRequests(Posting& posting) {
@@ -677,8 +726,8 @@ void ReceiptSave::writeStockRequests(Posting& posting) {
                                                   {"processcase", "0"},
                                                   {"StockRetroact", "0"},
                                                   {"CreateDateTime", kCurrentTimestamp}};
-    insertTabRows(posting, posting.erpDatabase(), ReceiptStep::StockRequests, "processstock",
-                  columns, [&](int t, posting::RowInserter& insert) {
+    insertTabRows(posting, Posting::Side::Erp, ReceiptStep::StockRequests, "processstock", columns,
+                  [&](int t, posting::RowInserter& insert) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r)
                           insert.addRow({value(lines, r, "ItemCode").toString(),

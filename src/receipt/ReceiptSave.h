@@ -147,9 +147,10 @@ private:
     void writeInvoiceHeaders(Posting& posting);
     // ... and its lines (BCAPINVOICESUB).
     void writeInvoiceLines(Posting& posting);
-    // The journal of each invoice: header (bctrans), debit and credit (bctranssub).
-    void writeJournalHeaders(Posting& posting);
-    void writeJournalLines(Posting& posting);
+    // The journal of each invoice: header (bctrans), debit and credit
+    // (bctranssub); a tab whose number held holds is passed over.
+    void writeJournalHeaders(Posting& posting, QSet<QString> held);
+    void writeJournalLines(Posting& posting, QSet<QString> held);
     // One stock-processing request per line (processstock).
     void writeStockRequests(Posting& posting);
     // Marks the dockets posted and reduces the order lines.
@@ -157,16 +158,37 @@ private:
 
     void runStep(Posting& posting, ReceiptStep step, int tab, const QString* sql,
                  const std::function<void()>& body);
-    // Whether a step's error text differs from tab to tab.
-    bool stepTextNamesTab(ReceiptStep step) const;
-    // Every tab's rows of one table through one inserter (addRows adds a
-    // tab's rows).
-    void insertTabRows(Posting& posting, QSqlDatabase db, ReceiptStep step, const QString& table,
+    // A piece of a step whose failure is told with a text of its own: a
+    // tab's rows, or one journal line of a tab.
+    struct StepPart {
+        ReceiptStep step;
+        int tab;
+    };
+    // Runs the parts of a step on one side at once (all sends every part's
+    // rows, in as few statements as fit). Where the failure texts of the
+    // parts differ, a failure is told with the text of the part that fails:
+    // only then, inside the transaction, the parts are sent again one by
+    // one (one(i) sends part i) after all's work was rolled back to its
+    // savepoint. When the transaction did not survive the failure, nothing
+    // is sent again and the first part's text tells it.
+    void runParts(Posting& posting, Posting::Side side, const QList<StepPart>& parts,
+                  const QString* sql, const std::function<void()>& all,
+                  const std::function<void(int part)>& one);
+    // Every tab's rows of one table (addRows adds a tab's rows).
+    void insertTabRows(Posting& posting, Posting::Side side, ReceiptStep step, const QString& table,
                        const QList<posting::InsertColumn>& columns,
                        const std::function<void(int tab, posting::RowInserter&)>& addRows);
-    // The tabs' document numbers that table already holds as journals
-    // (compared as the ERP compares them), with one statement.
-    QSet<QString> journalDocsHeld(Posting& posting, ReceiptStep step, const QString& table);
+    // Rows of ERP table, row i being part i of its step.
+    void insertParts(Posting& posting, const QString& table,
+                     const QList<posting::InsertColumn>& columns, const QList<StepPart>& parts,
+                     const QList<QVariantList>& rows);
+    // The tabs' document numbers the ERP already holds as journal headers
+    // and as journal lines (compared as the ERP compares them).
+    struct JournalsHeld {
+        QSet<QString> headers;
+        QSet<QString> lines;
+    };
+    JournalsHeld journalDocsHeld(Posting& posting);
 
     const ReceiptSaveRequest::Tab& tab(int t) const { return request_->tabs[t]; }
     const QString& docNumber(int t) const { return result_.docNumbers[t]; }

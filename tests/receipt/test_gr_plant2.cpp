@@ -7,10 +7,12 @@
 #include "core/DocNumbers.h"
 #include "core/KeyList.h"
 #include "data/PickerChoices.h"
+#include "data/Sql.h"
 #include "receipt/Plant2ReceiptWindow.h"
 #include "receipt/PurchaseOrderPicker.h"
 #include "receipt/SupplierPicker.h"
 #include "support/LocalClock.h"
+#include "support/PostingObserver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +20,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+
+#include <cstring>
 
 #include <memory>
 #include <stdexcept>
@@ -555,6 +559,65 @@ TEST_F(Plant2Receipt, AFailureAtAnyStepLeavesNoRowInAnyDatabaseAndTheScreenOpenW
     EXPECT_EQ(count(Db::Erp, "BCAPINVOICE", "DocNo in (?, ?, ?)", {sandDoc, stoneDoc, stone2Doc}),
               3);
     EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave = 1"), 2);
+}
+
+namespace {
+
+class Plant2ReceiptWatched : public zmtest::ResetsPostingObserver<Plant2Receipt> {};
+
+} // namespace
+
+// The journal rows of all tabs go in one statement; its failure is told with
+// the tab whose row failed only by sending the rows again tab by tab, which
+// is safe only inside the transaction. A transaction the server ended (as
+// it ends one in a deadlock) leaves the session committing every statement
+// on its own: nothing is sent again, the first tab's text tells the failure,
+// and no row is left behind.
+TEST_F(Plant2ReceiptWatched, AJournalStepWhoseTransactionEndedIsNotSentAgainTabByTab) {
+    workedDocket();
+    const QString sandDoc = "GR0000-0101";
+    const QString stoneDoc = "GR0000-0102";
+    const QString stone2Doc = "GR0000-0103";
+    dbs().exec(Db::Erp,
+               "alter table bctrans add constraint zm_fail check (DocNo <> '" + stone2Doc + "')");
+    const QString message =
+        failureText(Db::Erp, completeInsert(Db::Erp, "bctrans", {"DocNo"}), {stone2Doc});
+    ASSERT_FALSE(message.isEmpty());
+    auto* form = open();
+    pull(form, {"DV0000001"});
+    child<QLineEdit>(form, "TxtSandDocno")->setText(sandDoc);
+    child<QLineEdit>(form, "TxtStoneDocno")->setText(stoneDoc);
+    child<QLineEdit>(form, "TxtStone2Docno")->setText(stone2Doc);
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "transaction ended" : "transaction open");
+        QStringList attempts;
+        zm::Posting::setObserver([&](const char* where, zm::Posting& posting) {
+            if (std::strcmp(where, "attempt") != 0)
+                return;
+            attempts << "attempt";
+            // The second: the journal headers (the first asks which
+            // journals the ERP holds).
+            if (ended && attempts.size() == 2)
+                zm::runSql(posting.erpDatabase(), "rollback");
+        });
+        save(form, zm::MsgKind::Error,
+             message + (ended ? u(" SQL ทราย : insert into bctrans (BookCode,DocNo,")
+                              : u(" SQL หิน 3/8 : insert into bctrans (BookCode,DocNo,")),
+             true);
+        zm::Posting::setObserver(nullptr);
+        // No step after the journal headers was tried.
+        EXPECT_EQ(attempts.size(), 2);
+        expectNothingHeldOpen("GRItems", Db::Plant);
+        expectNothingPosted("GRItems", Db::Plant);
+        EXPECT_EQ(count(Db::Plant, "BatchRecords", "RecordSave is not null"), 0);
+        EXPECT_EQ(remain(kSandPO, "5550000003000"), "5000.0000");
+        EXPECT_EQ(form->tab(Stone2Tab)->lineCount(), 1);
+    }
+    dbs().exec(Db::Erp, "alter table bctrans drop constraint zm_fail");
+    save(form, zm::MsgKind::Information,
+         u("บันทึกสำเร็จ เลขที่ ") + QStringList{sandDoc, stoneDoc, stone2Doc}.join(", "));
+    EXPECT_EQ(count(Db::Erp, "bctrans"), 3);
+    EXPECT_EQ(count(Db::Erp, "bctranssub"), 6);
 }
 
 TEST_F(Plant2Receipt, OfTwoScreensPullingTheSameDocketOnlyTheFirstSavePosts) {

@@ -7,8 +7,9 @@ test main when ZM_TSQL_RECORD is set; a plain list of texts is read too).
 Every distinct statement is parsed with sqlglot's T-SQL dialect; as that
 parser also takes some MySQL forms, the MySQL-only pieces it lets through are
 refused here by token. A missing file, an empty recording or a statement that
-fails makes the check fail. Stored-procedure calls (EXEC), which this sqlglot
-version does not parse, are checked against their one form; the one batch of
+fails makes the check fail. Stored-procedure calls (EXEC) and savepoints (SAVE
+TRANSACTION, ROLLBACK TRANSACTION to one), which this sqlglot version does not
+parse, are checked against their one form; the one batch of
 SET statements a connection starts with is parsed a statement at a time.
 
 SQL Server reads a date text into datetime by the session's DATEFORMAT, which
@@ -46,6 +47,11 @@ MYSQL_ONLY_FUNCTIONS = {
     "INSTR", "LENGTH", "DATE_ADD", "DATE_SUB", "TIMESTAMPDIFF", "UNIX_TIMESTAMP", "FOUND_ROWS",
     "GET_LOCK", "RELEASE_LOCK", "TRUNCATE", "MID", "RAND",
 }
+
+# A savepoint and the rollback to it, which this sqlglot version does not
+# parse either, have one form each.
+SAVEPOINT = re.compile(r"^\s*(save|rollback)\s+(transaction|tran)\s+[A-Za-z_]\w*\s*$",
+                       re.IGNORECASE)
 
 EXEC = re.compile(r"^\s*exec\s+[A-Za-z_][\w.]*(\s+@\w+\s*=\s*@\w+(\s*,\s*@\w+\s*=\s*@\w+)*)?\s*$",
                   re.IGNORECASE)
@@ -295,6 +301,11 @@ def check(sql, values=()):
         return problem
     if re.match(r"^\s*exec\b", text, re.IGNORECASE):
         return None if EXEC.match(text) else "not an EXEC of named parameters"
+    if re.match(r"^\s*(savepoint|release\s+savepoint|rollback\s+to)\b", text, re.IGNORECASE):
+        return "MySQL only: SAVEPOINT"
+    if re.match(r"^\s*save\b", text, re.IGNORECASE) or re.match(
+            r"^\s*rollback\s+tran", text, re.IGNORECASE):
+        return None if SAVEPOINT.match(text) else "not a savepoint of one name"
     if "`" in text:
         return "backtick-quoted name"
     try:

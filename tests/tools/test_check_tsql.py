@@ -72,6 +72,16 @@ class DateTexts(unittest.TestCase):
         self.assertIsNotNone(check_tsql.check("SET DATEFORMAT ymd; delete from BCAPINVOICE"))
 
 
+class Savepoints(unittest.TestCase):
+    def test_a_savepoint_and_its_rollback_pass_and_mysql_ones_do_not(self):
+        for sql in ("SAVE TRANSACTION zm_step", "ROLLBACK TRANSACTION zm_step",
+                    "select xact_state()"):
+            self.assertIsNone(check_tsql.check(sql), sql)
+        self.assertIsNotNone(check_tsql.check("SAVEPOINT zm_step"))
+        self.assertIsNotNone(check_tsql.check("ROLLBACK TO SAVEPOINT zm_step"))
+        self.assertIsNotNone(check_tsql.check("SAVE TRANSACTION zm_step; delete from bctrans"))
+
+
 class Recordings(unittest.TestCase):
     def run_check(self, *names):
         paths = [os.path.join(HERE, "fixtures", n) for n in names]
