@@ -452,6 +452,21 @@ void measureSave(PostingRun& run, const QList<QSqlDatabase>& dbs, bool perRow, c
 inline constexpr int kRelayCount = 4;
 inline constexpr int kRelayDelaysMs[kRelayCount] = {0, 10, 30, 60};
 
+// The parts of a posting benchmark's run, each with dockets of its own day:
+// the timed save, the 20-times save, the loopback and one-row-per-statement
+// saves, the relayed saves and the small save before each relayed one.
+enum PostingRunPart {
+    Many = 1,
+    Huge,
+    Loopback,
+    PerRow,
+    Relay0,
+    Earlier0 = Relay0 + kRelayCount,
+    Sets = Earlier0 + kRelayCount
+};
+// The dockets of the small save that opens a relayed session.
+inline constexpr int kEarlierDockets = 3;
+
 // runs[i] = post(i, &relay) through a latency relay (bench/LatencyRelay.h)
 // in front of all three databases at each round trip of kRelayDelaysMs.
 template <class Relay, class Run, class Post>

@@ -161,16 +161,6 @@ int main(int argc, char** argv) {
 
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
-    enum {
-        Many = 1,
-        Huge,
-        Loopback,
-        PerRow,
-        Relay0,
-        Earlier0 = Relay0 + kRelayCount,
-        Sets = Earlier0 + kRelayCount
-    };
-    constexpr int kEarlierDockets = 3;
     QStringList keys[Sets];
     {
         zm::DataModule module;

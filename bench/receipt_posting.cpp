@@ -201,17 +201,6 @@ int main(int argc, char** argv) {
 
     AnsweringDialogs dialogs;
     zm::Dialogs::install(&dialogs);
-    // The parts of the run and the day of their dockets.
-    enum {
-        Many = 1,
-        Huge,
-        Loopback,
-        PerRow,
-        Relay0,
-        Earlier0 = Relay0 + kRelayCount,
-        Sets = Earlier0 + kRelayCount
-    };
-    constexpr int kEarlierDockets = 3;
     {
         zm::DataModule module;
         zm::dataModule = &module;
