@@ -290,22 +290,23 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
         for (int t = 0; t < kReceiptTabCount; ++t)
             if (!tab(t).lines.isEmpty())
                 (offered[t] ? shownOffered : typed) << numbers[t];
+        // Typed and offered numbers in one question, asked in the journals
+        // too only when a number was typed.
+        const NumbersHeld held = docsHeld(posting, typed + shownOffered, !typed.isEmpty());
         // A typed number is the clerk's: refused when any table of the ERP
         // that carries receipt numbers holds it.
-        const QSet<QString> typedHeld = docsHeld(posting, typed, true);
         QStringList taken;
         for (const QString& n : std::as_const(typed))
-            if (typedHeld.contains(comparableDocNo(n)))
+            if (held.anywhere.contains(comparableDocNo(n)))
                 taken << n;
         if (!taken.isEmpty())
             throw numbersRefused(taken, QStringLiteral(" มีอยู่แล้วใน ERP กรุณาใช้เลขที่อื่น"));
         // An offered number another workstation saved meanwhile (the ERP's
         // number function counts its invoices): every offered number gives
         // way to the one after what the ERP offers now.
-        const QSet<QString> offeredHeld = docsHeld(posting, shownOffered, false);
         bool replace = false;
         for (const QString& n : std::as_const(shownOffered))
-            replace = replace || offeredHeld.contains(comparableDocNo(n));
+            replace = replace || held.invoices.contains(comparableDocNo(n));
         if (replace) {
             QStringList fresh;
             for (int t = 0; t < kReceiptTabCount; ++t) {
@@ -319,7 +320,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
                 }
                 numbers[t] = next;
             }
-            const QSet<QString> freshHeld = docsHeld(posting, fresh, false);
+            const QSet<QString> freshHeld = docsHeld(posting, fresh, false).invoices;
             for (const QString& n : std::as_const(fresh))
                 if (freshHeld.contains(comparableDocNo(n)))
                     taken << n;
@@ -348,8 +349,9 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
     }
 }
 
-QSet<QString> ReceiptSave::docsHeld(Posting& posting, const QStringList& numbers, bool journals) {
-    QSet<QString> held;
+ReceiptSave::NumbersHeld ReceiptSave::docsHeld(Posting& posting, const QStringList& numbers,
+                                               bool journals) {
+    NumbersHeld held;
     if (numbers.isEmpty())
         return held;
     SqlParams params;
@@ -358,13 +360,18 @@ QSet<QString> ReceiptSave::docsHeld(Posting& posting, const QStringList& numbers
         tables << "BCAPINVOICESUB"
                << "bctrans"
                << "bctranssub";
+    // Which table holds a number: 0 for the invoices.
     QStringList selects;
     for (int i = 0; i < tables.size(); ++i)
-        selects << "select DocNo from " + tables[i] + " where " +
+        selects << QString("select %1 as Kind, DocNo from ").arg(i) + tables[i] + " where " +
                        keyListCondition("DocNo", QString("n%1_").arg(i), numbers, params);
     QSqlQuery q = runSql(posting.erpDatabase(), selects.join("\nunion\n"), params);
-    while (q.next())
-        held.insert(comparableDocNo(q.value(0).toString()));
+    while (q.next()) {
+        const QString n = comparableDocNo(q.value(1).toString());
+        held.anywhere.insert(n);
+        if (q.value(0).toInt() == 0)
+            held.invoices.insert(n);
+    }
     return held;
 }
 
@@ -615,6 +622,22 @@ ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
     return held;
 }
 
+QList<int> ReceiptSave::journalTabs(QSet<QString> held) const {
+    QList<int> tabs;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        if (tab(t).lines.isEmpty())
+            continue;
+        if (plant_.skipExistingJournal) {
+            const QString doc = comparableDocNo(docNumber(t));
+            if (held.contains(doc))
+                continue;
+            held.insert(doc);
+        }
+        tabs << t;
+    }
+    return tabs;
+}
+
 void ReceiptSave::writeJournalHeaders(Posting& posting, QSet<QString> held) {
     const QList<posting::InsertColumn> columns = {
         "BookCode",      "DocNo",       "DocDate",
@@ -627,16 +650,8 @@ void ReceiptSave::writeJournalHeaders(Posting& posting, QSet<QString> held) {
     // whose number either holds is passed over.
     QList<StepPart> parts;
     QList<QVariantList> rows;
-    for (int t = 0; t < kReceiptTabCount; ++t) {
+    for (int t : journalTabs(std::move(held))) {
         const ReceiptSaveRequest::Tab& tab = this->tab(t);
-        if (tab.lines.isEmpty())
-            continue;
-        if (plant_.skipExistingJournal) {
-            const QString doc = comparableDocNo(docNumber(t));
-            if (held.contains(doc))
-                continue;
-            held.insert(doc);
-        }
         const Money v = tab.amountBeforeVat;
         parts.append({ReceiptStep::JournalHeader, t});
         rows.append({kBookCode, docNumber(t), tab.docDate, v.toVariant(), v.toVariant(), 1, 2, 1, 0,
@@ -693,16 +708,8 @@ void ReceiptSave::writeJournalLines(Posting& posting, QSet<QString> held) {
     // Each tab's debit and credit row.
     QList<StepPart> parts;
     QList<QVariantList> rows;
-    for (int t = 0; t < kReceiptTabCount; ++t) {
+    for (int t : journalTabs(std::move(held))) {
         const ReceiptSaveRequest::Tab& tab = this->tab(t);
-        if (tab.lines.isEmpty())
-            continue;
-        if (plant_.skipExistingJournal) {
-            const QString doc = comparableDocNo(docNumber(t));
-            if (held.contains(doc))
-                continue;
-            held.insert(doc);
-        }
         const Money v = tab.amountBeforeVat;
         auto row = [&](ReceiptStep step, const char* line, const QString& account, Money debit,
                        Money credit) {

@@ -138,7 +138,11 @@ private:
     // The tabs' numbers the ERP holds already (compared as the ERP compares
     // them): as an AP invoice (BCAPINVOICE) always, and in its invoice lines
     // and journals too where journals is set.
-    QSet<QString> docsHeld(Posting& posting, const QStringList& numbers, bool journals);
+    struct NumbersHeld {
+        QSet<QString> invoices; // as an AP invoice
+        QSet<QString> anywhere; // in any of the tables asked
+    };
+    NumbersHeld docsHeld(Posting& posting, const QStringList& numbers, bool journals);
     // Refuses dockets another workstation posted since the pull.
     void claimDockets(Posting& posting);
     // The lines into the plant's working table.
@@ -150,6 +154,9 @@ private:
     // The journal of each invoice: header (bctrans), debit and credit
     // (bctranssub); a tab whose number held holds is passed over.
     void writeJournalHeaders(Posting& posting, QSet<QString> held);
+    // The tabs whose journal is written: those with lines, passing over
+    // (where the plant does) a number held holds or an earlier tab took.
+    QList<int> journalTabs(QSet<QString> held) const;
     void writeJournalLines(Posting& posting, QSet<QString> held);
     // One stock-processing request per line (processstock).
     void writeStockRequests(Posting& posting);
