@@ -1,7 +1,6 @@
 #include "issue/IssueWindow.h"
 
 #include "core/DocNumbers.h"
-
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
