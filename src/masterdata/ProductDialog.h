@@ -75,8 +75,8 @@ private:
     bool isStored(const SqlParams& values) const;
 
     Mode mode_ = Mode::Browse;
-    QString editedCode_;
-    FieldSnapshot opened_; // the boxes as loaded // the key of the edited row as it is stored
+    QString editedCode_;   // the key of the edited row as it is stored
+    FieldSnapshot opened_; // the boxes as loaded
 };
 
 } // namespace zm

@@ -151,18 +151,19 @@ void SaleOrderPicker::confirm(const QString& so) {
     // when it checks again.
     PartnerOrderConfirmation confirmation;
     PartnerOrderConfirmationResult result;
+    QString failure;
     try {
         result = confirmation.run(request);
     } catch (const std::exception& e) {
-        BusyPointer::reset();
-        if (!confirmation.plantLogFailure.isEmpty())
-            showError(confirmation.plantLogFailure);
-        showError(errorText(e));
-        return;
+        failure = errorText(e);
     }
     BusyPointer::reset();
     if (!confirmation.plantLogFailure.isEmpty())
         showError(confirmation.plantLogFailure);
+    if (!failure.isEmpty()) {
+        showError(failure);
+        return;
+    }
     if (result.saleOrderInUse) {
         showWarning(kSaleOrderInUseWarning);
         return;

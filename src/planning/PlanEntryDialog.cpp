@@ -79,15 +79,6 @@ QVariantHash pickedLine(const PickedCodeName& product, const PickedCodeName& cus
     };
 }
 
-QDateEdit* dateField(const QString& name, QWidget* parent) {
-    auto* edit = new QDateEdit(QDate::currentDate(), parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    limitToStoredDates(edit);
-    return edit;
-}
-
 QComboBox* codeBox(const QString& name, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
@@ -127,10 +118,10 @@ PlanEntryDialog::PlanEntryDialog(QWidget* parent) : QDialog(parent) {
     planNumberEdit->setFocusPolicy(Qt::ClickFocus); // read-only: Tab passes it by
     findPlanButton = navButton(QStringLiteral("…"), QStringLiteral("BtnFindDoc"), QString(), this);
     findPlanButton->setFocusPolicy(Qt::NoFocus);
-    planDateEdit = dateField(QStringLiteral("DtpPlanDate"), this);
+    planDateEdit = makeDateField(QStringLiteral("DtpPlanDate"), this);
     urgencyBox = codeBox(QStringLiteral("CboPiority"), this);
-    dueDateEdit = dateField(QStringLiteral("DtpDueDate"), this);
-    completeDateEdit = dateField(QStringLiteral("DtpCompleteDate"), this);
+    dueDateEdit = makeDateField(QStringLiteral("DtpDueDate"), this);
+    completeDateEdit = makeDateField(QStringLiteral("DtpCompleteDate"), this);
     planTypeBox = codeBox(QStringLiteral("CboPlanType"), this);
     statusBox = codeBox(QStringLiteral("CboPlanStatus"), this);
 

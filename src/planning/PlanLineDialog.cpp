@@ -41,11 +41,7 @@ PlanLineDialog::PlanLineDialog(QWidget* parent, const std::optional<GridLookup>&
     inStockQtyBox = quantityBox(QStringLiteral("SpInStockQty"), this);
     sentQtyBox = quantityBox(QStringLiteral("SpSendQty"), this);
     producedQtyBox = quantityBox(QStringLiteral("SpMenuFacQty"), this);
-    dueDateEdit = new QDateEdit(QDate::currentDate(), this);
-    dueDateEdit->setObjectName(QStringLiteral("DtpDueDate"));
-    dueDateEdit->setCalendarPopup(true);
-    dueDateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    limitToStoredDates(dueDateEdit);
+    dueDateEdit = makeDateField(QStringLiteral("DtpDueDate"), this);
     statusBox = new QComboBox(this);
     statusBox->setObjectName(QStringLiteral("CboStatus"));
 

@@ -76,12 +76,9 @@ ConnectionSetupDialog::ConnectionSetupDialog(DataModule& module, const QStringLi
     noteLabel->setObjectName(QStringLiteral("LblNote"));
     noteLabel->setWordWrap(true);
     noteLabel->setTextFormat(Qt::PlainText);
-    noteLabel->setText(
-        problems.isEmpty()
-            ? QStringLiteral("กรอกการเชื่อมต่อของฐานข้อมูลทั้งสาม กด \"ทดสอบการเชื่อมต่อ\" แล้วกด \"บันทึก\"")
-            : problems.join('\n') +
-                  QStringLiteral(
-                      "\n\nกรอกการเชื่อมต่อของฐานข้อมูลทั้งสาม กด \"ทดสอบการเชื่อมต่อ\" แล้วกด \"บันทึก\""));
+    const QString howTo =
+        QStringLiteral("กรอกการเชื่อมต่อของฐานข้อมูลทั้งสาม กด \"ทดสอบการเชื่อมต่อ\" แล้วกด \"บันทึก\"");
+    noteLabel->setText(problems.isEmpty() ? howTo : problems.join('\n') + "\n\n" + howTo);
 
     plant.connectionName = QStringLiteral("plant");
     plant.file = QStringLiteral("Zelmoran.ini");

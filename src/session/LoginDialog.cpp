@@ -257,28 +257,23 @@ void LoginDialog::logIn() {
     try {
         // Settings that cannot be used are told once, with the way to set
         // them up, instead of a box per file and a failed look-up after them.
-        if (const QStringList problems = dm.applyLoginSettings(); !problems.isEmpty()) {
+        QStringList problems = dm.applyLoginSettings();
+        // A database that cannot be reached is told with its server and
+        // port, and leads to the settings as well.
+        for (Connection* c : {&dm.plantConnection, &dm.reportConnection}) {
+            if (!problems.isEmpty())
+                break;
+            try {
+                openExplaining(*c);
+            } catch (const std::exception& e) {
+                problems << errorText(e);
+            }
+        }
+        if (!problems.isEmpty()) {
             BusyPointer::reset();
             if (offerConnectionSetup(kCannotLogin, problems))
                 runConnectionSetup(dm, problems, this);
             return;
-        }
-        // A database that cannot be reached is told with its server and
-        // port, and leads to the settings as well.
-        BusyPointer::set();
-        for (Connection* c : {&dm.plantConnection, &dm.reportConnection}) {
-            QString failure;
-            try {
-                openExplaining(*c);
-            } catch (const std::exception& e) {
-                failure = errorText(e);
-            }
-            if (!failure.isEmpty()) {
-                BusyPointer::reset();
-                if (offerConnectionSetup(kCannotLogin, {failure}))
-                    runConnectionSetup(dm, {failure}, this);
-                return;
-            }
         }
         FoundUser user;
         if (!findUser(userNameEdit->text(), passwordEdit->text(), &user)) {

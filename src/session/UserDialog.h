@@ -66,10 +66,8 @@ private:
     // Whether the edited row is still there. Throws DbError.
     bool editedRowExists();
 
-    QVariant editedId_;
-
-    FieldSnapshot
-        opened_; // the fields as loaded      // ID of the edited row; invalid for a new user
+    QVariant editedId_;      // ID of the edited row; invalid for a new user
+    FieldSnapshot opened_;   // the fields as loaded
     QString loadedUserName_; // its user name as loaded
     QString savedUserName_;
     bool deleted_ = false;

@@ -9,22 +9,20 @@
 #include <QPushButton>
 
 namespace zm {
-namespace {
 
-QDateEdit* makeDateEdit(QWidget* parent) {
+void limitToStoredDates(QDateEdit* edit) {
+    edit->setDateRange(firstStoredDate(), lastStoredDate());
+    edit->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+}
+
+QDateEdit* makeDateField(const QString& name, QWidget* parent) {
     auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     limitToStoredDates(edit);
     edit->setDate(QDate::currentDate());
     return edit;
-}
-
-} // namespace
-
-void limitToStoredDates(QDateEdit* edit) {
-    edit->setDateRange(firstStoredDate(), lastStoredDate());
-    edit->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
 }
 
 QString reversedRangeText() {
@@ -35,10 +33,10 @@ DateRangeBar::DateRangeBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DateRangeBar"));
     firstLabel_ = new QLabel(QStringLiteral("ค้นหา วันที่"), this);
     firstLabel_->setObjectName(QStringLiteral("LblFirstDate"));
-    first_ = makeDateEdit(this);
+    first_ = makeDateField(QString(), this);
     secondLabel_ = new QLabel(QStringLiteral("ถึงวันที่"), this);
     secondLabel_->setObjectName(QStringLiteral("LblSecondDate"));
-    second_ = makeDateEdit(this);
+    second_ = makeDateField(QString(), this);
     button_ = new QPushButton(QStringLiteral("ค้นหา"), this);
     firstLabel_->setBuddy(first_);
     secondLabel_->setBuddy(second_);

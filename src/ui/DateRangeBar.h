@@ -30,6 +30,10 @@ inline QDate lastStoredDate() {
 // leaves the date it had, instead of being moved to the nearest end.
 void limitToStoredDates(QDateEdit* edit);
 
+// A date field as every screen has it: today's date, dd/MM/yyyy with a
+// calendar that drops down, limited to the stored dates.
+QDateEdit* makeDateField(const QString& name, QWidget* parent);
+
 // The text shown when a range ends before it starts.
 QString reversedRangeText();
 

@@ -29,12 +29,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return box;
     }
     case GridViewModel::Editor::Date: {
-        auto* edit = new QDateEdit(parent);
-        edit->setObjectName(QStringLiteral("GridDateEditor"));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        limitToStoredDates(edit);
-        return edit;
+        return makeDateField(QStringLiteral("GridDateEditor"), parent);
     }
     case GridViewModel::Editor::Text:
         break;

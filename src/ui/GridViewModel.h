@@ -44,7 +44,6 @@ public:
     void updateColumn(int index, const GridColumn& column);
     int sourceColumn(int index) const { return columns_.at(index).sourceColumn; }
     int columnOfField(const QString& field) const;
-    bool isNumericColumn(int index) const { return columns_.at(index).numeric; }
     Editor editorOf(int index) const;
     const GridLookup& lookupOf(int index) const { return columns_.at(index).def.lookup; }
 

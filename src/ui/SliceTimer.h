@@ -20,7 +20,6 @@ public:
     // Running, or waiting to be released.
     bool isActive() const { return timer_.isActive() || pending_; }
     void hold(bool held);
-    bool isHeld() const { return held_; }
 
 private:
     QTimer timer_;

@@ -15,6 +15,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace zm::report {
 
 struct Band::Item {
@@ -67,14 +70,17 @@ double sizeScale(const QString& family) {
     auto it = known.constFind(family);
     if (it != known.constEnd())
         return *it;
+    const bool windowsThai =
+        std::any_of(std::begin(kWindowsThaiFonts), std::end(kWindowsThaiFonts), [&](const char* f) {
+            return family.compare(QLatin1String(f), Qt::CaseInsensitive) == 0;
+        });
     double scale = 1;
-    for (const char* f : kWindowsThaiFonts)
-        if (family.compare(QLatin1String(f), Qt::CaseInsensitive) == 0 &&
-            !QFontDatabase::hasFamily(family))
-            for (const StandIn& s : kStandIns)
-                if (QFont::substitute(family).compare(QLatin1String(s.family),
-                                                      Qt::CaseInsensitive) == 0)
-                    scale = s.scale;
+    if (windowsThai && !QFontDatabase::hasFamily(family)) {
+        const QString standIn = QFont::substitute(family);
+        for (const StandIn& s : kStandIns)
+            if (standIn.compare(QLatin1String(s.family), Qt::CaseInsensitive) == 0)
+                scale = s.scale;
+    }
     known.insert(family, scale);
     return scale;
 }
