@@ -135,11 +135,7 @@ void IssueWindow::buildUi(const Layout& layout) {
     requisitionNumberEdit = new QLineEdit(this);
     requisitionNumberEdit->setObjectName("TxtDocno2");
     requisitionNumberEdit->setMaxLength(20);
-    docDateEdit = new QDateEdit(QDate::currentDate(), this);
-    docDateEdit->setObjectName("DocDate");
-    docDateEdit->setCalendarPopup(true);
-    docDateEdit->setDisplayFormat("dd/MM/yyyy");
-    limitToStoredDates(docDateEdit);
+    docDateEdit = makeDateField(QStringLiteral("DocDate"), this);
     productPicker = new QComboBox(this);
     productPicker->setObjectName(layout.productName);
     productPicker->setMinimumWidth(420);

@@ -45,10 +45,7 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
     docNumberEdit_ = new QLineEdit(this);
     refreshButton_ = new QPushButton(QStringLiteral("↻"), this);
     refreshButton_->setToolTip(QStringLiteral("เลขที่ใบรับสินค้า"));
-    docDateEdit_ = new QDateEdit(QDate::currentDate(), this);
-    docDateEdit_->setCalendarPopup(true);
-    docDateEdit_->setDisplayFormat("dd/MM/yyyy");
-    limitToStoredDates(docDateEdit_);
+    docDateEdit_ = makeDateField(objectNameFor("DtpDocDate"), this);
     supplierCodeEdit_ = new QLineEdit(this);
     supplierButton_ = new QPushButton(QStringLiteral("..."), this);
     supplierNameEdit_ = readOnlyEdit(this);
@@ -68,7 +65,6 @@ ReceiptTab::ReceiptTab(const ReceiptTabConfig& config, QWidget* parent)
 
     docNumberEdit_->setObjectName(objectNameFor("TxtDocno"));
     refreshButton_->setObjectName(objectNameFor("BtnRefreshDocno"));
-    docDateEdit_->setObjectName(objectNameFor("DtpDocDate"));
     supplierCodeEdit_->setObjectName(objectNameFor("TxtApcode"));
     supplierButton_->setObjectName(objectNameFor("BtnFindAp"));
     supplierNameEdit_->setObjectName(objectNameFor("TxtApName"));
