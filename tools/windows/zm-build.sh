@@ -94,7 +94,7 @@ stage() {
     cp "$qt/plugins/$p.dll" "$dest/$p.dll"
   done
   stage_imports "$dest"
-  find "$dest" -iname '*.dll' -o -iname '*.exe' | xargs $triple-strip --strip-unneeded
+  find "$dest" \( -iname '*.dll' -o -iname '*.exe' \) -exec "$triple-strip" --strip-unneeded {} +
   # Qt looks for its plugins beside the program, not in the folder it was
   # built for.
   printf '[Paths]\nPrefix = .\nPlugins = .\n' >"$dest/qt.conf"
