@@ -43,18 +43,8 @@ packages=(
   wine64 wine xvfb xauth x11-apps xdotool
 )
 
-deps() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" = 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source "$here/../debian-packages.sh"
+deps() { install_missing "${packages[@]}"; }
 
 # --- Debian source packages, through an apt configuration of our own -------
 # The source entries are the machine's own archive entries with deb-src as
