@@ -467,6 +467,14 @@ enum PostingRunPart {
 // The dockets of the small save that opens a relayed session.
 inline constexpr int kEarlierDockets = 3;
 
+// The dockets a part's day gets, of a run of dockets.
+inline int docketsOf(int part, int dockets) {
+    return part == Many       ? 5 * dockets
+           : part == Huge     ? 20 * dockets
+           : part >= Earlier0 ? kEarlierDockets
+                              : dockets;
+}
+
 // runs[i] = post(i, &relay) through a latency relay (bench/LatencyRelay.h)
 // in front of all three databases at each round trip of kRelayDelaysMs.
 template <class Relay, class Run, class Post>

@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int many = 5 * dockets;
-    const int huge = 20 * dockets;
+    const int many = docketsOf(Many, dockets);
+    const int huge = docketsOf(Huge, dockets);
     // The application first: the databases are dropped while it still runs.
     zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
@@ -167,11 +167,8 @@ int main(int argc, char** argv) {
         zm::dataModule = &module;
         module.readPlantSettings();
         for (int set = Many; set < Sets; ++set)
-            keys[set] = makeDockets(module.plantConnection.database(), set,
-                                    set == Many       ? many
-                                    : set == Huge     ? huge
-                                    : set >= Earlier0 ? kEarlierDockets
-                                                      : dockets);
+            keys[set] =
+                makeDockets(module.plantConnection.database(), set, docketsOf(set, dockets));
         zm::dataModule = nullptr;
     }
     const int materials = int(zm::issue::plant2Issue().materials.size());

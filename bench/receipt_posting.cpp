@@ -191,8 +191,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int dockets = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int many = 5 * dockets;
-    const int huge = 20 * dockets;
+    const int many = docketsOf(Many, dockets);
+    const int huge = docketsOf(Huge, dockets);
     zm::Application app(argc, argv);
     BenchDatabases databases(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     databases.writeSetting(
@@ -222,11 +222,7 @@ int main(int argc, char** argv) {
                   "('PO-STONE', '5550000003001', 'stone 3/4', 1000000000, 0.4815, '1'), "
                   "('PO-STONE', '5550000003003', 'stone 3/8', 1000000000, 0.52, '1')");
         for (int set = Many; set < Sets; ++set)
-            makeDockets(module.plantConnection.database(), set,
-                        set == Many       ? many
-                        : set == Huge     ? huge
-                        : set >= Earlier0 ? kEarlierDockets
-                                          : dockets);
+            makeDockets(module.plantConnection.database(), set, docketsOf(set, dockets));
         zm::dataModule = nullptr;
     }
 

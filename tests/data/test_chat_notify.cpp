@@ -4,6 +4,7 @@
 // same retry key, waited out, kept as failed), that nothing is lost while the
 // service is away, and that no text gives a token or a webhook address away.
 #include "support/ChatRecorder.h"
+#include "support/ClosedPort.h"
 #include "support/DataModuleFixture.h"
 
 #include "app/ChatOutboxDialog.h"
@@ -343,11 +344,8 @@ TEST_F(ChatNotify, A429IsWaitedOutAsLongAsAskedAndNotToldAsAnError) {
 
 TEST_F(ChatNotify, TransportFailuresAreToldWithoutTokenOrAddressAndWait) {
     // A webhook nobody listens on.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QString deadUrl =
-        QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()) + kWebhookPath;
-    closed.close();
+        QStringLiteral("http://127.0.0.1:%1").arg(zmtest::closedPort()) + kWebhookPath;
     addSlackBot("VADuv", deadUrl);
     module->sendSlackNotification("ข้อความ");
     ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }));

@@ -21,6 +21,7 @@ Buddhist-era year (the lot texts, "05/12/2569", stored as text) are no date
 SQL Server could mean and pass.
 """
 
+import functools
 import glob
 import json
 import os
@@ -170,6 +171,7 @@ TEXT_TYPES = {"char", "varchar", "nchar", "nvarchar", "text", "tinytext", "mediu
               "longtext"}
 
 
+@functools.cache
 def text_columns():
     """The columns of the plant and ERP stand-ins that hold text in every table."""
     root = os.environ.get("ZM_SOURCE_ROOT") or os.path.join(os.path.dirname(__file__), "..", "..")
@@ -183,14 +185,8 @@ def text_columns():
     return {name for name, text in kinds.items() if text == {True}}
 
 
-TEXT_COLUMNS = None
-
-
 def is_text_column(name):
-    global TEXT_COLUMNS
-    if TEXT_COLUMNS is None:
-        TEXT_COLUMNS = text_columns()
-    return name is not None and name.lower() in TEXT_COLUMNS
+    return name is not None and name.lower() in text_columns()
 
 
 def split_top(text):
@@ -276,7 +272,7 @@ def date_problems(sql, values):
 
 def check_session(text):
     """None when text is the session batch of SET statements, else the problem."""
-    parts = [p for p in text.split(";")]
+    parts = text.split(";")
     if len(parts) < 2 or not all(SESSION_SET.match(p) for p in parts):
         return "several statements in one text"
     for p in parts:

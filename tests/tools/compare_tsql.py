@@ -47,18 +47,22 @@ def compare(before_dir, after_dir):
             print(f"{name}: same ({len(old)} statements)")
             continue
         differs = True
-        gone = [s for s in old if s not in set(new)]
-        added = [s for s in new if s not in set(old)]
+        old_set, new_set = set(old), set(new)
+        gone = [s for s in old if s not in new_set]
+        added = [s for s in new if s not in old_set]
         print(f"{name}: differs ({len(old)} before, {len(new)} after)")
         for s in gone:
             print(f"  only before: {short(s)}")
         for s in added:
             print(f"  only after:  {short(s)}")
         if not gone and not added:
-            i = next(i for i, (a, b) in enumerate(zip(old, new)) if a != b)
+            # Same statements, so the lists differ in order (or one repeats
+            # a statement the other has once, past the other's end).
+            i = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b),
+                     min(len(old), len(new)))
             print(f"  same statements, order differs from #{i + 1}:")
-            print(f"    before: {short(old[i])}")
-            print(f"    after:  {short(new[i])}")
+            print(f"    before: {short(old[i]) if i < len(old) else '(end)'}")
+            print(f"    after:  {short(new[i]) if i < len(new) else '(end)'}")
     return differs
 
 

@@ -5,6 +5,7 @@ Run by CTest; exits 1 on the first case that goes the wrong way.
 """
 
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -103,7 +104,6 @@ class NoScrollableQuery(unittest.TestCase):
 
     def test_no_query_is_built_but_by_forward_query(self):
         root = os.path.join(HERE, "..", "..", "src")
-        import re
         # A query made on a connection: "QSqlQuery q(db);", "QSqlQuery(db)",
         # "std::make_unique<QSqlQuery>(db)" (a declaration names a type too).
         built = re.compile(r"\bQSqlQuery\s+\w+\s*\(\s*[\w.]+(\(\))?\s*\)\s*;|"

@@ -8,6 +8,10 @@
 #   tools/windows/build.sh compile ZM and zm-protect against the cached Qt
 #                                  (the check that the Windows code compiles)
 #   tools/windows/build.sh tests   also the test programs and the tour
+#   tools/windows/build.sh stage   the program folder and the installers of
+#                                  what was built
+#
+# Several steps may be named (tests stage): they share one look at the cache.
 #
 # Qt and the libraries come from Debian's source packages (Debian ships no Qt
 # for MinGW) and are built once into ~/.cache/zm-windows/<key>, the key made
@@ -39,18 +43,8 @@ packages=(
   wine64 wine xvfb xauth x11-apps xdotool
 )
 
-deps() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "installing ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" = 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source "$here/../debian-packages.sh"
+deps() { install_missing "${packages[@]}"; }
 
 # --- Debian source packages, through an apt configuration of our own -------
 # The source entries are the machine's own archive entries with deb-src as
@@ -172,40 +166,52 @@ tool_env() {
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
+# Unpacks the upstream tarball of a fetched source package into $work/NAME
+# (fresh); more arguments go to tar (which members).
+unpack_orig() {
+  local pkg=$1 v=${ver[$1]#*:}
+  shift
+  rm -rf "${work:?}/$pkg" && mkdir -p "$work/$pkg"
+  tar -xf "$(orig_tarball "$pkg" "${v%-*}")" -C "$work/$pkg" --strip-components=1 "$@"
+}
+
+# configure && make && make install, quietly, in a source tree, for Windows
+# into the cache's prefix; more arguments go to configure.
+autotools_build() {
+  local s=$1
+  shift
+  (cd "$s" && ./configure -q --host=$triple CC=$triple-gcc-posix --prefix="$prefix" \
+    --disable-dependency-tracking "$@" >/dev/null &&
+    make -s -j "$jobs" >/dev/null && make -s install >/dev/null)
+}
+
 build_sodium() {
   stamp sodium && return 0
   fetch_src libsodium "${ver[libsodium]}"
   local s=$work/libsodium
   rm -rf "$s" && (cd "$work/src" && dpkg-source -x --no-check "libsodium_${ver[libsodium]#*:}.dsc" "$s" >/dev/null)
   say "building libsodium"
-  (cd "$s" && { [ -x configure ] || ./autogen.sh -s >/dev/null 2>&1; } &&
-    ./configure -q --host=$triple CC=$triple-gcc-posix --prefix="$prefix" --disable-static \
-      --disable-dependency-tracking >/dev/null && make -s -j "$jobs" >/dev/null && make -s install >/dev/null)
+  (cd "$s" && { [ -x configure ] || ./autogen.sh -s >/dev/null 2>&1; })
+  autotools_build "$s" --disable-static
   stamped sodium
 }
 
 build_qrencode() {
   stamp qrencode && return 0
   fetch_src qrencode "${ver[qrencode]}"
-  local s=$work/qrencode v=${ver[qrencode]#*:}
-  rm -rf "$s" && mkdir -p "$s"
-  tar -xf "$(orig_tarball qrencode "${v%-*}")" -C "$s" --strip-components=1
+  unpack_orig qrencode
   say "building qrencode"
-  (cd "$s" && ./configure -q --host=$triple CC=$triple-gcc-posix --prefix="$prefix" --without-tools \
-    --enable-static --disable-shared --disable-dependency-tracking >/dev/null &&
-    make -s -j "$jobs" >/dev/null && make -s install >/dev/null)
+  autotools_build "$work/qrencode" --without-tools --enable-static --disable-shared
   stamped qrencode
 }
 
 build_mariadb() {
   stamp mariadb && return 0
   fetch_src mariadb "${ver[mariadb]}"
-  local s=$work/mariadb v=${ver[mariadb]#*:}
-  rm -rf "$s" && mkdir -p "$s"
   say "unpacking MariaDB Connector/C"
-  tar -xf "$(orig_tarball mariadb "${v%-*}")" -C "$s" --strip-components=1 --wildcards '*/libmariadb/*'
+  unpack_orig mariadb --wildcards '*/libmariadb/*'
   say "building MariaDB Connector/C"
-  cmake -S "$s/libmariadb" -B "$work/mariadb-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  cmake -S "$work/mariadb/libmariadb" -B "$work/mariadb-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${launcher[@]}" "${mariadb_options[@]}" >"$work/mariadb-configure.log"
   cmake --build "$work/mariadb-build" -j "$jobs" >"$work/mariadb-build.log"
   cmake --install "$work/mariadb-build" >/dev/null
@@ -251,11 +257,15 @@ build_qt() {
   stamped qt
 }
 
+cache_read=
 cache() {
+  # Once for every step of a run.
+  [ -z "$cache_read" ] || return 0
+  cache_read=1
   private_apt
   cache_key
   mkdir -p "$out"
-  # For the checks under wine (tools/windows/check.sh): where the DLLs are.
+  # For the checks under wine (tools/windows/wine.sh): where the DLLs are.
   printf '%s\n' "$prefix" >"$out/cache-prefix"
   if [ -f "$prefix/.complete" ]; then
     say "Qt and libraries from the cache $prefix"
@@ -279,12 +289,15 @@ cache() {
 
 source "$here/zm-build.sh"
 
-step=${1:-all}
-case "$step" in
-  cache) deps; cache ;;
-  compile) deps; cache; zm_build ZM zm-protect ;;
-  tests) deps; cache; zm_build all ;;
-  all) deps; cache; zm_build ZM zm-protect; stage; installers ;;
-  stage) cache; stage; installers ;;
-  *) echo "usage: tools/windows/build.sh [all|cache|compile|tests|stage]" >&2; exit 2 ;;
-esac
+# Several steps run in one go read the index and the cache once.
+[ $# -gt 0 ] || set -- all
+for step in "$@"; do
+  case "$step" in
+    cache) deps; cache ;;
+    compile) deps; cache; zm_build ZM zm-protect ;;
+    tests) deps; cache; zm_build all ;;
+    all) deps; cache; zm_build ZM zm-protect; stage; installers ;;
+    stage) cache; stage; installers ;;
+    *) echo "usage: tools/windows/build.sh [all|cache|compile|tests|stage]..." >&2; exit 2 ;;
+  esac
+done

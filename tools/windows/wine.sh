@@ -2,6 +2,8 @@
 # cache, made once), the DLL folders of the cached Qt for the programs of the
 # build tree, and an Xvfb of its own for the windows (sourced by tools/zm).
 
+source "$(dirname "${BASH_SOURCE[0]}")/zm-build.sh"
+
 # A Unix path as a Windows program sees it (wine's drive Z: is /).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -18,31 +20,34 @@ wine_env() {
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
-  local gcc
-  gcc=$(dirname "$(x86_64-w64-mingw32-gcc-posix -print-libgcc-file-name)")
-  WINEPATH="$(winpath "$prefix/qt/bin");$(winpath "$prefix/bin");$(winpath "$prefix/lib/mariadb")"
-  WINEPATH+=";$(winpath "$gcc");$(winpath /usr/x86_64-w64-mingw32/lib)"
+  # The folders a program folder takes its DLLs from (dll_dirs).
+  local triple=x86_64-w64-mingw32 d
+  WINEPATH=
+  while read -r d; do
+    WINEPATH+="${WINEPATH:+;}$(winpath "$d")"
+  done < <(dll_dirs)
   export WINEPATH
   export QT_PLUGIN_PATH
   QT_PLUGIN_PATH=$(winpath "$prefix/qt/plugins")
 }
 
 xvfb_pid=
+# Xvfb takes a free display itself and names it once it is ready: no other
+# run's server is taken for ours.
 start_xvfb() {
-  local d
-  for d in $(seq 70 99); do
-    [ -e "/tmp/.X$d-lock" ] || [ -e "/tmp/.X11-unix/X$d" ] || break
-  done
-  Xvfb ":$d" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  local f d= i
+  f=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$f" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=":$d"
-  local i
-  for i in $(seq 1 50); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+  for i in $(seq 1 100); do
+    d=$(cat "$f")
+    [ -n "$d" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  echo "zm: Xvfb did not start" >&2
-  return 1
+  rm -f "$f"
+  [ -n "$d" ] || { echo "zm: Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$d"
 }
 
 stop_xvfb() {

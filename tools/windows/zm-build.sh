@@ -1,5 +1,6 @@
 # ZM against the cached Qt, the program folder and the installers
-# (sourced by build.sh, which sets prefix, out, root, jobs, launcher).
+# (sourced by build.sh, which sets prefix, out, root, jobs, launcher; and by
+# wine.sh for dll_dirs, with prefix and triple).
 
 # The Windows folders whose DLLs a program folder may take.
 dll_dirs() {
@@ -94,7 +95,7 @@ stage() {
     cp "$qt/plugins/$p.dll" "$dest/$p.dll"
   done
   stage_imports "$dest"
-  find "$dest" -iname '*.dll' -o -iname '*.exe' | xargs $triple-strip --strip-unneeded
+  find "$dest" \( -iname '*.dll' -o -iname '*.exe' \) -exec "$triple-strip" --strip-unneeded {} +
   # Qt looks for its plugins beside the program, not in the folder it was
   # built for.
   printf '[Paths]\nPrefix = .\nPlugins = .\n' >"$dest/qt.conf"
@@ -128,6 +129,8 @@ installers() {
   local v
   v=$(zm_version)
   [ -n "$v" ] || die "no version in CMakeLists.txt"
+  # Only this version's: the wine check installs the one it finds.
+  rm -rf "$out/installer"
   mkdir -p "$out/installer"
   local t0=$SECONDS
   "$here/msi.sh" "$out/ZM" "$v" "$out/installer/ZM-$v-x64.msi"
