@@ -191,7 +191,6 @@ void DataModule::openReportDatabase() {
 bool DataModule::runShowingError(Connection& c, const QString& sql, const SqlParams& params) {
     BusyPointer::set();
     try {
-        openExplaining(c);
         runSql(c, sql, params);
         BusyPointer::reset();
         return true;
@@ -215,7 +214,6 @@ static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& p
     *failed = false;
     BusyPointer::set();
     try {
-        openExplaining(c);
         QSqlQuery q = runSql(c, sql, params);
         QVariant v;
         if (q.next())
