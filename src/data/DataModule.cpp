@@ -59,7 +59,8 @@ QString DataModule::applyConnectionFile(Connection& c, const QString& file,
         c.setUserName(settings.user);
         c.setPassword(PasswordProtection::unprotect(settings.password));
         c.setPort(settings.portNumber());
-        c.setSqlServerSecurity(SqlServerOdbc::readSecurity(settings.path));
+        c.setSqlServerSecurity(SqlServerOdbc::parseSecurity(
+            settings.encrypt, settings.trustServerCertificate, settings.path));
     } catch (const std::exception& e) {
         return errorText(e);
     }
