@@ -170,7 +170,7 @@ Verdict judge(ChatChannel channel, bool linePush, const Answer& a, int timeoutMs
         return v;
     // A push whose retry key LINE has already accepted: it was delivered by
     // an earlier attempt whose answer got lost.
-    if (linePush && channel == ChatChannel::Line && a.status == 409)
+    if (hasRetryKey(channel, linePush) && a.status == 409)
         return v;
     v.error = statusText(service, a, secrets);
     v.kind = a.status >= 500 ? Verdict::Retry : Verdict::Failed;

@@ -483,8 +483,7 @@ void ChatOutbox::pump() {
 
     sending_ = true;
     inFlightId_ = next->id;
-    inFlightKeyed_ = chat::hasRetryKey(next->channel, next->channel == ChatChannel::Line &&
-                                                          chat::usesLinePush(Installation::load()));
+    inFlightKeyed_ = chat::hasRetryKey(next->channel, chat::usesLinePush(Installation::load()));
     const QString id = next->id;
     const chat::Credentials& credentials = next->channel == ChatChannel::Line ? *line_ : *slack_;
     if (!credentials.found) {

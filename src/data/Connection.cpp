@@ -191,13 +191,15 @@ QString Connection::sqlServerSessionStatement(bool quotedIdentifierOff, int lock
 }
 
 void Connection::startSession(QSqlDatabase db) {
+    const bool sqlServer = provider_ == Provider::SQLServer;
+    if (!sqlServer && !StatementRecorder::records(db))
+        return;
     const QString session =
         sqlServerSessionStatement(quotedIdentifierOff_, Posting::lockWaitSeconds());
-    if (provider_ != Provider::SQLServer) {
+    if (!sqlServer) {
         // On a stand-in of a SQL Server database the session SQL Server
         // would be given is recorded all the same, so that it is checked.
-        if (StatementRecorder::records(db))
-            StatementRecorder::record(db.connectionName(), session, {});
+        StatementRecorder::record(db.connectionName(), session, {});
         return;
     }
     // One batch: one round trip on every connection a save opens.

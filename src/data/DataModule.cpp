@@ -59,7 +59,8 @@ QString DataModule::applyConnectionFile(Connection& c, const QString& file,
         c.setUserName(settings.user);
         c.setPassword(PasswordProtection::unprotect(settings.password));
         c.setPort(settings.portNumber());
-        c.setSqlServerSecurity(SqlServerOdbc::readSecurity(settings.path));
+        c.setSqlServerSecurity(SqlServerOdbc::parseSecurity(
+            settings.encrypt, settings.trustServerCertificate, settings.path));
     } catch (const std::exception& e) {
         return errorText(e);
     }
@@ -191,7 +192,6 @@ void DataModule::openReportDatabase() {
 bool DataModule::runShowingError(Connection& c, const QString& sql, const SqlParams& params) {
     BusyPointer::set();
     try {
-        openExplaining(c);
         runSql(c, sql, params);
         BusyPointer::reset();
         return true;
@@ -215,7 +215,6 @@ static QVariant firstValue(Connection& c, const QString& sql, const SqlParams& p
     *failed = false;
     BusyPointer::set();
     try {
-        openExplaining(c);
         QSqlQuery q = runSql(c, sql, params);
         QVariant v;
         if (q.next())
@@ -256,9 +255,6 @@ const QStringList kSerialProcedures{QStringLiteral("set_serial"), QStringLiteral
 QString serialAdvanceStatement(const QString& procedure, int kind) {
     return QString("call %1(%2)").arg(procedure).arg(kind);
 }
-QString serialDatabaseKey(const QSqlDatabase& db) {
-    return db.hostName() + '|' + QString::number(db.port()) + '|' + db.databaseName();
-}
 const QString kPlantAccessLog =
     QStringLiteral("insert into access_log (log_date, log_time, log_user, log_module) "
                    "values (CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :log_user, :log_module)");
@@ -289,7 +285,7 @@ QString DataModule::missingSerialProcedureText() {
 }
 
 QString DataModule::serialProcedure(QSqlDatabase report) {
-    const QString key = serialDatabaseKey(report);
+    const QString key = databaseKey(report);
     const auto known = serialProcedures_.constFind(key);
     if (known != serialProcedures_.cend())
         return *known;
@@ -325,7 +321,7 @@ void DataModule::advanceSerial(QSqlDatabase report, int kind) {
             throw;
         // Perhaps renamed since it was looked up: look again (a CALL that
         // failed leaves the transaction's earlier writes as they were).
-        serialProcedures_.remove(serialDatabaseKey(report));
+        serialProcedures_.remove(databaseKey(report));
         const QString now = serialProcedure(report);
         if (now == procedure)
             throw;

@@ -54,7 +54,7 @@ QList<KeyCondition> keyConditions(QSqlDatabase db, const QString& column, const 
                                   const QStringList& keys, int perPart) {
     QList<KeyCondition> conditions;
     if (keys.isEmpty()) {
-        conditions.append({[](const Dialect&) { return QStringLiteral("1=0"); }, {}});
+        conditions.append({[](const Dialect&) { return QStringLiteral("1=0"); }, {}, {}});
         return conditions;
     }
     if (fitsJson(keys) && sendsJsonKeys(db)) {
@@ -62,14 +62,15 @@ QList<KeyCondition> keyConditions(QSqlDatabase db, const QString& column, const 
         for (qsizetype start = 0; start < keys.size(); start += kMaxJsonKeys)
             conditions.append(
                 {[column, name](const Dialect& d) { return jsonKeyCondition(d, column, name); },
-                 {{name, jsonKeyArray(keys.mid(start, kMaxJsonKeys))}}});
+                 {{name, jsonKeyArray(keys.mid(start, kMaxJsonKeys))}},
+                 name});
         return conditions;
     }
     const int n = qMax(1, perPart);
     for (qsizetype start = 0; start < keys.size(); start += n) {
         SqlParams params;
         const QString text = keyListCondition(column, prefix, keys.mid(start, n), params);
-        conditions.append({[text](const Dialect&) { return text; }, params});
+        conditions.append({[text](const Dialect&) { return text; }, params, {}});
     }
     return conditions;
 }
@@ -79,14 +80,13 @@ void updateByKeys(QSqlDatabase db, const QString& table, const QString& keyColum
     if (keys.isEmpty())
         return;
     const Dialect dialect(isSqlServer(db) ? Provider::SQLServer : Provider::MySQL, QString());
-    const bool json = fitsJson(keys) && sendsJsonKeys(db);
     for (const KeyCondition& c : keyConditions(db, keyColumn, QStringLiteral("k"), keys, perPart)) {
         runSql(
             db, dialect,
             [&](const Dialect& d) {
-                if (json && !d.isSqlServer())
-                    return "update " + table + " join " + jsonTable(QStringLiteral(":k")) + " on " +
-                           table + '.' + keyColumn + " = j.k set " + assignment;
+                if (!c.jsonName.isEmpty() && !d.isSqlServer())
+                    return "update " + table + " join " + jsonTable(c.jsonName) + " on " + table +
+                           '.' + keyColumn + " = j.k set " + assignment;
                 return "update " + table + " set " + assignment + " where " + c.text(d);
             },
             c.params);

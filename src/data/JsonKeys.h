@@ -27,6 +27,7 @@ namespace zm {
 struct KeyCondition {
     DialectSql text;
     SqlParams params;
+    QString jsonName; // the JSON array's parameter (":k"); empty for a list of parameters
 };
 
 // Keys one JSON array carries at most, and the longest key it carries (the

@@ -338,8 +338,7 @@ bool sqlServerReadsJsonRows(int compatibilityLevel) {
 
 bool serverReadsJsonRows(QSqlDatabase db) {
     static QHash<QString, bool> known;
-    const QString server = db.driverName() + '|' + db.hostName() + '|' +
-                           QString::number(db.port()) + '|' + db.databaseName();
+    const QString server = databaseKey(db);
     const auto it = known.constFind(server);
     if (it != known.cend())
         return *it;

@@ -202,6 +202,8 @@ ConnectionSettings readConnectionValues(const IniFile& ini) {
     v.user = ini.value(s, "USERNAME");
     v.password = ini.value(s, "PASSWORD");
     v.port = ini.value(s, "DB_PORT");
+    v.encrypt = ini.value(s, "DB_ENCRYPT");
+    v.trustServerCertificate = ini.value(s, "DB_TRUST_SERVER_CERTIFICATE");
     return v;
 }
 

@@ -73,6 +73,11 @@ struct ConnectionSettings {
     QString password; // PASSWORD, as stored (plain or protected)
     QString port;     // DB_PORT
 
+    // DB_ENCRYPT and DB_TRUST_SERVER_CERTIFICATE as written, for
+    // SqlServerOdbc::parseSecurity.
+    QString encrypt;
+    QString trustServerCertificate;
+
     // Reads the file where locateSettingsFile() finds it and checks what a
     // connection cannot do without: throws std::runtime_error, naming the
     // file and the keys, when the file is missing (every path looked at) or

@@ -55,6 +55,11 @@ bool isSqlServer(const QSqlDatabase& db) {
     return db.driverName() == QLatin1String("QODBC");
 }
 
+QString databaseKey(const QSqlDatabase& db) {
+    return db.driverName() + '|' + db.hostName() + '|' + QString::number(db.port()) + '|' +
+           db.databaseName();
+}
+
 int placeholderCount(const QString& sql) {
     int count = 0;
     const qsizetype n = sql.size();

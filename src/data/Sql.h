@@ -75,6 +75,10 @@ QSqlQuery forwardQuery(const QSqlDatabase& db);
 // True when db runs on SQL Server (through ODBC).
 bool isSqlServer(const QSqlDatabase& db);
 
+// The server and database db reaches: the key under which what is learnt of
+// them once (a version, a procedure's name) is kept.
+QString databaseKey(const QSqlDatabase& db);
+
 // The number of values a statement binds: its "?" and ":name" placeholders
 // outside quoted text, names and comments (a name used twice counts twice,
 // as the drivers bind it).
