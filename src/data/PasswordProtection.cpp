@@ -127,11 +127,12 @@ void refuseIfOthersCanReach(const QString& path) {
     PSID owner = nullptr;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
+    // The user first: a failure there must not leave the descriptor behind.
+    const CurrentUser user;
     if (GetNamedSecurityInfoW(wide(native).c_str(), SE_FILE_OBJECT,
                               OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
                               nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
         throw std::runtime_error(QString::fromUtf8("อ่านไฟล์กุญแจ %1 ไม่ได้").arg(path).toStdString());
-    const CurrentUser user;
     const bool foreignOwner = owner == nullptr || !EqualSid(owner, user.sid());
     // No list at all lets everyone in.
     bool open = foreignOwner || dacl == nullptr;
