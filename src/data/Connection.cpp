@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/SqlServerOdbc.h"
 #include "data/Posting.h"
+#include "data/PreparedStatements.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
 
@@ -60,6 +61,7 @@ std::unique_ptr<Connection> Connection::clone() const {
 
 void Connection::dropHandle() {
     if (handleName_.isEmpty()) return;
+    PreparedStatements::forget(handleName_);
     {
         QSqlDatabase db = QSqlDatabase::database(handleName_, false);
         if (db.isValid()) db.close();
@@ -96,6 +98,8 @@ bool Connection::isOpen() const {
 
 void Connection::close() {
     if (handleName_.isEmpty()) return;
+    // Its statements go first: they belong to the session that ends.
+    PreparedStatements::forget(handleName_);
     QSqlDatabase::database(handleName_, false).close();
 }
 
@@ -158,6 +162,8 @@ void Connection::open() {
     // (MySQL 8 and MariaDB among them): asking again would only cost a round
     // trip on every connection a save opens.
     startSession(db);
+    if (keepsStatements_)
+        PreparedStatements::keepOn(handleName_);
 }
 
 QString Connection::sqlServerSessionStatement(bool quotedIdentifierOff, int lockWaitSeconds) {

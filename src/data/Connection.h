@@ -60,6 +60,10 @@ public:
     bool inTransaction() const { return inTransaction_; }
     void setInTransaction(bool on) { inTransaction_ = on; }
 
+    // Keeps its prepared statements while open, for statements sent again and
+    // again (a posting's own connections; PreparedStatements.h).
+    void setKeepsPreparedStatements(bool on) { keepsStatements_ = on; }
+
     bool isOpen() const;
     void close();
     // Opens with the current values; throws DbError on failure.
@@ -95,6 +99,7 @@ private:
     SqlServerOdbc::Security security_;
     bool quotedIdentifierOff_ = false;
     bool inTransaction_ = false;
+    bool keepsStatements_ = false;
 };
 
 } // namespace zm

@@ -46,6 +46,8 @@ struct KeptConnection {
 };
 thread_local std::vector<KeptConnection> kept;
 
+void openOwn(Connection& c);
+
 // A connection of the posting's own, open: the one kept from an earlier save
 // on the same settings, else a new one. One that cannot open says in Thai
 // which database, server and port it could not reach.
@@ -63,7 +65,8 @@ std::unique_ptr<Connection> ownConnection(Connection& like, bool* reused) {
         break;
     }
     std::unique_ptr<Connection> c = like.clone();
-    openExplaining(*c);
+    c->setKeepsPreparedStatements(true);
+    openOwn(*c);
     return c;
 }
 
@@ -73,33 +76,52 @@ void keepConnection(const Connection& like, std::unique_ptr<Connection> c) {
     kept.push_back({&like, std::move(c)});
 }
 
-void runIsolation(QSqlDatabase db) {
-    // Numbers and counters read inside the posting see what other
-    // workstations committed up to that moment (MySQL's default would show
-    // the transaction's first snapshot). Valid T-SQL and MySQL; on a
-    // connection of the posting's own it concerns this posting only.
-    runSql(db, "SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+// Numbers and counters read inside the posting see what other workstations
+// committed up to that moment (MySQL's default would show the transaction's
+// first snapshot). On a connection of the posting's own it concerns
+// postings only.
+const QString kReadCommitted = QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+
+// Opens a connection of the posting's own. On MySQL the isolation is set for
+// the session, once: a save then starts with BEGIN alone.
+void openOwn(Connection& c) {
+    openExplaining(c);
+    if (c.provider() != Provider::SQLServer)
+        runSql(c.database(), Dialect(c.provider(), c.databaseName()), [](const Dialect& d) {
+            return d.isSqlServer() ? QString()
+                                   : QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL "
+                                                    "READ COMMITTED");
+        });
 }
 
-// Starts the posting's transaction on c. The first statement also tells
-// whether a connection kept from an earlier save still lives (the server
-// may have dropped it meanwhile): a lost one is opened again, through
-// Connection::open() and its session set-up, before anything else runs.
-// handle is the posting's copy of c's handle, renewed with it.
+// Starts the posting's transaction on c. Its first word to the server also
+// tells whether a connection kept from an earlier save still lives (the
+// server may have dropped it meanwhile): a lost one is opened again, through
+// Connection::open() and its session set-up, before anything else runs. On
+// SQL Server that word is the isolation statement, sent on every save: ODBC
+// starts a transaction without asking the server anything. On MySQL it is
+// the BEGIN itself. handle is the posting's copy of c's handle, renewed with it.
 void startTransaction(Connection& c, bool reused, QSqlDatabase& handle) {
+    const auto start = [&] {
+        handle = c.database();
+        if (c.provider() == Provider::SQLServer)
+            runSql(handle, kReadCommitted);
+        else if (StatementRecorder::records(handle))
+            // What SQL Server gets on every save, recorded on its stand-in.
+            StatementRecorder::record(handle.connectionName(), kReadCommitted, {});
+        if (!handle.transaction())
+            throw statementError(handle, handle.lastError());
+    };
     try {
-        runIsolation(c.database());
+        start();
     } catch (const DbError& e) {
         if (!reused || !e.connectionLost())
             throw;
         handle = QSqlDatabase(); // the old handle goes
         c.close();
-        openExplaining(c);
-        runIsolation(c.database());
+        openOwn(c);
+        start();
     }
-    handle = c.database();
-    if (!handle.transaction())
-        throw statementError(handle, handle.lastError());
 }
 
 bool alive(QSqlDatabase db) {

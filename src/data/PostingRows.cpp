@@ -2,6 +2,7 @@
 
 #include "data/JsonKeys.h"
 #include "data/JsonRows.h"
+#include "data/PreparedStatements.h"
 #include "data/ResultWatch.h"
 #include "data/Sql.h"
 #include "data/StatementRecorder.h"
@@ -162,8 +163,6 @@ void RowInserter::sendValues(const QList<QVariantList>& rows) {
 
 void RowInserter::sendValuesStatement(const QList<QVariantList>& rows) {
     const int count = int(rows.size());
-    QSqlQuery remainder = forwardQuery(db_);
-    QSqlQuery* q = &remainder;
     const QString sql = statementText(count);
     lastSql_ = sql;
     if (sink_)
@@ -177,27 +176,23 @@ void RowInserter::sendValuesStatement(const QList<QVariantList>& rows) {
                 recorded.insert(QString("values $[%1]#%2").arg(c).arg(r), bound(rows[r][c]));
     }
     screenStatement(db_, sql, nullptr, recorded);
-    if (count == valuesChunk_) {
-        // The full chunk's statement is prepared once and run as often as needed.
-        if (!full_) {
-            full_ = std::make_unique<QSqlQuery>(forwardQuery(db_));
-            if (!full_->prepare(sql)) {
-                const QString text = errorText(full_->lastError());
-                full_.reset();
-                throw DbError(text);
-            }
-        }
-        q = full_.get();
-    } else if (!remainder.prepare(sql)) {
-        throw DbError(errorText(remainder.lastError()));
-    }
+    // The full chunk's statement is prepared once and run as often as needed.
+    if (count == valuesChunk_ && !full_)
+        full_ = PreparedStatements::prepare(db_, sql);
+    const std::shared_ptr<QSqlQuery> q =
+        count == valuesChunk_ ? full_ : PreparedStatements::prepare(db_, sql);
     int pos = 0;
     for (const QVariantList& row : rows)
         for (const QVariant& v : row)
             q->bindValue(pos++, bound(v));
     ResultWatch::checkForwardOnly(*q, sql);
-    if (!q->exec())
-        throw DbError(errorText(q->lastError()));
+    if (!q->exec()) {
+        const QString text = errorText(q->lastError());
+        PreparedStatements::drop(db_, q);
+        if (q == full_)
+            full_.reset();
+        throw DbError(text);
+    }
     sent(count, q->lastInsertId());
 }
 
@@ -219,17 +214,17 @@ bool RowInserter::sendJson(const QList<QVariantList>& rows) {
                     {{QStringLiteral("rows"), insert->json}});
     // Rows of the same types make the same statement: prepared once.
     if (!jsonQuery_ || jsonQuery_->lastQuery() != sql) {
-        jsonQuery_ = std::make_unique<QSqlQuery>(forwardQuery(db_));
-        if (!jsonQuery_->prepare(sql)) {
-            const QString text = errorText(jsonQuery_->lastError());
-            jsonQuery_.reset();
-            throw DbError(text);
-        }
+        jsonQuery_.reset();
+        jsonQuery_ = PreparedStatements::prepare(db_, sql);
     }
     jsonQuery_->bindValue(0, insert->json);
     ResultWatch::checkForwardOnly(*jsonQuery_, sql);
-    if (!jsonQuery_->exec())
-        throw DbError(errorText(jsonQuery_->lastError()));
+    if (!jsonQuery_->exec()) {
+        const QString text = errorText(jsonQuery_->lastError());
+        PreparedStatements::drop(db_, jsonQuery_);
+        jsonQuery_.reset();
+        throw DbError(text);
+    }
     sent(int(rows.size()), jsonQuery_->lastInsertId());
     return true;
 }

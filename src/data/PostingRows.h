@@ -133,8 +133,8 @@ private:
     bool json_ = false;
     QList<QVariantList> pending_;
     qsizetype pendingBytes_ = 0;           // the pending rows' JSON text, estimated
-    std::unique_ptr<QSqlQuery> full_;      // a full chunk's statement, prepared once
-    std::unique_ptr<QSqlQuery> jsonQuery_; // the last JSON statement, kept for the next
+    std::shared_ptr<QSqlQuery> full_;      // a full chunk's statement, prepared once
+    std::shared_ptr<QSqlQuery> jsonQuery_; // the last JSON statement, kept for the next
     QVariant lastInsertId_;
     QString lastSql_;
     QString* sink_ = nullptr;

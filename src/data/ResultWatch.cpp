@@ -1,5 +1,7 @@
 #include "data/ResultWatch.h"
 
+#include "data/ForwardingResult.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -41,19 +43,12 @@ void addViolation(const QString& text) {
 }
 
 // A result that reads through to the driver's own and knows whether rows of
-// it are still unread. Only the reading side of a result is needed: the
-// statement has run when it is made.
-class FollowedResult final : public QSqlResult {
+// it are still unread.
+class FollowedResult final : public ForwardingResult {
 public:
     FollowedResult(QSqlQuery inner, QString connection, QString text)
-        : QSqlResult(inner.driver()), inner_(std::move(inner)), connection_(std::move(connection)),
-          text_(std::move(text)) {
-        setQuery(inner_.lastQuery());
-        setForwardOnly(inner_.isForwardOnly());
-        setNumericalPrecisionPolicy(inner_.numericalPrecisionPolicy());
-        setSelect(inner_.isSelect());
-        setActive(inner_.isActive());
-        setAt(inner_.at());
+        : ForwardingResult(std::make_shared<QSqlQuery>(std::move(inner))),
+          connection_(std::move(connection)), text_(std::move(text)) {
         Watch& w = watch();
         QMutexLocker lock(&w.mutex);
         w.live[connection_].insert(this);
@@ -69,50 +64,13 @@ public:
     const QString& text() const { return text_; }
 
 protected:
-    QVariant data(int i) override { return inner_.value(i); }
-    bool isNull(int i) override { return inner_.isNull(i); }
     bool reset(const QString& sql) override {
         ResultWatch::statementStarting(QSqlDatabase::database(connection_, false), sql);
         text_ = sql;
-        const bool ok = inner_.exec(sql);
-        setLastError(inner_.lastError());
-        setSelect(inner_.isSelect());
-        setActive(inner_.isActive());
-        setAt(inner_.at());
-        return ok;
-    }
-    bool fetch(int i) override { return moved(inner_.seek(i)); }
-    bool fetchFirst() override {
-        return moved(inner_.at() == QSql::BeforeFirstRow ? inner_.next() : inner_.first());
-    }
-    bool fetchLast() override { return moved(inner_.last()); }
-    bool fetchNext() override { return moved(inner_.next()); }
-    bool fetchPrevious() override { return moved(inner_.previous()); }
-    int size() override { return inner_.size(); }
-    int numRowsAffected() override { return inner_.numRowsAffected(); }
-    QSqlRecord record() const override { return inner_.record(); }
-    QVariant lastInsertId() const override { return inner_.lastInsertId(); }
-    bool nextResult() override {
-        const bool ok = inner_.nextResult();
-        setSelect(inner_.isSelect());
-        setActive(inner_.isActive());
-        setAt(inner_.at());
-        return ok;
-    }
-    void detachFromResultSet() override { inner_.finish(); }
-    QVariant handle() const override {
-        return inner_.result() ? inner_.result()->handle() : QVariant();
+        return ForwardingResult::reset(sql);
     }
 
 private:
-    bool moved(bool ok) {
-        setAt(ok ? inner_.at() : QSql::AfterLastRow);
-        if (!ok)
-            setLastError(inner_.lastError());
-        return ok;
-    }
-
-    QSqlQuery inner_;
     QString connection_;
     QString text_;
 };

@@ -2,6 +2,7 @@
 
 #include "data/ConnectFailure.h"
 #include "data/JsonKeys.h"
+#include "data/PreparedStatements.h"
 #include "data/ResultWatch.h"
 #include "data/StatementRecorder.h"
 #include "ui/GridModel.h"
@@ -21,21 +22,23 @@ namespace zm {
 namespace {
 
 QSqlQuery execute(QSqlDatabase db, const QString& sql, const SqlParams& params) {
-    QSqlQuery q = forwardQuery(db);
     if (params.isEmpty()) {
+        QSqlQuery q = forwardQuery(db);
         if (!q.exec(sql))
             throw statementError(db, q.lastError());
         return ResultWatch::follow(db, std::move(q), sql);
     }
-    if (!q.prepare(sql))
-        throw statementError(db, q.lastError());
+    std::shared_ptr<QSqlQuery> prepared = PreparedStatements::prepare(db, sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(':') ? it.key() : ':' + it.key();
-        q.bindValue(name, it.value());
+        prepared->bindValue(name, it.value());
     }
-    if (!q.exec())
-        throw statementError(db, q.lastError());
-    return ResultWatch::follow(db, std::move(q), sql);
+    if (!prepared->exec()) {
+        const DbError failure = statementError(db, prepared->lastError());
+        PreparedStatements::drop(db, prepared);
+        throw failure;
+    }
+    return ResultWatch::follow(db, PreparedStatements::handOut(std::move(prepared)), sql);
 }
 
 bool isNameChar(QChar c) {
