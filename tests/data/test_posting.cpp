@@ -6,6 +6,8 @@
 #include "support/DataModuleFixture.h"
 
 #include "data/Posting.h"
+#include "data/PostingRows.h"
+#include "data/PreparedStatements.h"
 #include "data/Sql.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,18 @@ protected:
         return q.value(0).toLongLong();
     }
     static void kill(Db db, qlonglong session) { dbs().exec(db, QString("kill %1").arg(session)); }
+    // A counter of the session's own, read without a statement of ZM's.
+    static qlonglong sessionStatus(QSqlDatabase db, const char* name) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QString("show session status like '%1'").arg(name)) && q.next());
+        return q.value(1).toLongLong();
+    }
+    static QString accessLogNames() {
+        return dbs()
+            .scalar(Db::Report, "select group_concat(username order by username) from access_log "
+                                "where username like 'kept%'")
+            .toString();
+    }
 };
 
 TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndKeepsThemForTheNext) {
@@ -98,12 +112,96 @@ TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndKeepsThemForTheNext) {
     EXPECT_FALSE(QSqlDatabase::contains(handle));
 }
 
+// A posting's own connections keep what they prepared: the next save on
+// them executes the same statements again with its own values, preparing
+// nothing (MySQL's driver would spend a round trip on each), and reads
+// what other workstations committed meanwhile (READ COMMITTED, set once).
+TEST_F(PostingTest, AKeptConnectionRunsTheSameStatementsAgainWithoutPreparingThem) {
+    const QString insert = "insert into access_log (login_datetime, username) values (now(), :name)";
+    const QString count = "select count(*) from access_log where username like :pattern";
+    const auto save = [&](const QStringList& names, const QString& pattern) {
+        zm::Posting posting(module->reportConnection);
+        QSqlDatabase db = posting.workingDatabase();
+        const qlonglong prepared = sessionStatus(db, "Com_stmt_prepare");
+        zm::runSql(db, insert, {{":name", names[0]}});
+        zm::posting::RowInserter rows(db, "access_log", QStringList{"login_datetime", "username"});
+        for (qsizetype i = 1; i < names.size(); ++i)
+            rows.addRow({QDateTime(QDate(2026, 12, 5), QTime(8, 0)), names[i]});
+        rows.flush();
+        QSqlQuery seen = zm::runSql(db, count, {{":pattern", pattern}});
+        EXPECT_TRUE(seen.next());
+        const int counted = seen.value(0).toInt();
+        seen.finish();
+        posting.commit();
+        return std::make_pair(sessionStatus(db, "Com_stmt_prepare") - prepared, counted);
+    };
+    const auto first = save({"kept1", "kept2", "kept3"}, "kept%");
+    EXPECT_EQ(first.second, 3);
+    EXPECT_GE(first.first, 3) << "the first save prepares its statements";
+    // Another workstation commits between the saves.
+    dbs().exec(Db::Report,
+               "insert into access_log (login_datetime, username) values (now(), 'kept9')");
+    const auto second = save({"kept4", "kept5", "kept6"}, "kept%");
+    EXPECT_EQ(second.first, 0) << "every statement was kept from the first save";
+    EXPECT_EQ(second.second, 7) << "the new values, and what the other workstation committed";
+    EXPECT_EQ(accessLogNames(), "kept1,kept2,kept3,kept4,kept5,kept6,kept9");
+    dbs().exec(Db::Report, "delete from access_log where username like 'kept%'");
+}
+
+// A kept statement serves one caller at a time: while one still holds it
+// (here standing on its last row), the same text runs beside it with its own
+// values, and the first caller's row stays what it read.
+TEST_F(PostingTest, AKeptStatementStillHeldIsNotTakenByTheNextCaller) {
+    dbs().exec(Db::Report, "insert into access_log (login_datetime, username) values "
+                           "(now(), 'kept1'), (now(), 'kept2'), (now(), 'kept3'), (now(), 'kept4')");
+    const QString sql =
+        "select username from access_log where username in (:a, :b) order by username";
+    const auto names = [](QSqlQuery& q) {
+        QStringList read;
+        while (q.next())
+            read << q.value(0).toString();
+        return read;
+    };
+    {
+        zm::Posting warm(module->reportConnection);
+        QSqlQuery q = zm::runSql(warm.workingDatabase(), sql, {{":a", "kept1"}, {":b", "kept2"}});
+        EXPECT_EQ(names(q), (QStringList{"kept1", "kept2"}));
+        q = QSqlQuery();
+        warm.commit();
+    }
+    zm::Posting posting(module->reportConnection);
+    QSqlDatabase db = posting.workingDatabase();
+    EXPECT_GE(zm::PreparedStatements::keptCount(db.connectionName()), 1);
+    QSqlQuery held = zm::runSql(db, sql, {{":a", "kept2"}, {":b", "kept3"}});
+    ASSERT_TRUE(held.next() && held.next());
+    EXPECT_EQ(held.value(0).toString(), "kept3");
+    {
+        QSqlQuery beside = zm::runSql(db, sql, {{":a", "kept1"}, {":b", "kept4"}});
+        EXPECT_EQ(names(beside), (QStringList{"kept1", "kept4"}));
+    }
+    EXPECT_EQ(held.value(0).toString(), "kept3") << "the first caller's statement was not run again";
+    held = QSqlQuery();
+    // Let go: the kept one runs again.
+    QSqlQuery again = zm::runSql(db, sql, {{":a", "kept4"}, {":b", "kept9"}});
+    EXPECT_EQ(names(again), QStringList{"kept4"});
+    again = QSqlQuery();
+    posting.rollback();
+    dbs().exec(Db::Report, "delete from access_log where username like 'kept%'");
+}
+
 TEST_F(PostingTest, AKeptConnectionLostBetweenSavesIsOpenedAgain) {
     qlonglong sessions[2] = {0, 0};
     {
         zm::Posting first(module->plantConnection, module->erpConnection);
         sessions[0] = sessionOf(first.workingDatabase());
         sessions[1] = sessionOf(first.erpDatabase());
+        first.commit();
+    }
+    // A statement prepared in the first save's session.
+    const QString insert = "insert into BatchRecords (DocketID, DocketNum) values (:id, :id)";
+    {
+        zm::Posting first(module->plantConnection, module->erpConnection);
+        zm::runSql(first.workingDatabase(), insert, {{":id", QStringLiteral("KEPT0")}});
         first.commit();
     }
     ASSERT_EQ(zm::Posting::keptConnectionCount(), 2);
@@ -114,15 +212,15 @@ TEST_F(PostingTest, AKeptConnectionLostBetweenSavesIsOpenedAgain) {
         zm::Posting second(module->plantConnection, module->erpConnection);
         EXPECT_NE(sessionOf(second.workingDatabase()), sessions[0]);
         EXPECT_NE(sessionOf(second.erpDatabase()), sessions[1]);
-        zm::runSql(second.workingDatabase(),
-                   "insert into BatchRecords (DocketID, DocketNum) values ('KEPT1', 'KEPT1')");
+        zm::runSql(second.workingDatabase(), insert, {{":id", QStringLiteral("KEPT1")}});
         second.commit();
     }
     EXPECT_EQ(dbs()
-                  .scalar(Db::Plant, "select count(*) from BatchRecords where DocketID = 'KEPT1'")
-                  .toInt(),
-              1);
-    dbs().exec(Db::Plant, "delete from BatchRecords where DocketID = 'KEPT1'");
+                  .scalar(Db::Plant, "select group_concat(DocketID order by DocketID) from "
+                                     "BatchRecords where DocketID like 'KEPT%'")
+                  .toString(),
+              "KEPT0,KEPT1");
+    dbs().exec(Db::Plant, "delete from BatchRecords where DocketID like 'KEPT%'");
 }
 
 TEST_F(PostingTest, ASecondPostingWaitsForTheFirstOrIsRefused) {
