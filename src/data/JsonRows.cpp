@@ -196,6 +196,14 @@ QString key(int boundColumn) {
 
 } // namespace
 
+bool jsonCarries(const QList<QVariantList>& rows) {
+    for (const QVariantList& row : rows)
+        for (const QVariant& v : row)
+            if (kindOf(v) == Kind::Unsupported)
+                return false;
+    return true;
+}
+
 std::optional<JsonRowsInsert> jsonRowsInsert(const QString& table, const QStringList& columns,
                                              const QStringList& expressions,
                                              const QList<QVariantList>& rows) {

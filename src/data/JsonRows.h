@@ -48,6 +48,10 @@ std::optional<JsonRowsInsert> jsonRowsInsert(const QString& table, const QString
                                              const QStringList& expressions,
                                              const QList<QVariantList>& rows);
 
+// Whether every value of the rows is of a type JSON rows carry (what
+// jsonRowsInsert() needs besides a bound column).
+bool jsonCarries(const QList<QVariantList>& rows);
+
 // An estimate of the bytes a row takes in the JSON text, for keeping one
 // statement's text within what a server takes in one packet.
 qsizetype jsonRowSize(const QVariantList& row);

@@ -292,23 +292,32 @@ bool transactionOpen(QSqlDatabase db, const Dialect& dialect) {
 
 } // namespace
 
-bool Posting::attempt(Side side, const std::function<void()>& body) {
+bool Posting::attempt(Side side, const std::function<void()>& body, Sends sends) {
     QSqlDatabase db = side == Side::Erp ? erp_ : working_;
     const Connection& c = side == Side::Erp ? *ownErp_ : *ownWorking_;
     const Dialect dialect(c.provider(), c.databaseName());
-    runSql(db, dialect, [](const Dialect& d) {
-        return d.isSqlServer() ? QStringLiteral("SAVE TRANSACTION zm_step")
-                               : QStringLiteral("SAVEPOINT zm_step");
-    });
+    const bool savepoint = sends == Sends::Several;
+    if (savepoint)
+        runSql(db, dialect, [](const Dialect& d) {
+            return d.isSqlServer() ? QStringLiteral("SAVE TRANSACTION zm_step")
+                                   : QStringLiteral("SAVEPOINT zm_step");
+        });
     notify("attempt");
+    const StatementCount count(db);
     try {
         body();
         return true;
     } catch (const PostingError&) {
         throw;
     } catch (const std::exception&) {
+        // A body said to send one statement that sent more may have left
+        // work behind that nothing can undo.
+        if (sends == Sends::OneStatement && count.started() > 1)
+            throw;
         if (!transactionOpen(db, dialect))
             throw;
+        if (!savepoint)
+            return false;
         const std::exception_ptr failure = std::current_exception();
         try {
             runSql(db, dialect, [](const Dialect& d) {

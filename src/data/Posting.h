@@ -88,16 +88,24 @@ public:
               const std::function<void()>& body);
 
     enum class Side { Working, Erp };
-    // Runs body, a part of a step, inside a savepoint on one side. When body
-    // throws and that side's transaction is still open, the work of body is
-    // rolled back to the savepoint and false is returned: the rest of the
-    // posting is untouched, so the caller may send the same work again in
+    // What the body of an attempt sends on its side: statements that change
+    // something, several of them (a savepoint is taken first); one such
+    // statement as the body's last work (a statement that fails leaves
+    // nothing of itself behind, on SQL Server and on MySQL, so no savepoint
+    // is needed); or only reads.
+    enum class Sends { Several, OneStatement, OnlyReads };
+    // Runs body, a part of a step, on one side so that a failure leaves the
+    // posting as it was before: when body throws and that side's
+    // transaction is still open, the work of body is undone (rolled back to
+    // the savepoint, or nothing to undo) and false is returned: the rest of
+    // the posting is untouched, so the caller may send the same work again in
     // smaller pieces (to tell which piece fails). When the transaction is
-    // gone (a deadlock or a lost connection ends it on the server), body's
-    // failure is thrown again: nothing may be sent then, it would run
-    // outside the transaction. Tells the observer "attempt" once the
-    // savepoint is taken.
-    bool attempt(Side side, const std::function<void()>& body);
+    // gone (a deadlock or a lost connection ends it on the server), or a
+    // body said to send one statement sent more, body's failure is thrown
+    // again: nothing may be sent then, it would run outside the transaction
+    // or on top of what went through. Tells the observer "attempt" before
+    // body runs.
+    bool attempt(Side side, const std::function<void()>& body, Sends sends = Sends::Several);
 
     // Commits the working database, then the ERP.
     void commit(const QString& errorPrefix = QString());

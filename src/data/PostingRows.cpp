@@ -132,6 +132,22 @@ void RowInserter::addRow(const QVariantList& values) {
         flush();
 }
 
+bool RowInserter::sendsOneStatement(const QList<QVariantList>& rows) const {
+    if (rows.size() <= 1)
+        return true;
+    // addRow() sends a full chunk, or a JSON text grown to its limit, at
+    // once: only the last row may fill either.
+    if (rows.size() > chunk_)
+        return false;
+    if (json_ && !bound_.isEmpty() && jsonCarries(rows)) {
+        qsizetype bytes = 0;
+        for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+            bytes += jsonRowSize(rows[i]);
+        return bytes < kMaxJsonBytes;
+    }
+    return rows.size() <= valuesChunk_;
+}
+
 QString RowInserter::statementText(int rows) const {
     QStringList names;
     QStringList cells;

@@ -86,6 +86,9 @@ public:
     void addRow(const QVariantList& values);
     // Sends the pending rows; callers flush after their last row.
     void flush();
+    // Whether these rows, added to an inserter with nothing pending and
+    // flushed, go in one statement (or none).
+    bool sendsOneStatement(const QList<QVariantList>& rows) const;
 
     // One row a statement for every inserter made while it is on (the
     // statement prepared once and run per row): the baseline the benchmarks

@@ -95,8 +95,21 @@ int placeholderCount(const QString& sql) {
     return count;
 }
 
+namespace {
+thread_local QList<StatementCount*> statementCounts;
+} // namespace
+
+StatementCount::StatementCount(const QSqlDatabase& db) : connection_(db.connectionName()) {
+    statementCounts.append(this);
+}
+
+StatementCount::~StatementCount() { statementCounts.removeOne(this); }
+
 void screenStatement(const QSqlDatabase& db, const QString& text,
                      const std::function<QString()>& sqlServerText, const SqlParams& values) {
+    for (StatementCount* count : std::as_const(statementCounts))
+        if (count->connection_ == db.connectionName())
+            ++count->started_;
     ResultWatch::statementStarting(db, text);
     const bool recorded = StatementRecorder::records(db);
     if (!recorded && !isSqlServer(db))

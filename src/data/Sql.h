@@ -67,6 +67,25 @@ void screenStatement(const QSqlDatabase& db, const QString& text,
                      const std::function<QString()>& sqlServerText = nullptr,
                      const SqlParams& values = {});
 
+// Counts the statements that start on one connection (screenStatement())
+// while it lives, in this thread: whether a piece of work sent one statement
+// or several.
+class StatementCount {
+public:
+    explicit StatementCount(const QSqlDatabase& db);
+    ~StatementCount();
+    StatementCount(const StatementCount&) = delete;
+    StatementCount& operator=(const StatementCount&) = delete;
+
+    int started() const { return started_; }
+
+private:
+    friend void screenStatement(const QSqlDatabase&, const QString&,
+                                const std::function<QString()>&, const SqlParams&);
+    QString connection_;
+    int started_ = 0;
+};
+
 // A query on db to be prepared or executed: forward only (through ODBC a
 // scrollable query is a server-side cursor, a round trip per row fetched)
 // and reading numbers at full precision. Every query is made here.

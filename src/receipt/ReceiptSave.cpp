@@ -211,7 +211,8 @@ void ReceiptSave::runStep(Posting& posting, ReceiptStep step, int tab, const QSt
 }
 
 void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<StepPart>& parts,
-                           const QString* sql, const std::function<void()>& all,
+                           const QString* sql, Posting::Sends sends,
+                           const std::function<void()>& all,
                            const std::function<void(int part)>& one) {
     if (parts.isEmpty())
         return;
@@ -229,7 +230,8 @@ void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<Ste
     // Only a failure pays for the statements part by part.
     const ReceiptSaveResult before = result_;
     bool sent = true;
-    runStep(posting, first.step, first.tab, sql, [&] { sent = posting.attempt(side, all); });
+    runStep(posting, first.step, first.tab, sql,
+            [&] { sent = posting.attempt(side, all, sends); });
     if (sent)
         return;
     result_ = before;
@@ -240,32 +242,52 @@ void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<Ste
 void ReceiptSave::insertTabRows(
     Posting& posting, Posting::Side side, ReceiptStep step, const QString& table,
     const QList<posting::InsertColumn>& columns,
-    const std::function<void(int tab, posting::RowInserter&)>& addRows) {
+    const std::function<void(int tab, QList<QVariantList>& rows)>& addRows) {
+    QList<StepPart> parts;
+    QList<QList<QVariantList>> rowsOfPart;
+    for (int t = 0; t < kReceiptTabCount; ++t) {
+        if (tab(t).lines.isEmpty())
+            continue;
+        parts.append({step, t});
+        // A tab's rows are made before anything is sent; what fails there names its tab.
+        QList<QVariantList>& rows = rowsOfPart.emplace_back();
+        runStep(posting, step, t, nullptr, [&] { addRows(t, rows); });
+    }
+    insertPartRows(posting, side, table, columns, parts, rowsOfPart);
+}
+
+void ReceiptSave::insertPartRows(Posting& posting, Posting::Side side, const QString& table,
+                                 const QList<posting::InsertColumn>& columns,
+                                 const QList<StepPart>& parts,
+                                 const QList<QList<QVariantList>>& rowsOfPart) {
+    if (parts.isEmpty())
+        return;
     QSqlDatabase db =
         side == Posting::Side::Erp ? posting.erpDatabase() : posting.workingDatabase();
-    QList<StepPart> parts;
-    for (int t = 0; t < kReceiptTabCount; ++t)
-        if (!tab(t).lines.isEmpty())
-            parts.append({step, t});
+    QList<QVariantList> rows;
+    for (const QList<QVariantList>& part : rowsOfPart)
+        rows += part;
     QString sql;
-    std::optional<posting::RowInserter> byTab;
+    posting::RowInserter together(db, table, columns);
+    together.setStatementSink(&sql);
+    // Told part by part: one inserter for every part, its statement prepared once.
+    std::optional<posting::RowInserter> byPart;
     runParts(
         posting, side, parts, &sql,
+        together.sendsOneStatement(rows) ? Posting::Sends::OneStatement : Posting::Sends::Several,
         [&] {
-            posting::RowInserter insert(db, table, columns);
-            insert.setStatementSink(&sql);
-            for (const StepPart& p : std::as_const(parts))
-                addRows(p.tab, insert);
-            insert.flush();
+            for (const QVariantList& row : std::as_const(rows))
+                together.addRow(row);
+            together.flush();
         },
         [&](int i) {
-            // One inserter for every tab: its statement is prepared once.
-            if (!byTab) {
-                byTab.emplace(db, table, columns);
-                byTab->setStatementSink(&sql);
+            if (!byPart) {
+                byPart.emplace(db, table, columns);
+                byPart->setStatementSink(&sql);
             }
-            addRows(parts[i].tab, *byTab);
-            byTab->flush();
+            for (const QVariantList& row : rowsOfPart[i])
+                byPart->addRow(row);
+            byPart->flush();
         });
 }
 
@@ -417,7 +439,7 @@ void ReceiptSave::writeWorkingSets(Posting& posting) {
                                                       : Text);
     }
     insertTabRows(posting, Posting::Side::Working, ReceiptStep::WorkingSet, plant_.workingTable,
-                  columns, [&](int t, posting::RowInserter& insert) {
+                  columns, [&](int t, QList<QVariantList>& rows) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r) {
                           QVariantList values;
@@ -438,7 +460,7 @@ void ReceiptSave::writeWorkingSets(Posting& posting) {
                                   break;
                               }
                           }
-                          insert.addRow(values);
+                          rows.append(values);
                           ++result_.lines;
                       }
                   });
@@ -470,7 +492,7 @@ void ReceiptSave::writeInvoiceHeaders(Posting& posting) {
                                                   {"GRIRBillStatus", "1"},
                                                   {"GLStartPosting", "1"}};
     insertTabRows(posting, Posting::Side::Erp, ReceiptStep::InvoiceHeader, "BCAPINVOICE", columns,
-                  [&](int t, posting::RowInserter& insert) {
+                  [&](int t, QList<QVariantList>& rows) {
                       const ReceiptSaveRequest::Tab& tab = this->tab(t);
                       const Lines& lines = tab.lines;
                       const Money total = tab.amount;
@@ -481,7 +503,7 @@ void ReceiptSave::writeInvoiceHeaders(Posting& posting) {
                       if (cur < 0)
                           cur = int(lines.size()) - 1;
                       const QVariant docDate = dayValue(value(lines, cur, "DocDate"));
-                      insert.addRow({docNumber(t), docDate, value(lines, cur, "Apcode").toString(),
+                      rows.append({docNumber(t), docDate, value(lines, cur, "Apcode").toString(),
                                      docDate, plant_.linePrefix + request_->lastDocketNumber,
                                      total.toVariant(), beforeVat.toVariant(),
                                      beforeVat.toVariant(), tabTax(lines).toVariant(),
@@ -535,14 +557,14 @@ void ReceiptSave::writeInvoiceLines(Posting& posting) {
     // The lot is today's date in the Buddhist era: 543 years, 6516 months on.
     const QString lotText = dmyText(today.addMonths(6516));
     insertTabRows(posting, Posting::Side::Erp, ReceiptStep::InvoiceLines, "BCAPINVOICESUB", columns,
-                  [&](int t, posting::RowInserter& insert) {
+                  [&](int t, QList<QVariantList>& rows) {
                       const Lines& lines = tab(t).lines;
                       const TabOrder& o = tab(t).order;
                       for (int r = 0; r < lines.size(); ++r) {
                           const QVariant qty = decimal(value(lines, r, "Qty"));
                           const QVariant price = decimal(value(lines, r, "Price"));
                           const QVariant beforeVat = decimal(value(lines, r, "Amount_before_vat"));
-                          insert.addRow({docNumber(t),
+                          rows.append({docNumber(t),
                                          value(lines, r, "ItemCode").toString(),
                                          dayValue(value(lines, r, "DocDate")),
                                          value(lines, r, "Apcode").toString(),
@@ -604,6 +626,7 @@ ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
     runParts(
         posting, Posting::Side::Erp,
         {{ReceiptStep::JournalHeader, first}, {ReceiptStep::JournalDebit, first}}, &sql,
+        Posting::Sends::OnlyReads,
         [&] {
             SqlParams params;
             sql = question(0, "0 as Kind, ", QString(), params) + "\nunion all\n" +
@@ -665,26 +688,10 @@ void ReceiptSave::writeJournalHeaders(Posting& posting, QSet<QString> held) {
 void ReceiptSave::insertParts(Posting& posting, const QString& table,
                               const QList<posting::InsertColumn>& columns,
                               const QList<StepPart>& parts, const QList<QVariantList>& rows) {
-    QString sql;
-    // Told part by part, a row a statement, prepared once.
-    std::optional<posting::RowInserter> single;
-    runParts(
-        posting, Posting::Side::Erp, parts, &sql,
-        [&] {
-            posting::RowInserter insert(posting.erpDatabase(), table, columns);
-            insert.setStatementSink(&sql);
-            for (const QVariantList& row : rows)
-                insert.addRow(row);
-            insert.flush();
-        },
-        [&](int i) {
-            if (!single) {
-                single.emplace(posting.erpDatabase(), table, columns, 1);
-                single->setStatementSink(&sql);
-            }
-            single->addRow(rows[i]);
-            single->flush();
-        });
+    QList<QList<QVariantList>> rowsOfPart;
+    for (const QVariantList& row : rows)
+        rowsOfPart.append({row});
+    insertPartRows(posting, Posting::Side::Erp, table, columns, parts, rowsOfPart);
 }
 
 void ReceiptSave::writeJournalLines(Posting& posting, QSet<QString> held) {
@@ -734,10 +741,10 @@ void ReceiptSave::writeStockRequests(Posting& posting) {
                                                   {"StockRetroact", "0"},
                                                   {"CreateDateTime", kCurrentTimestamp}};
     insertTabRows(posting, Posting::Side::Erp, ReceiptStep::StockRequests, "processstock", columns,
-                  [&](int t, posting::RowInserter& insert) {
+                  [&](int t, QList<QVariantList>& rows) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r)
-                          insert.addRow({value(lines, r, "ItemCode").toString(),
+                          rows.append({value(lines, r, "ItemCode").toString(),
                                          dayValue(value(lines, r, "DocDate"))});
                   });
 }

@@ -172,23 +172,27 @@ private:
         int tab;
     };
     // Runs the parts of a step on one side at once (all sends every part's
-    // rows, in as few statements as fit). Where the failure texts of the
-    // parts differ, a failure is told with the text of the part that fails:
-    // only then, inside the transaction, the parts are sent again one by
-    // one (one(i) sends part i) after all's work was rolled back to its
-    // savepoint. When the transaction did not survive the failure, nothing
-    // is sent again and the first part's text tells it.
+    // rows, in as few statements as fit; sends says what it sends). Where the
+    // failure texts of the parts differ, a failure is told with the text of
+    // the part that fails: only then, inside the transaction, the parts are
+    // sent again one by one (one(i) sends part i) after all's work was
+    // undone (Posting::attempt). When the transaction did not survive the
+    // failure, nothing is sent again and the first part's text tells it.
     void runParts(Posting& posting, Posting::Side side, const QList<StepPart>& parts,
-                  const QString* sql, const std::function<void()>& all,
+                  const QString* sql, Posting::Sends sends, const std::function<void()>& all,
                   const std::function<void(int part)>& one);
-    // Every tab's rows of one table (addRows adds a tab's rows).
+    // Every tab's rows of one table (addRows appends a tab's rows).
     void insertTabRows(Posting& posting, Posting::Side side, ReceiptStep step, const QString& table,
                        const QList<posting::InsertColumn>& columns,
-                       const std::function<void(int tab, posting::RowInserter&)>& addRows);
+                       const std::function<void(int tab, QList<QVariantList>& rows)>& addRows);
     // Rows of ERP table, row i being part i of its step.
     void insertParts(Posting& posting, const QString& table,
                      const QList<posting::InsertColumn>& columns, const QList<StepPart>& parts,
                      const QList<QVariantList>& rows);
+    // The rows of each part of a step into table on one side.
+    void insertPartRows(Posting& posting, Posting::Side side, const QString& table,
+                        const QList<posting::InsertColumn>& columns, const QList<StepPart>& parts,
+                        const QList<QList<QVariantList>>& rowsOfPart);
     // The tabs' document numbers the ERP already holds as journal headers
     // and as journal lines (compared as the ERP compares them).
     struct JournalsHeld {

@@ -189,6 +189,55 @@ TEST_F(PostingTest, AKeptStatementStillHeldIsNotTakenByTheNextCaller) {
     dbs().exec(Db::Report, "delete from access_log where username like 'kept%'");
 }
 
+// A part of a step that fails leaves the posting as it was before the part,
+// so that the caller may send the same work again in pieces: undone to a
+// savepoint, or nothing to undo after a failed single statement or reads.
+// A body said to send one statement that sent two is not undone: its
+// failure ends the posting, and nothing of it is committed.
+TEST_F(PostingTest, AFailedAttemptLeavesThePostingAsItWasOrEndsIt) {
+    using Sends = zm::Posting::Sends;
+    const QString insert = "insert into access_log (login_datetime, username) values (now(), :name)";
+    const QString failing = "insert into access_log (no_such_column) values (:name)";
+    struct Case {
+        const char* what;
+        Sends sends;
+        QStringList statements; // run in order on the posting's connection
+        bool undone;            // attempt() returned false, the posting goes on
+        QString stored;         // what the access log holds after the commit
+    } cases[] = {
+        {"several statements, the second fails", Sends::Several, {insert, failing}, true,
+         "kept-before"},
+        {"one statement that fails", Sends::OneStatement, {failing}, true, "kept-before"},
+        {"a read that fails", Sends::OnlyReads, {"select no_such_column from access_log"}, true,
+         "kept-before"},
+        {"said one, sent two", Sends::OneStatement, {insert, failing}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool undone = false;
+        try {
+            zm::Posting posting(module->reportConnection);
+            QSqlDatabase db = posting.workingDatabase();
+            posting.step(QString(), [&] { zm::runSql(db, insert, {{":name", "kept-before"}}); });
+            posting.step(QString(), [&] {
+                undone = !posting.attempt(
+                    zm::Posting::Side::Working,
+                    [&] {
+                        for (const QString& sql : c.statements)
+                            zm::runSql(db, sql, {{":name", "kept-inside"}});
+                    },
+                    c.sends);
+            });
+            posting.commit();
+        } catch (const zm::PostingError&) {
+            EXPECT_FALSE(c.undone) << "the posting ended";
+        }
+        EXPECT_EQ(undone, c.undone);
+        EXPECT_EQ(accessLogNames(), c.stored);
+        dbs().exec(Db::Report, "delete from access_log where username like 'kept%'");
+    }
+}
+
 TEST_F(PostingTest, AKeptConnectionLostBetweenSavesIsOpenedAgain) {
     qlonglong sessions[2] = {0, 0};
     {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using namespace zmtest;
 namespace posting = zm::posting;
@@ -246,6 +247,68 @@ TEST_F(PostingRows, JsonRowsAreSplitBySizeAndFallBackToValuesLists) {
     EXPECT_TRUE(bytes.lastStatement().contains(" values"));
     EXPECT_EQ(dbs().scalar(Db::Plant, "select hex(raw) from json_big where k = 10").toString(),
               "0001FF");
+}
+
+// An inserter tells before it sends whether rows go in one statement (a save
+// then needs no savepoint to undo them): what it tells is what it then does.
+TEST_F(PostingRows, WhetherRowsGoInOneStatementIsToldBeforeAnythingIsSent) {
+    dbs().exec(Db::Plant, "drop table if exists json_big");
+    dbs().exec(Db::Plant, "create table json_big (id int auto_increment primary key, k int, "
+                          "body longtext, raw blob)");
+    const auto stock = [](int n) {
+        QList<QVariantList> rows;
+        for (int i = 0; i < n; ++i)
+            rows.append({QString("I%1").arg(i), "2026-12-20 00:00:00", i});
+        return rows;
+    };
+    const auto big = [](int n, const QVariant& value) {
+        QList<QVariantList> rows;
+        for (int i = 0; i < n; ++i)
+            rows.append({i, value});
+        return rows;
+    };
+    const QString body(1050 * 1024, QChar(0x0E01)); // about 3.2 MB of JSON text each
+    struct Case {
+        const char* what;
+        bool json;
+        const char* table;
+        QStringList columns; // empty: the stock-process columns
+        QList<QVariantList> rows;
+        bool one;
+    } cases[] = {
+        {"one row", true, "processstock", {}, stock(1), true},
+        {"many rows as JSON", true, "processstock", {}, stock(700), true},
+        {"JSON rows filling one statement with the last", true, "json_big", {"k", "body"},
+         big(4, body), true},
+        {"JSON rows over the size of one statement", true, "json_big", {"k", "body"},
+         big(5, body), false},
+        {"bytes go as a VALUES list, within one", true, "json_big", {"k", "raw"},
+         big(1000, QByteArray("ab")), true},
+        {"bytes in more rows than one VALUES list takes", true, "json_big", {"k", "raw"},
+         big(1001, QByteArray("ab")), false},
+        {"a full VALUES list", false, "processstock", {}, stock(699), true},
+        {"a row more than a VALUES list takes", false, "processstock", {}, stock(700), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        posting::RowInserter::setJsonRowsAllowed(c.json);
+        QSqlDatabase db = QString(c.table) == "json_big" ? plant() : erp();
+        std::optional<posting::RowInserter> made;
+        if (c.columns.isEmpty())
+            made.emplace(db, c.table, processStockColumns());
+        else
+            made.emplace(db, c.table, c.columns);
+        posting::RowInserter& insert = *made;
+        posting::RowInserter::setJsonRowsAllowed(true);
+        const bool told = insert.sendsOneStatement(c.rows);
+        EXPECT_EQ(told, c.one);
+        for (const QVariantList& row : c.rows)
+            insert.addRow(row);
+        insert.flush();
+        EXPECT_EQ(insert.statementsSent() == 1, told) << insert.statementsSent() << " statements";
+        EXPECT_EQ(insert.rowsSent(), c.rows.size());
+    }
+    dbs().exec(Db::Plant, "drop table json_big");
 }
 
 // A value no column holds as it is fails the save with a text naming the
