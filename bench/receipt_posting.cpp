@@ -25,6 +25,7 @@
 #include "BenchSupport.h"
 #include "LatencyRelay.h"
 #include "data/DataModule.h"
+#include "data/Posting.h"
 #include "data/PostingRows.h"
 #include "data/Sql.h"
 #include "receipt/Plant2ReceiptWindow.h"
@@ -50,6 +51,9 @@
 using namespace zm::bench;
 
 namespace {
+
+// The dockets of the first save of a session, through the relay at 60 ms.
+constexpr int kFirstSave = Sets;
 
 void exec(QSqlDatabase db, const QString& sql) {
     QSqlQuery q(db);
@@ -223,6 +227,7 @@ int main(int argc, char** argv) {
                   "('PO-STONE', '5550000003003', 'stone 3/8', 1000000000, 0.52, '1')");
         for (int set = Many; set < Sets; ++set)
             makeDockets(module.plantConnection.database(), set, docketsOf(set, dockets));
+        makeDockets(module.plantConnection.database(), kFirstSave, dockets);
         zm::dataModule = nullptr;
     }
 
@@ -236,10 +241,23 @@ int main(int argc, char** argv) {
         return receipt(Relay0 + i, dockets, false, false, relay, Earlier0 + i);
     });
 
+    // The same at 60 ms as the first save of a session: its posting
+    // connections opened by the save itself, nothing prepared yet.
+    Run first;
+    {
+        LatencyRelay relay(databases.port(), kRelayDelaysMs[kRelayCount - 1]);
+        databases.pointAt(relay.port());
+        zm::Posting::closeKeptConnections();
+        first = receipt(kFirstSave, dockets, false, false, &relay);
+        databases.pointAt(databases.port());
+    }
+
     std::printf("Plant 2 goods receipt of %d dockets (%d lines), loopback MariaDB\n", dockets,
                 loop.lines);
     printSaveCounts(loop, perRow, true);
     printPostingTimes(loop, perRow, big, dockets, many, relayed);
+    std::printf("%-44s %10.1f (%lld relay round trips)\n",
+                "first save of a session at 60 ms (ms)", first.saveMs, first.relayRoundTrips);
     std::printf("%-44s %10.1f\n", "the screen's request of the save (ms)", loop.requestMs);
 
     std::printf("%-44s %10.1f (round trips: plant %lld, ERP %lld, report %lld)\n",
