@@ -29,6 +29,14 @@ bool ForwardingResult::reset(const QString& sql) {
     return ok;
 }
 
+bool ForwardingResult::prepare(const QString&) {
+    setLastError(QSqlError(QStringLiteral("A query read through another cannot be prepared again"),
+                           QString(), QSqlError::StatementError));
+    return false;
+}
+
+bool ForwardingResult::savePrepare(const QString& sql) { return prepare(sql); }
+
 bool ForwardingResult::fetch(int i) { return moved(inner_->seek(i)); }
 bool ForwardingResult::fetchFirst() {
     return moved(inner_->at() == QSql::BeforeFirstRow ? inner_->next() : inner_->first());

@@ -20,12 +20,16 @@ public:
 
 protected:
     QSqlQuery& inner() const { return *inner_; }
+    const std::shared_ptr<QSqlQuery>& innerPointer() const { return inner_; }
     // Takes over whether the inner result is active, a select, and where it stands.
     void syncState();
 
     QVariant data(int i) override;
     bool isNull(int i) override;
     bool reset(const QString& sql) override;
+    // Not prepared again: Qt would fill the values into the text itself.
+    bool prepare(const QString& sql) override;
+    bool savePrepare(const QString& sql) override;
     bool fetch(int i) override;
     bool fetchFirst() override;
     bool fetchLast() override;

@@ -45,11 +45,22 @@ void makeRoom(QHash<QString, Kept>& statements) {
 }
 
 // A kept statement handed to its caller: reads through it and finishes it
-// when the caller lets it go.
+// when the caller lets it go. A caller that runs another text on it takes it
+// out of the store: it is no longer the statement it was kept as.
 class LentResult final : public ForwardingResult {
 public:
-    using ForwardingResult::ForwardingResult;
+    LentResult(std::shared_ptr<QSqlQuery> query, QString connection)
+        : ForwardingResult(std::move(query)), connection_(std::move(connection)) {}
     ~LentResult() override { inner().finish(); }
+
+protected:
+    bool reset(const QString& sql) override {
+        drop(QSqlDatabase::database(connection_, false), innerPointer());
+        return ForwardingResult::reset(sql);
+    }
+
+private:
+    QString connection_;
 };
 
 } // namespace
@@ -122,11 +133,11 @@ void drop(const QSqlDatabase& db, const std::shared_ptr<QSqlQuery>& query) {
     }
 }
 
-QSqlQuery handOut(std::shared_ptr<QSqlQuery> query) {
+QSqlQuery handOut(const QSqlDatabase& db, std::shared_ptr<QSqlQuery> query) {
     // Nobody else holds it: not kept, the caller gets it as it is.
     if (query.use_count() == 1)
         return std::move(*query);
-    return QSqlQuery(new LentResult(std::move(query)));
+    return QSqlQuery(new LentResult(std::move(query), db.connectionName()));
 }
 
 int keptCount(const QString& handleName) {

@@ -41,8 +41,9 @@ std::shared_ptr<QSqlQuery> prepare(const QSqlDatabase& db, const QString& sql);
 void drop(const QSqlDatabase& db, const std::shared_ptr<QSqlQuery>& query);
 // The executed query as its caller gets it: the query itself when it is not
 // kept; else one that reads through it and, when the caller lets it go,
-// finishes it, so that it is free for the next execution.
-QSqlQuery handOut(std::shared_ptr<QSqlQuery> query);
+// finishes it, so that it is free for the next execution (a caller that runs
+// another text on it takes it out of the store).
+QSqlQuery handOut(const QSqlDatabase& db, std::shared_ptr<QSqlQuery> query);
 
 // How many statements the connection with this handle name keeps.
 int keptCount(const QString& handleName);

@@ -38,7 +38,7 @@ QSqlQuery execute(QSqlDatabase db, const QString& sql, const SqlParams& params) 
         PreparedStatements::drop(db, prepared);
         throw failure;
     }
-    return ResultWatch::follow(db, PreparedStatements::handOut(std::move(prepared)), sql);
+    return ResultWatch::follow(db, PreparedStatements::handOut(db, std::move(prepared)), sql);
 }
 
 bool isNameChar(QChar c) {

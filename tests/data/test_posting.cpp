@@ -184,7 +184,14 @@ TEST_F(PostingTest, AKeptStatementStillHeldIsNotTakenByTheNextCaller) {
     // Let go: the kept one runs again.
     QSqlQuery again = zm::runSql(db, sql, {{":a", "kept4"}, {":b", "kept9"}});
     EXPECT_EQ(names(again), QStringList{"kept4"});
+    // A caller that runs another text on what it got: that statement is not
+    // kept as the first text any more.
+    ASSERT_TRUE(again.exec("select 'other' as username"));
+    EXPECT_EQ(names(again), QStringList{"other"});
     again = QSqlQuery();
+    QSqlQuery last = zm::runSql(db, sql, {{":a", "kept3"}, {":b", "kept1"}});
+    EXPECT_EQ(names(last), (QStringList{"kept1", "kept3"}));
+    last = QSqlQuery();
     posting.rollback();
     dbs().exec(Db::Report, "delete from access_log where username like 'kept%'");
 }
