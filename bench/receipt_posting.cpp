@@ -256,8 +256,8 @@ int main(int argc, char** argv) {
                 loop.lines);
     printSaveCounts(loop, perRow, true);
     printPostingTimes(loop, perRow, big, dockets, many, relayed);
-    std::printf("%-44s %10.1f (%lld relay round trips)\n",
-                "first save of a session at 60 ms (ms)", first.saveMs, first.relayRoundTrips);
+    std::printf("%-44s %10.1f (%lld relay round trips)\n", "first save of a session at 60 ms (ms)",
+                first.saveMs, first.relayRoundTrips);
     std::printf("%-44s %10.1f\n", "the screen's request of the save (ms)", loop.requestMs);
 
     std::printf("%-44s %10.1f (round trips: plant %lld, ERP %lld, report %lld)\n",

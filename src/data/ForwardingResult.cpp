@@ -19,8 +19,12 @@ void ForwardingResult::syncState() {
     setAt(inner_->at());
 }
 
-QVariant ForwardingResult::data(int i) { return inner_->value(i); }
-bool ForwardingResult::isNull(int i) { return inner_->isNull(i); }
+QVariant ForwardingResult::data(int i) {
+    return inner_->value(i);
+}
+bool ForwardingResult::isNull(int i) {
+    return inner_->isNull(i);
+}
 
 bool ForwardingResult::reset(const QString& sql) {
     const bool ok = inner_->exec(sql);
@@ -35,19 +39,37 @@ bool ForwardingResult::prepare(const QString&) {
     return false;
 }
 
-bool ForwardingResult::savePrepare(const QString& sql) { return prepare(sql); }
+bool ForwardingResult::savePrepare(const QString& sql) {
+    return prepare(sql);
+}
 
-bool ForwardingResult::fetch(int i) { return moved(inner_->seek(i)); }
+bool ForwardingResult::fetch(int i) {
+    return moved(inner_->seek(i));
+}
 bool ForwardingResult::fetchFirst() {
     return moved(inner_->at() == QSql::BeforeFirstRow ? inner_->next() : inner_->first());
 }
-bool ForwardingResult::fetchLast() { return moved(inner_->last()); }
-bool ForwardingResult::fetchNext() { return moved(inner_->next()); }
-bool ForwardingResult::fetchPrevious() { return moved(inner_->previous()); }
-int ForwardingResult::size() { return inner_->size(); }
-int ForwardingResult::numRowsAffected() { return inner_->numRowsAffected(); }
-QSqlRecord ForwardingResult::record() const { return inner_->record(); }
-QVariant ForwardingResult::lastInsertId() const { return inner_->lastInsertId(); }
+bool ForwardingResult::fetchLast() {
+    return moved(inner_->last());
+}
+bool ForwardingResult::fetchNext() {
+    return moved(inner_->next());
+}
+bool ForwardingResult::fetchPrevious() {
+    return moved(inner_->previous());
+}
+int ForwardingResult::size() {
+    return inner_->size();
+}
+int ForwardingResult::numRowsAffected() {
+    return inner_->numRowsAffected();
+}
+QSqlRecord ForwardingResult::record() const {
+    return inner_->record();
+}
+QVariant ForwardingResult::lastInsertId() const {
+    return inner_->lastInsertId();
+}
 
 bool ForwardingResult::nextResult() {
     const bool ok = inner_->nextResult();
@@ -55,7 +77,9 @@ bool ForwardingResult::nextResult() {
     return ok;
 }
 
-void ForwardingResult::detachFromResultSet() { inner_->finish(); }
+void ForwardingResult::detachFromResultSet() {
+    inner_->finish();
+}
 
 QVariant ForwardingResult::handle() const {
     return inner_->result() ? inner_->result()->handle() : QVariant();

@@ -29,7 +29,9 @@ Store& store() {
 }
 
 // Held by the cache alone: no caller is using it.
-bool isFree(const Kept& k) { return k.query.use_count() == 1; }
+bool isFree(const Kept& k) {
+    return k.query.use_count() == 1;
+}
 
 // Makes room for one more statement, dropping free ones used longest ago.
 void makeRoom(QHash<QString, Kept>& statements) {

@@ -103,7 +103,9 @@ StatementCount::StatementCount(const QSqlDatabase& db) : connection_(db.connecti
     statementCounts.append(this);
 }
 
-StatementCount::~StatementCount() { statementCounts.removeOne(this); }
+StatementCount::~StatementCount() {
+    statementCounts.removeOne(this);
+}
 
 void screenStatement(const QSqlDatabase& db, const QString& text,
                      const std::function<QString()>& sqlServerText, const SqlParams& values) {

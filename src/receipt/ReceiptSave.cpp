@@ -230,8 +230,7 @@ void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<Ste
     // Only a failure pays for the statements part by part.
     const ReceiptSaveResult before = result_;
     bool sent = true;
-    runStep(posting, first.step, first.tab, sql,
-            [&] { sent = posting.attempt(side, all, sends); });
+    runStep(posting, first.step, first.tab, sql, [&] { sent = posting.attempt(side, all, sends); });
     if (sent)
         return;
     result_ = before;
@@ -504,11 +503,11 @@ void ReceiptSave::writeInvoiceHeaders(Posting& posting) {
                           cur = int(lines.size()) - 1;
                       const QVariant docDate = dayValue(value(lines, cur, "DocDate"));
                       rows.append({docNumber(t), docDate, value(lines, cur, "Apcode").toString(),
-                                     docDate, plant_.linePrefix + request_->lastDocketNumber,
-                                     total.toVariant(), beforeVat.toVariant(),
-                                     beforeVat.toVariant(), tabTax(lines).toVariant(),
-                                     total.toVariant(), total.toVariant(), total.toVariant(),
-                                     total.toVariant(), QStringLiteral("GR"), kRobot});
+                                   docDate, plant_.linePrefix + request_->lastDocketNumber,
+                                   total.toVariant(), beforeVat.toVariant(), beforeVat.toVariant(),
+                                   tabTax(lines).toVariant(), total.toVariant(), total.toVariant(),
+                                   total.toVariant(), total.toVariant(), QStringLiteral("GR"),
+                                   kRobot});
                       ++result_.invoices;
                   });
 }
@@ -565,33 +564,33 @@ void ReceiptSave::writeInvoiceLines(Posting& posting) {
                           const QVariant price = decimal(value(lines, r, "Price"));
                           const QVariant beforeVat = decimal(value(lines, r, "Amount_before_vat"));
                           rows.append({docNumber(t),
-                                         value(lines, r, "ItemCode").toString(),
-                                         dayValue(value(lines, r, "DocDate")),
-                                         value(lines, r, "Apcode").toString(),
-                                         value(lines, r, "ItemName").toString(),
-                                         plant_.invoiceWarehouse,
-                                         plant_.invoiceWarehouse,
-                                         qty,
-                                         qty,
-                                         qty,
-                                         decimal(value(lines, r, "UnitPrice")),
-                                         price,
-                                         beforeVat,
-                                         beforeVat,
-                                         price,
-                                         o.unitCode,
-                                         value(lines, r, "PODocNo").toString(),
-                                         o.categoryCode,
-                                         o.groupCode,
-                                         o.typeCode,
-                                         o.formatCode,
-                                         o.lastBuyPrice.toVariant(),
-                                         beforeVat,
-                                         todayText,
-                                         lotText,
-                                         text(value(lines, r, "DiscountWord")),
-                                         decimal(value(lines, r, "DiscountAmount")),
-                                         kRobot});
+                                       value(lines, r, "ItemCode").toString(),
+                                       dayValue(value(lines, r, "DocDate")),
+                                       value(lines, r, "Apcode").toString(),
+                                       value(lines, r, "ItemName").toString(),
+                                       plant_.invoiceWarehouse,
+                                       plant_.invoiceWarehouse,
+                                       qty,
+                                       qty,
+                                       qty,
+                                       decimal(value(lines, r, "UnitPrice")),
+                                       price,
+                                       beforeVat,
+                                       beforeVat,
+                                       price,
+                                       o.unitCode,
+                                       value(lines, r, "PODocNo").toString(),
+                                       o.categoryCode,
+                                       o.groupCode,
+                                       o.typeCode,
+                                       o.formatCode,
+                                       o.lastBuyPrice.toVariant(),
+                                       beforeVat,
+                                       todayText,
+                                       lotText,
+                                       text(value(lines, r, "DiscountWord")),
+                                       decimal(value(lines, r, "DiscountAmount")),
+                                       kRobot});
                       }
                   });
 }
@@ -745,7 +744,7 @@ void ReceiptSave::writeStockRequests(Posting& posting) {
                       const Lines& lines = tab(t).lines;
                       for (int r = 0; r < lines.size(); ++r)
                           rows.append({value(lines, r, "ItemCode").toString(),
-                                         dayValue(value(lines, r, "DocDate"))});
+                                       dayValue(value(lines, r, "DocDate"))});
                   });
 }
 

@@ -117,7 +117,8 @@ TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndKeepsThemForTheNext) {
 // nothing (MySQL's driver would spend a round trip on each), and reads
 // what other workstations committed meanwhile (READ COMMITTED, set once).
 TEST_F(PostingTest, AKeptConnectionRunsTheSameStatementsAgainWithoutPreparingThem) {
-    const QString insert = "insert into access_log (login_datetime, username) values (now(), :name)";
+    const QString insert =
+        "insert into access_log (login_datetime, username) values (now(), :name)";
     const QString count = "select count(*) from access_log where username like :pattern";
     const auto save = [&](const QStringList& names, const QString& pattern) {
         zm::Posting posting(module->reportConnection);
@@ -152,8 +153,9 @@ TEST_F(PostingTest, AKeptConnectionRunsTheSameStatementsAgainWithoutPreparingThe
 // (here standing on its last row), the same text runs beside it with its own
 // values, and the first caller's row stays what it read.
 TEST_F(PostingTest, AKeptStatementStillHeldIsNotTakenByTheNextCaller) {
-    dbs().exec(Db::Report, "insert into access_log (login_datetime, username) values "
-                           "(now(), 'kept1'), (now(), 'kept2'), (now(), 'kept3'), (now(), 'kept4')");
+    dbs().exec(Db::Report,
+               "insert into access_log (login_datetime, username) values "
+               "(now(), 'kept1'), (now(), 'kept2'), (now(), 'kept3'), (now(), 'kept4')");
     const QString sql =
         "select username from access_log where username in (:a, :b) order by username";
     const auto names = [](QSqlQuery& q) {
@@ -179,7 +181,8 @@ TEST_F(PostingTest, AKeptStatementStillHeldIsNotTakenByTheNextCaller) {
         QSqlQuery beside = zm::runSql(db, sql, {{":a", "kept1"}, {":b", "kept4"}});
         EXPECT_EQ(names(beside), (QStringList{"kept1", "kept4"}));
     }
-    EXPECT_EQ(held.value(0).toString(), "kept3") << "the first caller's statement was not run again";
+    EXPECT_EQ(held.value(0).toString(), "kept3")
+        << "the first caller's statement was not run again";
     held = QSqlQuery();
     // Let go: the kept one runs again.
     QSqlQuery again = zm::runSql(db, sql, {{":a", "kept4"}, {":b", "kept9"}});
@@ -203,7 +206,8 @@ TEST_F(PostingTest, AKeptStatementStillHeldIsNotTakenByTheNextCaller) {
 // failure ends the posting, and nothing of it is committed.
 TEST_F(PostingTest, AFailedAttemptLeavesThePostingAsItWasOrEndsIt) {
     using Sends = zm::Posting::Sends;
-    const QString insert = "insert into access_log (login_datetime, username) values (now(), :name)";
+    const QString insert =
+        "insert into access_log (login_datetime, username) values (now(), :name)";
     const QString failing = "insert into access_log (no_such_column) values (:name)";
     struct Case {
         const char* what;
@@ -212,10 +216,16 @@ TEST_F(PostingTest, AFailedAttemptLeavesThePostingAsItWasOrEndsIt) {
         bool undone;            // attempt() returned false, the posting goes on
         QString stored;         // what the access log holds after the commit
     } cases[] = {
-        {"several statements, the second fails", Sends::Several, {insert, failing}, true,
+        {"several statements, the second fails",
+         Sends::Several,
+         {insert, failing},
+         true,
          "kept-before"},
         {"one statement that fails", Sends::OneStatement, {failing}, true, "kept-before"},
-        {"a read that fails", Sends::OnlyReads, {"select no_such_column from access_log"}, true,
+        {"a read that fails",
+         Sends::OnlyReads,
+         {"select no_such_column from access_log"},
+         true,
          "kept-before"},
         {"said one, sent two", Sends::OneStatement, {insert, failing}, false, ""},
     };
