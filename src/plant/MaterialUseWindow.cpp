@@ -8,35 +8,22 @@
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
-#include "ui/HeaderStrip.h"
 #include "ui/Widgets.h"
 #include "ui/report/Report.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QVBoxLayout>
 
 namespace zm {
 
-MaterialUseWindow::MaterialUseWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("BatchForm"));
-    setWindowTitle(QStringLiteral("การใช้ วัตถุดิบ"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    setModal(true);
-    resize(1180, 700);
-
-    header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
-    header->setObjectName(QStringLiteral("Header"));
-    searchBar = new DateRangeBar(this);
-    searchBar->setObjectName(QStringLiteral("SearchBar"));
-
-    summaryGrid = new DataGrid(this);
-    summaryGrid->setObjectName(QStringLiteral("cxGrid1"));
+MaterialUseWindow::MaterialUseWindow(QWidget* parent)
+    : BatchBrowserWindow(QStringLiteral("BatchForm"), QStringLiteral("การใช้ วัตถุดิบ"), {1180, 700},
+                         parent),
+      summaryGrid(grid()) {
     const QString whole = QLatin1String(kWholeFormat);
     summaryGrid->addColumn(column(QString(), "DocketID"));
     summaryGrid->addColumn(column(QString(), "DocketNum"));
@@ -52,9 +39,7 @@ MaterialUseWindow::MaterialUseWindow(QWidget* parent) : QDialog(parent) {
     // The accelerator is not kept per docket: the column stays empty.
     summaryGrid->addColumn(column(QStringLiteral("น้ำยาเร่ง"), "accelerator"));
 
-    docketSummaryAction = new QAction(QStringLiteral("พิมพ์"), this);
-    docketSummaryAction->setObjectName(QStringLiteral("MnuPrint"));
-    summaryGrid->addContextAction(docketSummaryAction);
+    docketSummaryAction = addPrintAction();
 
     docketNumberLabel = new QLabel(QStringLiteral("ค้นหา  SN"), this);
     docketNumberLabel->setObjectName(QStringLiteral("LblDocketNum"));
@@ -63,36 +48,13 @@ MaterialUseWindow::MaterialUseWindow(QWidget* parent) : QDialog(parent) {
     docketNumberEdit->setMaxLength(50);
     docketNumberEdit->setMinimumWidth(180);
     findDocketButton = makeButton(QStringLiteral("BtnFindDocket"), QStringLiteral("ค้นหา"), this);
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    layOut({docketNumberLabel, docketNumberEdit, findDocketButton});
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(8, 4, 8, 8);
-    bottom->addWidget(docketNumberLabel);
-    bottom->addWidget(docketNumberEdit);
-    bottom->addWidget(findDocketButton);
-    bottom->addStretch(1);
-    bottom->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(header);
-    layout->addWidget(searchBar);
-    layout->addWidget(summaryGrid, 1);
-    layout->addLayout(bottom);
-
-    connect(searchBar, &DateRangeBar::searchRequested, this,
-            [this] { plant::guarded([this] { loadSummaries(); }); });
-    connect(findDocketButton, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { findDocketNumber(); }); });
-    connect(docketNumberEdit, &QLineEdit::returnPressed, this,
-            [this] { plant::guarded([this] { findDocketNumber(); }); });
-    connect(docketSummaryAction, &QAction::triggered, this,
-            [this] { plant::guarded([this] { printDocketSummary(); }); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connectGuarded(searchBar, &DateRangeBar::searchRequested, [this] { loadSummaries(); });
+    connectGuarded(findDocketButton, &QPushButton::clicked, [this] { findDocketNumber(); });
+    connectGuarded(docketNumberEdit, &QLineEdit::returnPressed, [this] { findDocketNumber(); });
+    connectGuarded(docketSummaryAction, &QAction::triggered, [this] { printDocketSummary(); });
 }
-
-MaterialUseWindow::~MaterialUseWindow() = default;
 
 QString MaterialUseWindow::summaryStatement(const QString& condition) {
     // The batch count is not kept in the summary; it is the number of batch
@@ -135,8 +97,7 @@ void MaterialUseWindow::printDocketSummary() {
             return;
         record = q.record();
     }
-    report_ = plant::makeDocketSummaryReport(record);
-    report_->showPreview(this);
+    showReport(plant::makeDocketSummaryReport(record));
 }
 
 } // namespace zm

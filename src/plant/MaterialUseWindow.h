@@ -4,9 +4,7 @@
 // number, with the number of batches of each docket. Its right-click "พิมพ์"
 // shows a one-page summary of the focused docket. It writes to no database.
 
-#include <QDialog>
-
-#include <memory>
+#include "plant/BatchBrowserWindow.h"
 
 class QAction;
 class QLabel;
@@ -15,27 +13,15 @@ class QPushButton;
 
 namespace zm {
 
-class DataGrid;
-class DateRangeBar;
-class HeaderStrip;
-
-namespace report {
-class Report;
-}
-
-class MaterialUseWindow : public QDialog {
+class MaterialUseWindow : public plant::BatchBrowserWindow {
     Q_OBJECT
 public:
     explicit MaterialUseWindow(QWidget* parent = nullptr);
-    ~MaterialUseWindow() override;
 
-    HeaderStrip* header;
-    DateRangeBar* searchBar; // the two dates and "ค้นหา"
     DataGrid* summaryGrid;
     QLabel* docketNumberLabel; // "ค้นหา  SN"
     QLineEdit* docketNumberEdit;
     QPushButton* findDocketButton; // the second "ค้นหา"
-    QPushButton* closeButton;      // "ปิด"
     QAction* docketSummaryAction;  // the grid's right-click "พิมพ์"
 
     // The summaries whose Batch_Date lies in the range. Throws DbError.
@@ -47,9 +33,6 @@ public:
 
     // The browser's statement over BatchSumDocket with the given condition.
     static QString summaryStatement(const QString& condition);
-
-private:
-    std::unique_ptr<report::Report> report_; // the report shown last
 };
 
 } // namespace zm

@@ -10,15 +10,11 @@
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
-#include "ui/HeaderStrip.h"
 #include "ui/Widgets.h"
 #include "ui/report/Report.h"
 
-#include <QAction>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace zm {
 namespace {
@@ -28,20 +24,10 @@ const QString kLotDefault = QStringLiteral("08/64");
 
 } // namespace
 
-Plant1DataWindow::Plant1DataWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Plant1Form"));
-    setWindowTitle(QStringLiteral("ข้อมูล Plant1"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    setModal(true);
-    resize(1280, 720);
-
-    header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
-    header->setObjectName(QStringLiteral("Header"));
-    searchBar = new DateRangeBar(this);
-    searchBar->setObjectName(QStringLiteral("SearchBar"));
-
-    deliveryOrderGrid = new DataGrid(this);
-    deliveryOrderGrid->setObjectName(QStringLiteral("cxGrid1"));
+Plant1DataWindow::Plant1DataWindow(QWidget* parent)
+    : BatchBrowserWindow(QStringLiteral("Plant1Form"), QStringLiteral("ข้อมูล Plant1"), {1280, 720},
+                         parent),
+      deliveryOrderGrid(grid()) {
     const QString whole = QLatin1String(kWholeFormat);
     deliveryOrderGrid->addColumn(column(QStringLiteral("เลขที่เอกสาร"), "documentno"));
     deliveryOrderGrid->addColumn(column(QStringLiteral("วันที่"), "mixdate", "dd/MM/yyyy"));
@@ -58,40 +44,18 @@ Plant1DataWindow::Plant1DataWindow(QWidget* parent) : QDialog(parent) {
     deliveryOrderGrid->addColumn(column(QString(), "sika"));
     deliveryOrderGrid->addColumn(column(QStringLiteral("ลูกค้า"), "name1", QString(), 220));
 
-    printAction = new QAction(QStringLiteral("พิมพ์"), this);
-    printAction->setObjectName(QStringLiteral("MnuPrint"));
-    deliveryOrderGrid->addContextAction(printAction);
+    printAction = addPrintAction();
 
     exportButton = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
     productionReportButton =
         makeButton(QStringLiteral("BtnPrintReport"), QStringLiteral("พิมพ์iรายงานการผลิด"), this);
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    layOut({exportButton, productionReportButton});
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(8, 4, 8, 8);
-    bottom->addWidget(exportButton);
-    bottom->addWidget(productionReportButton);
-    bottom->addStretch(1);
-    bottom->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(header);
-    layout->addWidget(searchBar);
-    layout->addWidget(deliveryOrderGrid, 1);
-    layout->addLayout(bottom);
-
-    connect(searchBar, &DateRangeBar::searchRequested, this,
-            [this] { plant::guarded([this] { loadDeliveryOrders(); }); });
-    connect(exportButton, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { exportAndClose(); }); });
-    connect(productionReportButton, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { printProductionReport(); }); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connectGuarded(searchBar, &DateRangeBar::searchRequested, [this] { loadDeliveryOrders(); });
+    connectGuarded(exportButton, &QPushButton::clicked, [this] { exportAndClose(); });
+    connectGuarded(productionReportButton, &QPushButton::clicked,
+                   [this] { printProductionReport(); });
 }
-
-Plant1DataWindow::~Plant1DataWindow() = default;
 
 QString Plant1DataWindow::deliveryOrderLinesStatement() {
     return batches::plant1DeliveryOrderLines(QStringLiteral("R.mixdate between :d1 and :d2"));
@@ -162,8 +126,7 @@ void Plant1DataWindow::printProductionReport() {
     if (deliveryOrderGrid->rowCount() == 0 || row < 0)
         return;
     const QString dono = deliveryOrderGrid->model()->value(row, "dono").toString();
-    report_ = plant::makeProductionReport(loadProductionReport(dono));
-    report_->showPreview(this);
+    showReport(plant::makeProductionReport(loadProductionReport(dono)));
 }
 
 } // namespace zm

@@ -6,39 +6,25 @@
 // report of the focused delivery order. It writes to no database and leaves
 // no selection behind.
 
-#include <QDialog>
-
-#include <memory>
+#include "plant/BatchBrowserWindow.h"
 
 class QAction;
 class QPushButton;
 
 namespace zm {
 
-class DataGrid;
-class DateRangeBar;
-class HeaderStrip;
-
-namespace report {
-class Report;
-}
-
 namespace plant {
 struct ProductionReportData;
 }
 
-class Plant1DataWindow : public QDialog {
+class Plant1DataWindow : public plant::BatchBrowserWindow {
     Q_OBJECT
 public:
     explicit Plant1DataWindow(QWidget* parent = nullptr);
-    ~Plant1DataWindow() override;
 
-    HeaderStrip* header;
-    DateRangeBar* searchBar; // the two dates and "ค้นหา"
     DataGrid* deliveryOrderGrid;
     QPushButton* exportButton;           // "ส่งออก Excel"
     QPushButton* productionReportButton; // "พิมพ์iรายงานการผลิด"
-    QPushButton* closeButton;            // "ปิด"
     // The grid's right-click "พิมพ์": Plant 1 has no actual-weights report,
     // so the entry is there and does nothing.
     QAction* printAction;
@@ -54,9 +40,6 @@ public:
     static QString deliveryOrderLinesStatement();
     // Loads the delivery order and asks its lots.
     static plant::ProductionReportData loadProductionReport(const QString& dono);
-
-private:
-    std::unique_ptr<report::Report> report_; // the report shown last
 };
 
 } // namespace zm

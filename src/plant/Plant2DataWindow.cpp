@@ -13,15 +13,12 @@
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
-#include "ui/HeaderStrip.h"
 #include "ui/Widgets.h"
 #include "ui/report/Report.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace zm {
 namespace {
@@ -33,20 +30,10 @@ qint64 whole(const QSqlQuery& q, const QString& field) {
 
 } // namespace
 
-Plant2DataWindow::Plant2DataWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Plant2Form"));
-    setWindowTitle(QStringLiteral("ข้อมูล Plant2"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    setModal(true);
-    resize(1280, 720);
-
-    header = new HeaderStrip(QStringLiteral("ค้นหารายการผลิต"), this);
-    header->setObjectName(QStringLiteral("Header"));
-    searchBar = new DateRangeBar(this);
-    searchBar->setObjectName(QStringLiteral("SearchBar"));
-
-    docketGrid = new DataGrid(this);
-    docketGrid->setObjectName(QStringLiteral("cxGrid1"));
+Plant2DataWindow::Plant2DataWindow(QWidget* parent)
+    : BatchBrowserWindow(QStringLiteral("Plant2Form"), QStringLiteral("ข้อมูล Plant2"), {1280, 720},
+                         parent),
+      docketGrid(grid()) {
     docketGrid->setCheckable(true);
     docketGrid->setClickTogglesTick(true);
     const QString currency = QLatin1String(kCurrencyFormat);
@@ -64,46 +51,21 @@ Plant2DataWindow::Plant2DataWindow(QWidget* parent) : QDialog(parent) {
     docketGrid->addColumn(column(QString(), "plastocrete", currency));
     docketGrid->addColumn(column(QString(), "sika", currency));
 
-    actualWeightsAction = new QAction(QStringLiteral("พิมพ์"), this);
-    actualWeightsAction->setObjectName(QStringLiteral("MnuPrint"));
-    docketGrid->addContextAction(actualWeightsAction);
+    actualWeightsAction = addPrintAction();
 
     exportButton = makeButton(QStringLiteral("BtnExport"), QStringLiteral("ส่งออก Excel"), this);
     productionReportButton =
         makeButton(QStringLiteral("BtnPrintReport"), QStringLiteral("พิมพ์iรายงานการผลิด"), this);
     actualWeightsButton = makeButton(QStringLiteral("BtnPrint"), QStringLiteral("พิมพ์"), this);
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this);
+    layOut({exportButton, productionReportButton, actualWeightsButton});
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(8, 4, 8, 8);
-    bottom->addWidget(exportButton);
-    bottom->addWidget(productionReportButton);
-    bottom->addWidget(actualWeightsButton);
-    bottom->addStretch(1);
-    bottom->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(header);
-    layout->addWidget(searchBar);
-    layout->addWidget(docketGrid, 1);
-    layout->addLayout(bottom);
-
-    connect(searchBar, &DateRangeBar::searchRequested, this,
-            [this] { plant::guarded([this] { loadDockets(); }); });
-    connect(exportButton, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { exportAndClose(); }); });
-    connect(productionReportButton, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { printProductionReport(); }); });
-    connect(actualWeightsButton, &QPushButton::clicked, this,
-            [this] { plant::guarded([this] { printActualWeights(); }); });
-    connect(actualWeightsAction, &QAction::triggered, this,
-            [this] { plant::guarded([this] { printActualWeights(); }); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connectGuarded(searchBar, &DateRangeBar::searchRequested, [this] { loadDockets(); });
+    connectGuarded(exportButton, &QPushButton::clicked, [this] { exportAndClose(); });
+    connectGuarded(productionReportButton, &QPushButton::clicked,
+                   [this] { printProductionReport(); });
+    connectGuarded(actualWeightsButton, &QPushButton::clicked, [this] { printActualWeights(); });
+    connectGuarded(actualWeightsAction, &QAction::triggered, [this] { printActualWeights(); });
 }
-
-Plant2DataWindow::~Plant2DataWindow() = default;
 
 QString Plant2DataWindow::docketLinesStatement(const Dialect& plant) {
     return batches::plant2DocketLines(plant, QStringLiteral("B.Batch_Date between :d1 and :d2"));
@@ -259,11 +221,6 @@ void Plant2DataWindow::printActualWeights() {
         return;
     const QString docketId = docketGrid->model()->value(row, "DocketID").toString();
     showReport(plant::makeActualWeightsReport(loadActualWeights(docketId)));
-}
-
-void Plant2DataWindow::showReport(std::unique_ptr<report::Report> report) {
-    report_ = std::move(report);
-    report_->showPreview(this);
 }
 
 } // namespace zm

@@ -8,43 +8,29 @@
 
 #include "data/Dialect.h"
 #include "data/Sql.h"
+#include "plant/BatchBrowserWindow.h"
 
-#include <QDialog>
 #include <QStringList>
-
-#include <memory>
 
 class QAction;
 class QPushButton;
 
 namespace zm {
 
-class DataGrid;
-class DateRangeBar;
-class HeaderStrip;
-
-namespace report {
-class Report;
-}
-
 namespace plant {
 struct ActualWeightsData;
 struct ProductionReportData;
 } // namespace plant
 
-class Plant2DataWindow : public QDialog {
+class Plant2DataWindow : public plant::BatchBrowserWindow {
     Q_OBJECT
 public:
     explicit Plant2DataWindow(QWidget* parent = nullptr);
-    ~Plant2DataWindow() override;
 
-    HeaderStrip* header;
-    DateRangeBar* searchBar; // the two dates and "ค้นหา"
     DataGrid* docketGrid;
     QPushButton* exportButton;           // "ส่งออก Excel"
     QPushButton* productionReportButton; // "พิมพ์iรายงานการผลิด"
     QPushButton* actualWeightsButton;    // "พิมพ์"
-    QPushButton* closeButton;            // "ปิด"
     QAction* actualWeightsAction;        // the grid's right-click "พิมพ์"
 
     // "ค้นหา": the docket lines whose Batch_Date lies in the range of the two
@@ -61,9 +47,6 @@ public:
     // "พิมพ์": the actual-weights report of the focused docket. Throws DbError.
     void printActualWeights();
 
-    // The report shown last (still available after its preview closed).
-    const report::Report* lastReport() const { return report_.get(); }
-
     // The search statement with its two bounds bound as :d1 and :d2 (see
     // plant::dateRangeParams).
     static QString docketLinesStatement(const Dialect& plant);
@@ -72,11 +55,6 @@ public:
     static plant::ActualWeightsData loadActualWeights(const QString& docketId);
     // Asks the lots in their input boxes.
     static plant::ProductionReportData loadProductionReport(const QStringList& docketNums);
-
-private:
-    void showReport(std::unique_ptr<report::Report> report);
-
-    std::unique_ptr<report::Report> report_;
 };
 
 } // namespace zm
