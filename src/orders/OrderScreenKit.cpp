@@ -8,10 +8,14 @@
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 
+#include <QDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 namespace zm::orders {
 
@@ -31,6 +35,30 @@ void searchOrders(DataGrid& grid, const std::function<QSqlQuery()>& query) {
     }
 }
 
+bool runShowingFailure(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        BusyPointer::reset();
+        showError(errorText(e));
+    }
+    return false;
+}
+
+bool fillShowingFailure(DataGrid& grid, const std::function<QSqlQuery()>& query) {
+    return runShowingFailure([&] {
+        QSqlQuery q = query();
+        grid.model()->loadFrom(q);
+    });
+}
+
+FirstRowValues::FirstRowValues(QSqlQuery& query) : query_(query), found_(query.next()) {}
+
+QVariant FirstRowValues::operator()(const char* field) const {
+    return found_ ? query_.value(field) : QVariant();
+}
+
 GridColumn saleOrderColumn(const QString& field) {
     GridColumn c;
     c.caption = QStringLiteral("เซลโมราน (SO)");
@@ -43,15 +71,44 @@ GridColumn saleOrderColumn(const QString& field) {
 }
 
 void addLineColumns(DataGrid& grid, const LineFields& f) {
-    grid.addColumn(QStringLiteral("เลขที่เอกสาร"), f.docno);
-    grid.addColumn(QStringLiteral("วันที่เอกสาร"), f.docdate);
-    grid.addColumn(QStringLiteral("รหัสสินค้า"), f.itemcode);
-    grid.addColumn(QStringLiteral("ชื่อสินค้า"), f.itemname);
-    grid.addColumn(QStringLiteral("จำนวน"), f.qty);
-    grid.addColumn(QStringLiteral("ราคา"), f.price);
-    grid.addColumn(QStringLiteral("ส่วนลด"), f.discount);
-    grid.addColumn(QStringLiteral("มูลค่ารวม"), f.amount, QString::fromLatin1(kAmountFormat));
-    grid.addColumn(f.codeCaption, f.codeField);
+    const QString amount = QString::fromLatin1(kAmountFormat);
+    for (const GridColumn& c :
+         {column(QStringLiteral("เลขที่เอกสาร"), f.docno),
+          column(QStringLiteral("วันที่เอกสาร"), f.docdate),
+          column(QStringLiteral("รหัสสินค้า"), f.itemcode),
+          column(QStringLiteral("ชื่อสินค้า"), f.itemname), column(QStringLiteral("จำนวน"), f.qty),
+          column(QStringLiteral("ราคา"), f.price), column(QStringLiteral("ส่วนลด"), f.discount),
+          column(QStringLiteral("มูลค่ารวม"), f.amount, amount), column(f.codeCaption, f.codeField)})
+        grid.addColumn(c);
+}
+
+DataGrid* addLinesTab(QTabWidget* tabs, const LineFields& fields,
+                      const std::function<void()>& whenShown) {
+    auto* grid = new DataGrid(tabs);
+    grid->setObjectName(QStringLiteral("GridLines"));
+    addLineColumns(*grid, fields);
+    tabs->addTab(grid, QStringLiteral("รายละเอียด"));
+    if (whenShown)
+        QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
+                         [tabs, grid, whenShown](int index) {
+                             if (tabs->widget(index) == grid)
+                                 whenShown();
+                         });
+    return grid;
+}
+
+void addOrderListColumns(DataGrid& grid, const OrderListFields& f) {
+    const QString amount = QString::fromLatin1(kAmountFormat);
+    for (const GridColumn& c : {column(QStringLiteral("เลขที่เอกสาร"), f.docno),
+                                column(QStringLiteral("วันที่เอกสาร"), f.docdate),
+                                column(QStringLiteral("รหัสเจ้าหนี้"), f.code),
+                                column(QStringLiteral("คำอธิบาย"), f.description),
+                                column(QStringLiteral("ยอดรวม"), f.total, amount)})
+        grid.addColumn(c);
+}
+
+bool hasCurrentRow(const DataGrid& grid) {
+    return grid.rowCount() > 0 && grid.currentRow() >= 0;
 }
 
 QVariant asText(const QVariant& v) {
@@ -130,6 +187,30 @@ QPlainTextEdit* addReadOnlyRemark(QFormLayout* form, const QString& caption,
     form->addRow(label);
     form->addRow(edit);
     return edit;
+}
+
+QPushButton* makeCloseButton(QDialog* dialog) {
+    auto* close = new QPushButton(QStringLiteral("ปิด"), dialog);
+    close->setObjectName(QStringLiteral("BtnClose"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    return close;
+}
+
+PickerButtons makePickerButtons(QDialog* picker) {
+    auto* choose = new QPushButton(QStringLiteral("เลือก"), picker);
+    choose->setObjectName(QStringLiteral("BtnOK"));
+    auto* cancel = new QPushButton(QStringLiteral("ยกเลิก"), picker);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    QObject::connect(cancel, &QPushButton::clicked, picker, &QDialog::reject);
+    return {choose, cancel};
+}
+
+QHBoxLayout* buttonRowAtRight(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 QString soChosenLineText(const QString& so, const QString& po) {

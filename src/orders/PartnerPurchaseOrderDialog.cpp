@@ -4,9 +4,7 @@
 #include "data/DataModule.h"
 #include "orders/OrderScreenKit.h"
 #include "orders/SaleOrderPicker.h"
-#include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
-#include "ui/Dialogs.h"
 #include "ui/ModalRunner.h"
 
 #include <QFormLayout>
@@ -49,26 +47,18 @@ PartnerPurchaseOrderDialog::PartnerPurchaseOrderDialog(QWidget* parent) : QDialo
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl"));
-    lineGrid = new DataGrid(tabs);
-    lineGrid->setObjectName(QStringLiteral("GridLines"));
-    orders::addLineColumns(*lineGrid);
+    lineGrid = orders::addLinesTab(tabs);
     lineGrid->setFooterSum(QStringLiteral("amount"), QString::fromLatin1(kAmountFormat));
-    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
 
-    closeButton = new QPushButton(QStringLiteral("ปิด"), this);
-    closeButton->setObjectName(QStringLiteral("BtnClose"));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    closeButton = orders::makeCloseButton(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(details, 3);
     top->addWidget(soGroup, 2, Qt::AlignTop);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(tabs, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(orders::buttonRowAtRight({closeButton}));
     resize(960, 620);
 }
 
@@ -81,8 +71,7 @@ void PartnerPurchaseOrderDialog::loadOrder(const QString& docno) {
         runSql(dataModule->reportConnection,
                "select * from plv_purchaseordersub where DocNo=:DocNO order by docdate desc",
                {{":DocNO", docno}});
-    const bool found = header.next();
-    auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
+    const orders::FirstRowValues field(header);
     orderNumberEdit->setText(orders::displayPlain(field("docno")));
     customerCodeEdit->setText(orders::displayPlain(field("ordertoarcode")));
     orderDateEdit->setText(orders::displayDate(field("docdate")));
@@ -96,12 +85,7 @@ void PartnerPurchaseOrderDialog::findSaleOrder() {
     SaleOrderPicker picker(this);
     picker.purchaseOrderNumber = orderNumberEdit->text();
     runModal(picker);
-    try {
-        loadOrder(orderNumberEdit->text());
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    orders::runShowingFailure([this] { loadOrder(orderNumberEdit->text()); });
 }
 
 } // namespace zm

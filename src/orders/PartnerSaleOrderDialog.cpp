@@ -36,27 +36,19 @@ PartnerSaleOrderDialog::PartnerSaleOrderDialog(QWidget* parent) : QDialog(parent
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl"));
-    lineGrid = new DataGrid(tabs);
-    lineGrid->setObjectName(QStringLiteral("GridLines"));
     orders::LineFields fields;
     fields.codeField = QStringLiteral("arcode");
-    orders::addLineColumns(*lineGrid, fields);
+    lineGrid = orders::addLinesTab(tabs, fields);
     // The lines' net amounts add up under the amount column.
     lineGrid->setFooterSum(QStringLiteral("netamount"), QString::fromLatin1(kAmountFormat),
                            QStringLiteral("amount"));
-    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
 
-    auto* close = new QPushButton(QStringLiteral("ปิด"), this);
-    close->setObjectName(QStringLiteral("BtnClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
+    auto* close = orders::makeCloseButton(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(orders::buttonRowAtRight({close}));
     setFixedSize(860, 560);
 }
 
@@ -68,8 +60,7 @@ void PartnerSaleOrderDialog::loadOrder(const QString& docno) {
         runSql(dataModule->reportConnection,
                "select * from plv_saleordersub where DocNo = :Docno order by docdate desc",
                {{":Docno", docno}});
-    const bool found = header.next();
-    auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
+    const orders::FirstRowValues field(header);
     poNumberEdit->setText(orders::displayPlain(field("docno")));
     orderNumberEdit->setText(orders::displayPlain(field("docno")));
     customerCodeEdit->setText(orders::displayPlain(field("arcode")));

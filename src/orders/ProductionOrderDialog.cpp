@@ -3,9 +3,7 @@
 #include "data/DataModule.h"
 #include "orders/OrderScreenKit.h"
 #include "orders/PartnerSaleOrderDialog.h"
-#include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
-#include "ui/Dialogs.h"
 #include "ui/ModalRunner.h"
 
 #include <QFormLayout>
@@ -43,22 +41,14 @@ ProductionOrderDialog::ProductionOrderDialog(QWidget* parent) : QDialog(parent) 
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl"));
-    lineGrid = new DataGrid(tabs);
-    lineGrid->setObjectName(QStringLiteral("GridLines"));
-    orders::addLineColumns(*lineGrid);
-    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
+    lineGrid = orders::addLinesTab(tabs);
 
-    closeButton = new QPushButton(QStringLiteral("ปิด"), this);
-    closeButton->setObjectName(QStringLiteral("BtnClose"));
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(closeButton);
+    closeButton = orders::makeCloseButton(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(details);
     layout->addWidget(tabs, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(orders::buttonRowAtRight({closeButton}));
     setFixedSize(900, 600);
 }
 
@@ -71,8 +61,7 @@ void ProductionOrderDialog::loadOrder(const QString& docno) {
         runSql(dataModule->reportConnection,
                "select * from zm_purchaseordersub where DocNo=:DocNO order by docdate desc",
                {{":DocNO", docno}});
-    const bool found = header.next();
-    auto field = [&](const char* name) { return found ? header.value(name) : QVariant(); };
+    const orders::FirstRowValues field(header);
     orderNumberEdit->setText(orders::displayPlain(field("docno")));
     customerCodeEdit->setText(orders::displayPlain(field("ordertoarcode")));
     orderDateEdit->setText(orders::displayDate(field("docdate")));
@@ -87,14 +76,8 @@ void ProductionOrderDialog::viewPartnerSaleOrder() {
     if (so.isEmpty())
         return;
     PartnerSaleOrderDialog view(this);
-    try {
-        view.loadOrder(so);
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-        return;
-    }
-    runModal(view);
+    if (orders::runShowingFailure([&] { view.loadOrder(so); }))
+        runModal(view);
 }
 
 } // namespace zm

@@ -58,15 +58,7 @@ ProductionOrderWindow::ProductionOrderWindow(QWidget* parent) : QDialog(parent) 
     orderGrid->addContextAction(sendSlackAction);
     tabs->addTab(orderGrid, QStringLiteral("รายการเอกสาร"));
 
-    lineGrid = new DataGrid(tabs);
-    lineGrid->setObjectName(QStringLiteral("GridLines"));
-    orders::addLineColumns(*lineGrid);
-    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
-    // The detail tab shows the lines of the copy chosen in the list.
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (tabs->widget(index) == lineGrid)
-            showCurrentLines();
-    });
+    lineGrid = orders::addLinesTab(tabs, {}, [this] { showCurrentLines(); });
 
     auto* tools = new QFrame(this);
     tools->setObjectName(QStringLiteral("GrpTools"));
@@ -111,20 +103,15 @@ ProductionOrderWindow::ProductionOrderWindow(QWidget* parent) : QDialog(parent) 
 
 void ProductionOrderWindow::loadOrders() {
     BusyScope busy;
-    try {
-        QSqlQuery q =
-            runSql(dataModule->reportConnection,
-                   "select * from zm_purchaseorder\n"
-                   "where  DocDate between :D1 and :D2 \n"
-                   "order by docdate desc",
-                   {{":D1", dateRangeBar->rangeStart()}, {":D2", dateRangeBar->rangeEnd()}});
-        orderGrid->model()->loadFrom(q);
-        if (tabs->currentWidget() == lineGrid)
-            showCurrentLines();
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    const bool loaded = orders::fillShowingFailure(*orderGrid, [this] {
+        return runSql(dataModule->reportConnection,
+                      "select * from zm_purchaseorder\n"
+                      "where  DocDate between :D1 and :D2 \n"
+                      "order by docdate desc",
+                      {{":D1", dateRangeBar->rangeStart()}, {":D2", dateRangeBar->rangeEnd()}});
+    });
+    if (loaded && tabs->currentWidget() == lineGrid)
+        showCurrentLines();
 }
 
 void ProductionOrderWindow::addOrder() {
@@ -136,17 +123,12 @@ void ProductionOrderWindow::addOrder() {
 }
 
 void ProductionOrderWindow::viewCurrentOrder() {
-    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
+    if (!orders::hasCurrentRow(*orderGrid))
         return;
     ProductionOrderDialog detail(this);
-    try {
-        detail.loadOrder(orderGrid->value(QStringLiteral("docno")).toString());
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-        return;
-    }
-    runModal(detail);
+    if (orders::runShowingFailure(
+            [&] { detail.loadOrder(orderGrid->value(QStringLiteral("docno")).toString()); }))
+        runModal(detail);
 }
 
 int ProductionOrderWindow::loadLines(const QString& docno) {
@@ -158,16 +140,12 @@ int ProductionOrderWindow::loadLines(const QString& docno) {
 }
 
 void ProductionOrderWindow::showCurrentLines() {
-    try {
-        loadLines(orderGrid->value(QStringLiteral("docno")).toString());
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    orders::runShowingFailure(
+        [this] { loadLines(orderGrid->value(QStringLiteral("docno")).toString()); });
 }
 
 void ProductionOrderWindow::deleteCurrentOrder() {
-    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
+    if (!orders::hasCurrentRow(*orderGrid))
         return;
     // Another save of this program still open: this one follows when it ended.
     if (Posting::deferWhileOpen(this, [this] { deleteCurrentOrder(); }))
@@ -198,7 +176,7 @@ void ProductionOrderWindow::deleteCurrentOrder() {
 }
 
 void ProductionOrderWindow::resendLineAnnouncement() {
-    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
+    if (!orders::hasCurrentRow(*orderGrid))
         return;
     orders::sendShowingFailure([this] {
         dataModule->sendLineNotification(
@@ -207,7 +185,7 @@ void ProductionOrderWindow::resendLineAnnouncement() {
 }
 
 void ProductionOrderWindow::resendSlackAnnouncement() {
-    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
+    if (!orders::hasCurrentRow(*orderGrid))
         return;
     orders::sendShowingFailure([this] {
         dataModule->sendSlackNotification(

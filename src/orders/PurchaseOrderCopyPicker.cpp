@@ -1,6 +1,5 @@
 #include "orders/PurchaseOrderCopyPicker.h"
 
-#include "core/NumberFormat.h"
 #include "data/DataModule.h"
 #include "data/Posting.h"
 #include "data/Settings.h"
@@ -31,16 +30,12 @@ PurchaseOrderCopyPicker::PurchaseOrderCopyPicker(QWidget* parent) : QDialog(pare
     tabs->setObjectName(QStringLiteral("PageControl"));
     orderGrid = new DataGrid(tabs);
     orderGrid->setObjectName(QStringLiteral("GridPO"));
-    orderGrid->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("DocNO"));
-    orderGrid->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("Docdate"));
-    orderGrid->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("OrderToArCode"));
-    orderGrid->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("MyDescription"));
-    orderGrid->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("TotalAmount"),
-                         QString::fromLatin1(kAmountFormat));
+    orders::addOrderListColumns(*orderGrid,
+                                {QStringLiteral("DocNO"), QStringLiteral("Docdate"),
+                                 QStringLiteral("OrderToArCode"), QStringLiteral("MyDescription"),
+                                 QStringLiteral("TotalAmount")});
     tabs->addTab(orderGrid, QStringLiteral("รายการเอกสาร"));
 
-    lineGrid = new DataGrid(tabs);
-    lineGrid->setObjectName(QStringLiteral("GridLines"));
     orders::LineFields fields;
     fields.docno = QStringLiteral("DocNO");
     fields.docdate = QStringLiteral("Docdate");
@@ -52,29 +47,18 @@ PurchaseOrderCopyPicker::PurchaseOrderCopyPicker(QWidget* parent) : QDialog(pare
     fields.amount = QStringLiteral("Amount");
     fields.codeField = QStringLiteral("APCode");
     fields.codeCaption = QStringLiteral("รหัสเจ้าหนี้");
-    orders::addLineColumns(*lineGrid, fields);
-    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (tabs->widget(index) == lineGrid)
-            loadLines();
-    });
+    lineGrid = orders::addLinesTab(tabs, fields, [this] { loadLines(); });
 
-    chooseButton = new QPushButton(QStringLiteral("เลือก"), this);
-    chooseButton->setObjectName(QStringLiteral("BtnOK"));
+    const orders::PickerButtons buttons = orders::makePickerButtons(this);
+    chooseButton = buttons.choose;
+    cancelButton = buttons.cancel;
     connect(chooseButton, &QPushButton::clicked, this,
             &PurchaseOrderCopyPicker::chooseCurrentOrder);
-    cancelButton = new QPushButton(QStringLiteral("ยกเลิก"), this);
-    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(chooseButton);
-    buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dateRangeBar);
     layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(orders::buttonRowAtRight({chooseButton, cancelButton}));
     setFixedSize(900, 600);
 }
 
@@ -94,18 +78,12 @@ void PurchaseOrderCopyPicker::findPurchaseOrders() {
 void PurchaseOrderCopyPicker::loadLines() {
     const QString docno = orderGrid->value(QStringLiteral("DocNO")).toString();
     BusyScope busy;
-    try {
-        QSqlQuery q = ProductionOrderCopy::erpLines(docno);
-        lineGrid->model()->loadFrom(q);
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    orders::fillShowingFailure(*lineGrid, [&] { return ProductionOrderCopy::erpLines(docno); });
 }
 
 void PurchaseOrderCopyPicker::chooseCurrentOrder() {
     // Nothing to choose from: nothing to ask.
-    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
+    if (!orders::hasCurrentRow(*orderGrid))
         return;
     // Another save of this program still open: this one follows when it ended.
     if (Posting::deferWhileOpen(this, [this] { chooseCurrentOrder(); }))
@@ -129,13 +107,8 @@ bool PurchaseOrderCopyPicker::copyOrder(const QString& po) {
     for (const QString& f : ProductionOrderCopy::headerFields())
         request.header.insert(f, header.value(row, f));
     BusyPointer::set();
-    try {
-        ProductionOrderCopy().run(request);
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
+    if (!orders::runShowingFailure([&] { ProductionOrderCopy().run(request); }))
         return false;
-    }
 
     // The copy stands even when the announcement fails (that failure is shown).
     orders::announce(orders::poAddedLineText(po), orders::poAddedSlackText(po));

@@ -56,15 +56,7 @@ SaleOrderConfirmationWindow::SaleOrderConfirmationWindow(QWidget* parent)
     connect(orderGrid, &DataGrid::rowDoubleClicked, this, [this](int) { confirmCurrentOrder(); });
     tabs->addTab(orderGrid, QStringLiteral("รายการเอกสาร"));
 
-    lineGrid = new DataGrid(tabs);
-    lineGrid->setObjectName(QStringLiteral("GridLines"));
-    orders::addLineColumns(*lineGrid);
-    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
-    // The detail tab shows the lines of the PO chosen in the list.
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (tabs->widget(index) == lineGrid)
-            showCurrentLines();
-    });
+    lineGrid = orders::addLinesTab(tabs, {}, [this] { showCurrentLines(); });
 
     auto* tools = new QGroupBox(QStringLiteral("เครื่องมือ"), this);
     tools->setObjectName(QStringLiteral("GrpTools"));
@@ -110,38 +102,29 @@ void SaleOrderConfirmationWindow::openForToday() {
 
 void SaleOrderConfirmationWindow::loadOrders() {
     BusyScope busy;
-    try {
-        QSqlQuery q =
-            runSql(dataModule->reportConnection,
-                   "select * from plv_purchaseorder\n"
-                   "where DocDate between :D1 and :D2 order by docdate desc",
-                   {{":D1", dateRangeBar->rangeStart()}, {":D2", dateRangeBar->rangeEnd()}});
-        orderGrid->model()->loadFrom(q);
-        if (tabs->currentWidget() == lineGrid)
-            showCurrentLines();
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    const bool loaded = orders::fillShowingFailure(*orderGrid, [this] {
+        return runSql(dataModule->reportConnection,
+                      "select * from plv_purchaseorder\n"
+                      "where DocDate between :D1 and :D2 order by docdate desc",
+                      {{":D1", dateRangeBar->rangeStart()}, {":D2", dateRangeBar->rangeEnd()}});
+    });
+    if (loaded && tabs->currentWidget() == lineGrid)
+        showCurrentLines();
 }
 
 void SaleOrderConfirmationWindow::showCurrentLines() {
     const QString docno = orderGrid->value(QStringLiteral("docno")).toString();
-    try {
-        QSqlQuery q =
-            runSql(dataModule->reportConnection,
-                   "select * from plv_purchaseordersub where DocNo = :DocNO order by docdate desc",
-                   {{":DocNO", docno}});
-        lineGrid->model()->loadFrom(q);
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    orders::fillShowingFailure(*lineGrid, [&] {
+        return runSql(
+            dataModule->reportConnection,
+            "select * from plv_purchaseordersub where DocNo = :DocNO order by docdate desc",
+            {{":DocNO", docno}});
+    });
 }
 
 void SaleOrderConfirmationWindow::confirmCurrentOrder() {
     BusyPointer::set();
-    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0) {
+    if (!orders::hasCurrentRow(*orderGrid)) {
         BusyPointer::reset();
         return;
     }
@@ -150,21 +133,19 @@ void SaleOrderConfirmationWindow::confirmCurrentOrder() {
         BusyPointer::reset();
         return;
     }
-    try {
+    const bool shown = orders::runShowingFailure([this] {
         PartnerPurchaseOrderDialog detail(this);
         detail.loadOrder(orderGrid->value(QStringLiteral("docno")).toString());
         runModal(detail);
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
+    });
+    if (!shown)
         return;
-    }
     loadOrders();
     BusyPointer::reset();
 }
 
 void SaleOrderConfirmationWindow::cancelConfirmation() {
-    if (orderGrid->rowCount() == 0 || orderGrid->currentRow() < 0)
+    if (!orders::hasCurrentRow(*orderGrid))
         return;
     const QString so = orderGrid->value(QStringLiteral("zm_saleorder")).toString();
     const QString po = orderGrid->value(QStringLiteral("docno")).toString();

@@ -36,43 +36,28 @@ SaleOrderPicker::SaleOrderPicker(QWidget* parent) : QDialog(parent) {
     tabs->setObjectName(QStringLiteral("PageControl"));
     saleOrderGrid = new DataGrid(tabs);
     saleOrderGrid->setObjectName(QStringLiteral("GridSO"));
-    saleOrderGrid->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("docno"));
-    saleOrderGrid->addColumn(QStringLiteral("วันที่เอกสาร"), QStringLiteral("docdate"));
-    saleOrderGrid->addColumn(QStringLiteral("รหัสเจ้าหนี้"), QStringLiteral("arcode"));
-    saleOrderGrid->addColumn(QStringLiteral("คำอธิบาย"), QStringLiteral("mydescription"));
-    saleOrderGrid->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("totalamount"),
-                             QString::fromLatin1(kAmountFormat));
+    orders::addOrderListColumns(*saleOrderGrid,
+                                {QStringLiteral("docno"), QStringLiteral("docdate"),
+                                 QStringLiteral("arcode"), QStringLiteral("mydescription"),
+                                 QStringLiteral("totalamount")});
     saleOrderGrid->setFooterSum(QStringLiteral("totalamount"), QString::fromLatin1(kAmountFormat));
     connect(saleOrderGrid, &DataGrid::rowDoubleClicked, this,
             [this](int) { confirmCurrentSaleOrder(); });
     tabs->addTab(saleOrderGrid, QStringLiteral("รายการเอกสาร"));
 
-    lineGrid = new DataGrid(tabs);
-    lineGrid->setObjectName(QStringLiteral("GridLines"));
     orders::LineFields fields;
     fields.codeField = QStringLiteral("arcode");
-    orders::addLineColumns(*lineGrid, fields);
-    tabs->addTab(lineGrid, QStringLiteral("รายละเอียด"));
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (tabs->widget(index) == lineGrid)
-            loadLines();
-    });
+    lineGrid = orders::addLinesTab(tabs, fields, [this] { loadLines(); });
 
-    chooseButton = new QPushButton(QStringLiteral("เลือก"), this);
-    chooseButton->setObjectName(QStringLiteral("BtnOK"));
+    const orders::PickerButtons buttons = orders::makePickerButtons(this);
+    chooseButton = buttons.choose;
+    cancelButton = buttons.cancel;
     connect(chooseButton, &QPushButton::clicked, this, &SaleOrderPicker::confirmCurrentSaleOrder);
-    cancelButton = new QPushButton(QStringLiteral("ยกเลิก"), this);
-    cancelButton->setObjectName(QStringLiteral("BtnCancel"));
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(chooseButton);
-    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dateRangeBar);
     layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(orders::buttonRowAtRight({chooseButton, cancelButton}));
     resize(900, 600);
 }
 
@@ -93,20 +78,16 @@ void SaleOrderPicker::findSaleOrders() {
 void SaleOrderPicker::loadLines() {
     const QString so = saleOrderGrid->value(QStringLiteral("docno")).toString();
     BusyScope busy;
-    try {
-        QSqlQuery q =
-            runSql(dataModule->erpConnection, dataModule->erpDialect(),
-                   [](const Dialect& erp) { return PartnerOrderConfirmation::linesStatement(erp); },
-                   {{":DocNO", so}});
-        lineGrid->model()->loadFrom(q);
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
+    orders::fillShowingFailure(*lineGrid, [&] {
+        return runSql(
+            dataModule->erpConnection, dataModule->erpDialect(),
+            [](const Dialect& erp) { return PartnerOrderConfirmation::linesStatement(erp); },
+            {{":DocNO", so}});
+    });
 }
 
 void SaleOrderPicker::confirmCurrentSaleOrder() {
-    if (saleOrderGrid->rowCount() == 0 || saleOrderGrid->currentRow() < 0)
+    if (!orders::hasCurrentRow(*saleOrderGrid))
         return;
     // Another save of this program still open: this one follows when it ended.
     if (Posting::deferWhileOpen(this, [this] { confirmCurrentSaleOrder(); }))
