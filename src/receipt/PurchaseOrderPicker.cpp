@@ -7,12 +7,9 @@
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/GridModel.h"
-#include "ui/HeaderStrip.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace zm {
 
@@ -36,40 +33,24 @@ QString queryText() {
 
 } // namespace
 
-PurchaseOrderPicker::PurchaseOrderPicker(QWidget* parent) : QDialog(parent) {
+PurchaseOrderPicker::PurchaseOrderPicker(QWidget* parent)
+    : QDialog(parent), frame_(this, QStringLiteral("เลือกใบสั่งซื้อสินค้า")) {
     setObjectName("FindPOForm");
     setWindowTitle(QStringLiteral("ค้นหาใบสั่งซื้อสินค้า"));
-    header_ = new HeaderStrip(QStringLiteral("เลือกใบสั่งซื้อสินค้า"), this);
-    header_->setObjectName("HeaderStrip");
-    grid_ = new DataGrid(this);
-    grid_->setObjectName("cxGrid1");
+    DataGrid* grid = frame_.grid;
     const QString amount = QLatin1String(kAmountFormat);
-    grid_->addColumn(QStringLiteral("เลขที่ PO"), "DocNo");
-    grid_->addColumn(QStringLiteral("วันที่ PO"), "DocDate", "dd/MM/yyyy");
-    grid_->addColumn(QStringLiteral("รหัสเจ้าหนี้"), "ApCode");
-    grid_->addColumn(QStringLiteral("ชื่อเจ้าหนี้"), "APNAME");
-    grid_->addColumn(QStringLiteral("สินค้า"), "ItemName");
-    grid_->addColumn(QStringLiteral("คงเหลือ"), "RemainQty", amount);
-    grid_->addColumn(QStringLiteral("ราคาต่อหน่วย"), "Price");
-    grid_->addColumn(QStringLiteral("หน่วยนับ"), "UnitCode");
-    okButton_ = new QPushButton(QStringLiteral("เลือก"), this);
-    okButton_->setObjectName("BtnOK");
-    closeButton_ = new QPushButton(QStringLiteral("ปิด"), this);
-    closeButton_->setObjectName("BtnClose");
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okButton_);
-    buttons->addWidget(closeButton_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(header_);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    grid->addColumn(QStringLiteral("เลขที่ PO"), "DocNo");
+    grid->addColumn(QStringLiteral("วันที่ PO"), "DocDate", "dd/MM/yyyy");
+    grid->addColumn(QStringLiteral("รหัสเจ้าหนี้"), "ApCode");
+    grid->addColumn(QStringLiteral("ชื่อเจ้าหนี้"), "APNAME");
+    grid->addColumn(QStringLiteral("สินค้า"), "ItemName");
+    grid->addColumn(QStringLiteral("คงเหลือ"), "RemainQty", amount);
+    grid->addColumn(QStringLiteral("ราคาต่อหน่วย"), "Price");
+    grid->addColumn(QStringLiteral("หน่วยนับ"), "UnitCode");
     setFixedSize(860, 460);
 
-    connect(okButton_, &QPushButton::clicked, this, &PurchaseOrderPicker::choose);
-    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &DataGrid::rowDoubleClicked, this, &PurchaseOrderPicker::choose);
+    connect(frame_.okButton, &QPushButton::clicked, this, &PurchaseOrderPicker::choose);
+    connect(grid, &DataGrid::rowDoubleClicked, this, &PurchaseOrderPicker::choose);
 
     // The unit column shows the unit's name from the ERP's unit list.
     try {
@@ -77,7 +58,7 @@ PurchaseOrderPicker::PurchaseOrderPicker(QWidget* parent) : QDialog(parent) {
         GridLookup units;
         while (q.next())
             units.add(q.value("Code").toString(), q.value("Name").toString());
-        grid_->setColumnLookup("UnitCode", units);
+        grid->setColumnLookup("UnitCode", units);
     } catch (const std::exception& e) {
         showDefaultError(errorText(e));
     }
@@ -95,19 +76,19 @@ void PurchaseOrderPicker::load() {
     try {
         BusyScope busy;
         QSqlQuery q = runSql(dataModule->erpConnection, sql, params_);
-        grid_->model()->loadFrom(q);
+        frame_.grid->model()->loadFrom(q);
     } catch (const std::exception& e) {
         showDefaultError(errorText(e));
     }
 }
 
 void PurchaseOrderPicker::choose() {
-    const int row = grid_->currentRow();
+    const int row = frame_.grid->currentRow();
     auto text = [&](const char* field) {
-        return row < 0 ? QString() : grid_->model()->value(row, field).toString();
+        return row < 0 ? QString() : frame_.grid->model()->value(row, field).toString();
     };
     auto money = [&](const char* field) {
-        return row < 0 ? Money() : Money::fromVariant(grid_->model()->value(row, field));
+        return row < 0 ? Money() : Money::fromVariant(frame_.grid->model()->value(row, field));
     };
     picked.orderNumber = text("DocNo");
     picked.remainQty = money("RemainQty").roundToWhole();

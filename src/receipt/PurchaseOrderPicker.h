@@ -5,16 +5,12 @@
 
 #include "data/PickerChoices.h"
 #include "data/Sql.h"
+#include "receipt/ReceiptPickerFrame.h"
 
 #include <QDialog>
 #include <QString>
 
-class QPushButton;
-
 namespace zm {
-
-class DataGrid;
-class HeaderStrip;
 
 class PurchaseOrderPicker : public QDialog {
     Q_OBJECT
@@ -33,13 +29,10 @@ public:
     // The line taken by choose().
     PickedOrderLine picked;
 
-    DataGrid* grid() const { return grid_; }
+    DataGrid* grid() const { return frame_.grid; }
 
 private:
-    HeaderStrip* header_;
-    DataGrid* grid_;
-    QPushButton* okButton_;
-    QPushButton* closeButton_;
+    ReceiptPickerFrame frame_;
     QStringList conditions_;
     SqlParams params_;
 };

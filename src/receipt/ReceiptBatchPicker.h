@@ -7,6 +7,7 @@
 
 #include "data/Connection.h"
 #include "data/Sql.h"
+#include "receipt/ReceiptPickerFrame.h"
 #include "ui/DataGrid.h"
 
 #include <QDialog>
@@ -14,12 +15,7 @@
 
 #include <functional>
 
-class QPushButton;
-
 namespace zm {
-
-class DateRangeBar;
-class HeaderStrip;
 
 struct ReceiptBatchPickerConfig {
     QString windowName;
@@ -51,18 +47,14 @@ public:
     void search();
     void choose();
 
-    DateRangeBar* dateRange() const { return dates_; }
-    DataGrid* grid() const { return grid_; }
+    DateRangeBar* dateRange() const { return frame_.dates; }
+    DataGrid* grid() const { return frame_.grid; }
 
 private:
     void remindToTick();
 
     ReceiptBatchPickerConfig config_;
-    HeaderStrip* header_;
-    DateRangeBar* dates_;
-    DataGrid* grid_;
-    QPushButton* okButton_;
-    QPushButton* closeButton_;
+    ReceiptPickerFrame frame_;
 };
 
 } // namespace zm

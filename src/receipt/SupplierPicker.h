@@ -4,15 +4,12 @@
 // name is kept too (pickedName) so the receipt tab shows and posts the
 // picked supplier's own name.
 
+#include "receipt/ReceiptPickerFrame.h"
+
 #include <QDialog>
 #include <QString>
 
-class QPushButton;
-
 namespace zm {
-
-class DataGrid;
-class HeaderStrip;
 
 class SupplierPicker : public QDialog {
     Q_OBJECT
@@ -28,16 +25,13 @@ public:
     // "เลือก" or a double click: takes the focused supplier.
     void choose();
 
-    DataGrid* grid() const { return grid_; }
+    DataGrid* grid() const { return frame_.grid; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    HeaderStrip* header_;
-    DataGrid* grid_;
-    QPushButton* okButton_;
-    QPushButton* closeButton_;
+    ReceiptPickerFrame frame_;
 };
 
 } // namespace zm
