@@ -5,6 +5,7 @@
 #include "ui/DateRangeBar.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
+#include "ui/ModalRunner.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -85,6 +86,12 @@ void IssueBatchPicker::chooseTicked() {
         keys << grid_->model()->value(row, setup_.keyField).toString();
     pickedKeys = quoteKeys(keys);
     accept();
+}
+
+std::optional<QString> IssueBatchPicker::pickKeys() {
+    if (runModal(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return pickedKeys;
 }
 
 } // namespace zm::issue

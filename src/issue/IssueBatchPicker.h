@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QPushButton;
 
 namespace zm {
@@ -29,6 +31,9 @@ public:
     void search();
     // Hands the ticked rows' keys back and closes with OK ("เลือก").
     void chooseTicked();
+    // Shows the picker modally (runModal): the keys handed back when "เลือก"
+    // closed it, nothing when it was closed without a choice.
+    std::optional<QString> pickKeys();
 
     DataGrid* grid() const { return grid_; }
     QPushButton* chooseButton = nullptr;

@@ -6,7 +6,6 @@
 #include "issue/IssueColumns.h"
 #include "issue/Plant1IssueBatchPicker.h"
 #include "ui/Dialogs.h"
-#include "ui/ModalRunner.h"
 
 #include <QComboBox>
 
@@ -50,9 +49,7 @@ Plant1IssueWindow::Plant1IssueWindow(QWidget* parent)
 
 std::optional<QString> Plant1IssueWindow::runPicker() {
     Plant1IssueBatchPicker picker(this);
-    if (runModal(picker) != QDialog::Accepted)
-        return std::nullopt;
-    return picker.pickedKeys;
+    return picker.pickKeys();
 }
 
 SqlRows Plant1IssueWindow::sourceQuery(const QStringList& keys) {

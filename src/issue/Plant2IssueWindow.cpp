@@ -5,7 +5,6 @@
 #include "data/Sql.h"
 #include "issue/IssueColumns.h"
 #include "issue/Plant2IssueBatchPicker.h"
-#include "ui/ModalRunner.h"
 
 namespace zm {
 namespace {
@@ -39,9 +38,7 @@ Plant2IssueWindow::Plant2IssueWindow(QWidget* parent)
 
 std::optional<QString> Plant2IssueWindow::runPicker() {
     Plant2IssueBatchPicker picker(this);
-    if (runModal(picker) != QDialog::Accepted)
-        return std::nullopt;
-    return picker.pickedKeys;
+    return picker.pickKeys();
 }
 
 SqlRows Plant2IssueWindow::sourceQuery(const QStringList& keys) {
