@@ -9,6 +9,7 @@
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
+#include "ui/DateSearchPages.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
 #include "ui/Widgets.h"
@@ -20,7 +21,6 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <limits>
 
@@ -47,25 +47,21 @@ QrLabelWindow::QrLabelWindow(QWidget* parent) : QDialog(parent) {
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl"));
-    documentsTab = new QWidget;
-    documentsTab->setObjectName(QStringLiteral("TabDocuments"));
-    linesTab = new QWidget;
-    linesTab->setObjectName(QStringLiteral("TabLines"));
 
-    documentGrid = new DataGrid(documentsTab);
-    documentGrid->setObjectName(QStringLiteral("cxGrid1"));
+    const GridPage documents =
+        makeGridPage(QStringLiteral("TabDocuments"), QStringLiteral("cxGrid1"));
+    documentsTab = documents.page;
+    documentGrid = documents.grid;
     documentGrid->addColumn(QStringLiteral("เลขที่เอกสาร"), QStringLiteral("DocNo"));
     documentGrid->addColumn(QStringLiteral("วันที่"), QStringLiteral("DocDate"));
     documentGrid->addColumn(QStringLiteral("หมายเหตุ"), QStringLiteral("MyDescription"));
     documentGrid->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("SumOfAmount"),
                             QString::fromLatin1(kAmountFormat));
     documentGrid->setColumnsFitWidth(true);
-    auto* documentsBox = new QVBoxLayout(documentsTab);
-    documentsBox->setContentsMargins(4, 4, 4, 4);
-    documentsBox->addWidget(documentGrid);
 
-    lineGrid = new DataGrid(linesTab);
-    lineGrid->setObjectName(QStringLiteral("cxGrid2"));
+    const GridPage lines = makeGridPage(QStringLiteral("TabLines"), QStringLiteral("cxGrid2"));
+    linesTab = lines.page;
+    lineGrid = lines.grid;
     lineGrid->addColumn(QString(), QStringLiteral("LotNumber"));
     lineGrid->addColumn(QStringLiteral("รายการ"), QStringLiteral("Name1"));
     lineGrid->addColumn(QStringLiteral("จำนวน"), QStringLiteral("Qty"),
@@ -77,9 +73,6 @@ QrLabelWindow::QrLabelWindow(QWidget* parent) : QDialog(parent) {
     printAction = new QAction(QStringLiteral("พิมพ์"), this);
     printAction->setObjectName(QStringLiteral("MnuPrint"));
     lineGrid->addContextAction(printAction);
-    auto* linesBox = new QVBoxLayout(linesTab);
-    linesBox->setContentsMargins(4, 4, 4, 4);
-    linesBox->addWidget(lineGrid);
 
     tabs->addTab(documentsTab, QStringLiteral("รายการ"));
     tabs->addTab(linesTab, QStringLiteral("รายละเอียด"));
@@ -105,15 +98,7 @@ QrLabelWindow::QrLabelWindow(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(printButton);
     bottom->addWidget(closeButton);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(8, 4, 8, 0);
-    body->addWidget(searchBar);
-    body->addWidget(tabs, 1);
-    layout->addLayout(body, 1);
-    layout->addLayout(bottom);
+    layOutDateSearchPages(this, header, searchBar, tabs, bottom);
 
     connect(searchBar, &DateRangeBar::searchRequested, this, &QrLabelWindow::loadDocuments);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {

@@ -10,6 +10,7 @@
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/DateRangeBar.h"
+#include "ui/DateSearchPages.h"
 #include "ui/Dialogs.h"
 #include "ui/HeaderStrip.h"
 #include "ui/Widgets.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace zm {
 namespace {
@@ -57,19 +57,16 @@ PurchaseSummaryWindow::PurchaseSummaryWindow(const PurchaseSummaryKind& kind, QW
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl"));
-    documentsTab = new QWidget;
-    documentsTab->setObjectName(QStringLiteral("TabDocuments"));
-    summaryGrid = new DataGrid(documentsTab);
-    summaryGrid->setObjectName(QStringLiteral("cxGrid1"));
+    const GridPage documents =
+        makeGridPage(QStringLiteral("TabDocuments"), QStringLiteral("cxGrid1"));
+    documentsTab = documents.page;
+    summaryGrid = documents.grid;
     summaryGrid->addColumn(QStringLiteral("วันที่"), QStringLiteral("DocDate"));
     summaryGrid->addColumn(QStringLiteral("DocNo"), QStringLiteral("DocNo"));
     summaryGrid->addColumn(QStringLiteral("รายการ"), QStringLiteral("MyDescription"));
     summaryGrid->addColumn(QStringLiteral("ยอดรวม"), QStringLiteral("amount"),
                            QString::fromLatin1(kAmountFormat));
     summaryGrid->setColumnsFitWidth(true);
-    auto* tabBox = new QVBoxLayout(documentsTab);
-    tabBox->setContentsMargins(4, 4, 4, 4);
-    tabBox->addWidget(summaryGrid);
     pages->addTab(documentsTab, QStringLiteral("รายการเอกสาร"));
 
     progressBar = new QProgressBar(this);
@@ -85,15 +82,7 @@ PurchaseSummaryWindow::PurchaseSummaryWindow(const PurchaseSummaryKind& kind, QW
     buttons->addWidget(sendButton);
     buttons->addWidget(exitButton);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(8, 4, 8, 0);
-    body->addWidget(searchBar);
-    body->addWidget(pages, 1);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    layOutDateSearchPages(this, header, searchBar, pages, buttons);
 
     connect(searchBar, &DateRangeBar::searchRequested, this, &PurchaseSummaryWindow::search);
     connect(sendButton, &QPushButton::clicked, this, &PurchaseSummaryWindow::send);
