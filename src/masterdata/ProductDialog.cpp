@@ -2,20 +2,17 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/FailureWhileBusy.h"
 #include "masterdata/MasterDataKit.h"
-#include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
-#include "ui/HeaderStrip.h"
-#include "ui/Widgets.h"
+#include "ui/RecordScreenLayout.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QVBoxLayout>
 
 namespace zm {
 namespace {
@@ -45,12 +42,10 @@ QSqlQuery productQuery(const QString& code) {
 
 } // namespace
 
-ProductDialog::ProductDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ProductEditForm"));
-    setWindowTitle(QStringLiteral("ข้อมูลผลิตภัณฑ์"));
+ProductDialog::ProductDialog(QWidget* parent) : UnsavedWorkDialog(parent) {
+    header =
+        makeTitledHeader(this, QStringLiteral("ProductEditForm"), QStringLiteral("ข้อมูลผลิตภัณฑ์"));
     setModal(true);
-
-    header = new HeaderStrip(QStringLiteral("ข้อมูลผลิตภัณฑ์"), this);
 
     codeEdit = new QLineEdit(this);
     codeEdit->setObjectName(QStringLiteral("TxtCode"));
@@ -67,32 +62,17 @@ ProductDialog::ProductDialog(QWidget* parent) : QDialog(parent) {
     erpCodeEdit->setMaxLength(25);
 
     auto* form = new QFormLayout;
-    form->setContentsMargins(16, 14, 16, 6);
     form->addRow(QStringLiteral("รหัส"), codeEdit);
     form->addRow(QStringLiteral("ชื่อ"), nameEdit);
     form->addRow(QStringLiteral("สูตร"), formulaCombo);
     form->addRow(QStringLiteral("รหัส Vaskel"), erpCodeEdit);
 
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
-    deleteButton = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
-    saveButton = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 6, 16, 14);
-    buttons->addWidget(deleteButton);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    buttons->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteProduct(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    closeButton = makeRecordButton(RecordButton::Close, this);
+    deleteButton = makeRecordButton(RecordButton::Delete, this);
+    saveButton = makeRecordButton(RecordButton::Save, this);
+    layOutRecordEditor(
+        this, {header, form, deleteButton, saveButton, closeButton}, [this] { save(); },
+        [this] { deleteProduct(); });
 
     loadFormulas();
     centreOnFirstShow(this);
@@ -155,12 +135,6 @@ bool ProductDialog::hasUnsavedWork() const {
     return opened_.differsFrom(*this);
 }
 
-void ProductDialog::reject() {
-    if (!mayDiscardWork(*this))
-        return;
-    QDialog::reject();
-}
-
 void ProductDialog::save() {
     // Any character counts as content, a blank too.
     if (codeEdit->text().isEmpty()) {
@@ -180,45 +154,37 @@ void ProductDialog::save() {
     if (mode_ == Mode::Browse)
         return;
 
-    QString failure;
-    bool failed = false;
-    {
-        BusyScope busy;
-        try {
-            // An empty ERP code is kept as empty text, not as null.
-            SqlParams values{{":code", codeEdit->text()},
-                             {":name1", nameEdit->text()},
-                             {":formular1", selectedFormula()},
-                             {":vaskelcode", textValue(erpCodeEdit->text())}};
-            if (mode_ == Mode::Edit) {
-                // The stored key finds the row, so a changed code renames it.
-                SqlParams update = values;
-                update.insert(QStringLiteral(":old_code"), editedCode_);
-                const QSqlQuery q =
-                    runSql(dataModule->plantConnection,
-                           "update items set code = :code, Name1 = :name1, Formular1 = :formular1, "
-                           "VaskelCode = :vaskelcode where code = :old_code",
-                           update);
-                // No row changed: either the values were already stored (a
-                // server may count only changed rows) or the row is gone.
-                if (q.numRowsAffected() < 1 && !isStored(values)) {
-                    failed = true;
-                    failure = goneText(editedCode_);
-                    editedCode_.clear();
-                }
-            } else {
+    const std::optional<QString> failure = failureWhileBusy([this] {
+        // An empty ERP code is kept as empty text, not as null.
+        SqlParams values{{":code", codeEdit->text()},
+                         {":name1", nameEdit->text()},
+                         {":formular1", selectedFormula()},
+                         {":vaskelcode", textValue(erpCodeEdit->text())}};
+        if (mode_ == Mode::Edit) {
+            // The stored key finds the row, so a changed code renames it.
+            SqlParams update = values;
+            update.insert(QStringLiteral(":old_code"), editedCode_);
+            const QSqlQuery q =
                 runSql(dataModule->plantConnection,
-                       "insert into items (code, Name1, Formular1, VaskelCode) "
-                       "values (:code, :name1, :formular1, :vaskelcode)",
-                       values);
+                       "update items set code = :code, Name1 = :name1, Formular1 = :formular1, "
+                       "VaskelCode = :vaskelcode where code = :old_code",
+                       update);
+            // No row changed: either the values were already stored (a
+            // server may count only changed rows) or the row is gone.
+            if (q.numRowsAffected() < 1 && !isStored(values)) {
+                const QString gone = goneText(editedCode_);
+                editedCode_.clear();
+                throw DbError(gone);
             }
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = errorText(e);
+        } else {
+            runSql(dataModule->plantConnection,
+                   "insert into items (code, Name1, Formular1, VaskelCode) "
+                   "values (:code, :name1, :formular1, :vaskelcode)",
+                   values);
         }
-    }
-    if (failed) {
-        showError(kCannotSave + failure);
+    });
+    if (failure) {
+        showError(kCannotSave + *failure);
         return;
     }
     editedCode_ = codeEdit->text();
@@ -238,27 +204,17 @@ void ProductDialog::deleteProduct() {
         return;
     if (mode_ != Mode::Edit)
         return;
-    QString failure;
-    bool failed = false;
-    {
-        BusyScope busy;
-        try {
-            const QSqlQuery q =
-                runSql(dataModule->plantConnection, "delete from items where code = :code",
-                       {{":code", editedCode_}});
-            if (q.numRowsAffected() < 1) {
-                failed = true;
-                failure = goneText(editedCode_);
-            }
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = errorText(e);
-        }
-    }
+    const std::optional<QString> failure = failureWhileBusy([this] {
+        const QSqlQuery q =
+            runSql(dataModule->plantConnection, "delete from items where code = :code",
+                   {{":code", editedCode_}});
+        if (q.numRowsAffected() < 1)
+            throw DbError(goneText(editedCode_));
+    });
     // Deleted here or gone before: there is no product under the code any more.
     editedCode_.clear();
-    if (failed) {
-        showError(kCannotDelete + failure);
+    if (failure) {
+        showError(kCannotDelete + *failure);
         return;
     }
     accept();

@@ -7,8 +7,8 @@
 
 #include "data/Sql.h"
 #include "ui/CloseGuard.h"
+#include "ui/UnsavedWorkDialog.h"
 
-#include <QDialog>
 #include <QVariant>
 
 class QComboBox;
@@ -19,7 +19,7 @@ namespace zm {
 
 class HeaderStrip;
 
-class ProductDialog : public QDialog, public UnsavedWork {
+class ProductDialog : public UnsavedWorkDialog {
     Q_OBJECT
 public:
     // Reads the formulas for the drop-down. Throws DbError.
@@ -51,11 +51,9 @@ public:
     // row already gone is said so.
     void deleteProduct();
 
-    // A box changed since the product was loaded or the new one prepared.
+    // A box changed since the product was loaded or the new one prepared:
+    // "ปิด", Escape and the window's close button ask first.
     bool hasUnsavedWork() const override;
-    // "ปิด", Escape and the window's close button: asks first when a box
-    // changed.
-    void reject() override;
 
     // The code of the edited product as it is stored now: the new code after
     // a rename, empty after a delete or once it was found gone. Empty for a

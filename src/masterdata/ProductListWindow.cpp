@@ -8,15 +8,10 @@
 #include "ui/BusyPointer.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
-#include "ui/HeaderStrip.h"
 #include "ui/ModalRunner.h"
-#include "ui/Widgets.h"
+#include "ui/RecordScreenLayout.h"
 
-#include <QAction>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace zm {
 namespace {
@@ -37,10 +32,7 @@ void ProductListWindow::setRememberedCode(const QString& code) {
 }
 
 ProductListWindow::ProductListWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ProductForm"));
-    setWindowTitle(QStringLiteral("รายการสินค้า"));
-
-    header = new HeaderStrip(QStringLiteral("รายการสินค้า"), this);
+    header = makeTitledHeader(this, QStringLiteral("ProductForm"), QStringLiteral("รายการสินค้า"));
 
     productGrid = new DataGrid(this);
     productGrid->setObjectName(QStringLiteral("cxGrid1"));
@@ -50,39 +42,17 @@ ProductListWindow::ProductListWindow(QWidget* parent) : QDialog(parent) {
         column(QStringLiteral("สูตรน้ำยาเร่ง"), QStringLiteral("Formular1"), {}, 110));
     productGrid->setColumnsFitWidth(true);
     navigator = new GridNavigator(productGrid, this);
+    editAction = addEditAction(productGrid, this);
 
-    editAction = new QAction(QStringLiteral("แก้ไข"), this);
-    editAction->setObjectName(QStringLiteral("MnuEdit"));
-    productGrid->addContextAction(editAction);
-
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
-    addButton = makeButton(QStringLiteral("BtnAdd"), QStringLiteral("เพิ่ม"), this, 80);
-    editButton = makeButton(QStringLiteral("BtnEdit"), QStringLiteral("แก้ไข"), this, 80);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(10, 6, 10, 10);
-    buttons->addStretch(1);
-    buttons->addWidget(addButton);
-    buttons->addWidget(editButton);
-    buttons->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    auto* gridBox = new QVBoxLayout;
-    gridBox->setContentsMargins(10, 8, 10, 0);
-    gridBox->addWidget(productGrid, 1);
-    gridBox->addWidget(navigator);
-    layout->addLayout(gridBox, 1);
-    layout->addLayout(buttons);
-
-    connect(productGrid, &DataGrid::cellClicked, this, [this](int row, const QString&) {
-        setRememberedCode(productGrid->model()->value(row, QStringLiteral("code")).toString());
-    });
-    connect(productGrid, &DataGrid::rowDoubleClicked, this, [this](int) { editProduct(); });
-    connect(editAction, &QAction::triggered, this, [this] { editProduct(); });
-    connect(editButton, &QPushButton::clicked, this, [this] { editProduct(); });
-    connect(addButton, &QPushButton::clicked, this, [this] { addProduct(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    closeButton = makeRecordButton(RecordButton::Close, this);
+    addButton = makeRecordButton(RecordButton::Add, this);
+    editButton = makeRecordButton(RecordButton::Edit, this);
+    layOutRecordList(
+        this, {header, productGrid, navigator, editAction, addButton, editButton, closeButton},
+        {.keyField = QStringLiteral("code"),
+         .remember = setRememberedCode,
+         .edit = [this] { editProduct(); },
+         .add = [this] { addProduct(); }});
 
     resize(640, 480);
     centreOnFirstShow(this);

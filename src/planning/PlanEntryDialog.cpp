@@ -104,7 +104,7 @@ QToolButton* navButton(const QString& text, const QString& name, const QString& 
 
 } // namespace
 
-PlanEntryDialog::PlanEntryDialog(QWidget* parent) : QDialog(parent) {
+PlanEntryDialog::PlanEntryDialog(QWidget* parent) : UnsavedWorkDialog(parent) {
     setObjectName(QStringLiteral("MenufacPlanEntryForm"));
     setWindowTitle(QStringLiteral("แผนการผลิต"));
 
@@ -341,10 +341,9 @@ bool PlanEntryDialog::hasUnsavedWork() const {
 }
 
 void PlanEntryDialog::reject() {
+    // A cell still being edited counts as a change.
     commitGridEdit();
-    if (!mayDiscardWork(*this))
-        return;
-    QDialog::reject();
+    UnsavedWorkDialog::reject();
 }
 
 void PlanEntryDialog::loadLines(const QString& docNo) {

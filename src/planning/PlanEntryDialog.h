@@ -16,10 +16,10 @@
 #include "planning/PlanSave.h"
 #include "ui/CloseGuard.h"
 #include "ui/DataGrid.h"
+#include "ui/UnsavedWorkDialog.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDialog>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -38,7 +38,7 @@ namespace zm {
 class GridModel;
 class HeaderStrip;
 
-class PlanEntryDialog : public QDialog, public UnsavedWork {
+class PlanEntryDialog : public UnsavedWorkDialog {
     Q_OBJECT
 public:
     // Reads the code tables (a failure shows its text).

@@ -3,9 +3,10 @@
 #include "data/ConnectFailure.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/FailureWhileBusy.h"
 #include "session/ConnectionSetupDialog.h"
 #include "session/PasswordField.h"
-#include "ui/BusyPointer.h"
+#include "session/ProviderBox.h"
 #include "ui/Dialogs.h"
 #include "ui/ModalRunner.h"
 
@@ -20,20 +21,13 @@
 
 namespace zm {
 
-QString ConnectionDialog::providerCaption(Provider p) {
-    return p == Provider::SQLServer ? QStringLiteral("SQL Server") : QStringLiteral("MySQL");
-}
-
 ConnectionDialog::ConnectionDialog(Connection& connection, QWidget* parent)
     : QDialog(parent), connection_(connection) {
     setWindowTitle(QStringLiteral("การเชื่อมต่อฐานข้อมูล"));
     setModal(true);
 
-    providerBox = new QComboBox(this);
-    providerBox->setObjectName(QStringLiteral("CboProvider"));
-    providerBox->addItem(providerCaption(Provider::SQLServer), int(Provider::SQLServer));
-    providerBox->addItem(providerCaption(Provider::MySQL), int(Provider::MySQL));
-    providerBox->setCurrentIndex(providerBox->findData(int(connection.provider())));
+    providerBox =
+        makeProviderBox({Provider::SQLServer, Provider::MySQL}, connection.provider(), this);
 
     serverEdit = new QLineEdit(connection.server(), this);
     serverEdit->setObjectName(QStringLiteral("TxtServer"));
@@ -84,25 +78,15 @@ ConnectionDialog::ConnectionDialog(Connection& connection, QWidget* parent)
 
 void ConnectionDialog::applyAndConnect() {
     connection_.close();
-    connection_.setProvider(Provider(providerBox->currentData().toInt()));
+    connection_.setProvider(chosenProvider(providerBox));
     connection_.setServer(serverEdit->text());
     connection_.setPort(portSpinBox->value());
     connection_.setUserName(userNameEdit->text());
     connection_.setPassword(passwordEdit->text());
     connection_.setDatabaseName(databaseEdit->text());
-    bool failed = false;
-    QString failure;
-    {
-        BusyScope busy;
-        try {
-            openExplaining(connection_);
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = errorText(e);
-        }
-    }
-    if (failed) {
-        showError(failure);
+    if (const std::optional<QString> failure =
+            failureWhileBusy([this] { openExplaining(connection_); })) {
+        showError(*failure);
         return;
     }
     accept();

@@ -38,9 +38,6 @@ public:
     // shown and the dialog stays open for another try.
     void applyAndConnect();
 
-    // Provider captions in the "Provider" box, in list order.
-    static QString providerCaption(Provider p);
-
 private:
     Connection& connection_;
 };

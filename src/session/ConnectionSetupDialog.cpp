@@ -4,10 +4,11 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/FailureWhileBusy.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
-#include "session/ConnectionDialog.h"
 #include "session/PasswordField.h"
+#include "session/ProviderBox.h"
 #include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
 #include "ui/ModalRunner.h"
@@ -122,15 +123,10 @@ void ConnectionSetupDialog::buildSection(Section& s, const QString& name, Provid
         QStringLiteral("ฐานข้อมูล %1 (%2)").arg(databaseCaption(s.connectionName), s.file), this);
     s.box->setObjectName(name);
 
-    s.providerBox = new QComboBox(s.box);
-    s.providerBox->setObjectName(QStringLiteral("CboProvider"));
-    for (Provider p : {Provider::SQLServer, Provider::MySQL})
-        if (providerChoice || p == defaultProvider)
-            s.providerBox->addItem(ConnectionDialog::providerCaption(p), int(p));
-    s.providerBox->setCurrentIndex(
-        s.providerBox->findData(int(parseProvider(stored.provider, defaultProvider))));
-    if (s.providerBox->currentIndex() < 0)
-        s.providerBox->setCurrentIndex(0);
+    s.providerBox =
+        makeProviderBox(providerChoice ? QList<Provider>{Provider::SQLServer, Provider::MySQL}
+                                       : QList<Provider>{defaultProvider},
+                        parseProvider(stored.provider, defaultProvider), s.box);
     s.providerBox->setEnabled(providerChoice);
 
     s.serverEdit = new QLineEdit(stored.server, s.box);
@@ -180,23 +176,15 @@ void ConnectionSetupDialog::buildSection(Section& s, const QString& name, Provid
 }
 
 bool ConnectionSetupDialog::testConnection(Section& s) {
-    Connection trial(s.connectionName, Provider(s.providerBox->currentData().toInt()), 0,
-                     QString());
+    Connection trial(s.connectionName, chosenProvider(s.providerBox), 0, QString());
     trial.setQuotedIdentifierOff(&s == &erp);
     trial.setServer(s.serverEdit->text().trimmed());
     trial.setPort(s.portSpinBox->value());
     trial.setDatabaseName(s.databaseEdit->text().trimmed());
     trial.setUserName(s.userNameEdit->text().trimmed());
     trial.setPassword(s.passwordEdit->text());
-    QString failure;
-    {
-        BusyScope busy;
-        try {
-            openExplaining(trial);
-        } catch (const std::exception& e) {
-            failure = errorText(e);
-        }
-    }
+    const QString failure =
+        failureWhileBusy([&trial] { openExplaining(trial); }).value_or(QString());
     QPalette palette = s.resultLabel->palette();
     palette.setColor(QPalette::WindowText,
                      failure.isEmpty() ? QColor(0x1b, 0x7a, 0x2e) : QColor(0xb0, 0x1c, 0x1c));
@@ -225,7 +213,7 @@ void ConnectionSetupDialog::save() {
                              s.userNameEdit->text().trimmed(), s.passwordEdit->text(),
                              port > 0 ? QString::number(port) : QString());
         if (writeProvider)
-            (module_.*writeProvider)(Provider(s.providerBox->currentData().toInt()));
+            (module_.*writeProvider)(chosenProvider(s.providerBox));
     };
     try {
         BusyScope busy;

@@ -2,20 +2,16 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/FailureWhileBusy.h"
 #include "session/PasswordField.h"
 #include "session/PasswordHash.h"
-#include "ui/BusyPointer.h"
 #include "ui/Dialogs.h"
-#include "ui/HeaderStrip.h"
-#include "ui/Widgets.h"
+#include "ui/RecordScreenLayout.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace zm {
 namespace {
@@ -25,12 +21,9 @@ const QString kCannotDelete = QStringLiteral("ไม่สามารถลบ�
 
 } // namespace
 
-UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("UserEditForm"));
-    setWindowTitle(QStringLiteral("ข้อมูลผู้ใช้งาน"));
+UserDialog::UserDialog(QWidget* parent) : UnsavedWorkDialog(parent) {
+    header = makeTitledHeader(this, QStringLiteral("UserEditForm"), QStringLiteral("ข้อมูลผู้ใช้งาน"));
     setModal(true);
-
-    header = new HeaderStrip(QStringLiteral("ข้อมูลผู้ใช้งาน"), this);
 
     userNameEdit = new QLineEdit(this);
     userNameEdit->setObjectName(QStringLiteral("TxtUsername"));
@@ -44,31 +37,16 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     userNameEdit->setMinimumWidth(260);
 
     auto* form = new QFormLayout;
-    form->setContentsMargins(16, 14, 16, 6);
     form->addRow(QStringLiteral("Username"), userNameEdit);
     form->addRow(QStringLiteral("Password"), passwordEdit);
     form->addRow(QStringLiteral("ชื่อ - สกุล"), fullNameEdit);
 
-    saveButton = makeButton(QStringLiteral("BtnSave"), QStringLiteral("บันทึก"), this, 80);
-    deleteButton = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("ลบ"), this, 80);
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 6, 16, 14);
-    buttons->addWidget(deleteButton);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    buttons->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteUser(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    saveButton = makeRecordButton(RecordButton::Save, this);
+    deleteButton = makeRecordButton(RecordButton::Delete, this);
+    closeButton = makeRecordButton(RecordButton::Close, this);
+    layOutRecordEditor(
+        this, {header, form, deleteButton, saveButton, closeButton}, [this] { save(); },
+        [this] { deleteUser(); });
 }
 
 QSqlQuery UserDialog::lookUpUser(const QString& userName) {
@@ -122,12 +100,6 @@ bool UserDialog::hasUnsavedWork() const {
     return opened_.differsFrom(*this);
 }
 
-void UserDialog::reject() {
-    if (!mayDiscardWork(*this))
-        return;
-    QDialog::reject();
-}
-
 void UserDialog::save() {
     // Any character counts, spaces included.
     if (userNameEdit->text().isEmpty()) {
@@ -145,39 +117,31 @@ void UserDialog::save() {
     if (!askYesNo(QStringLiteral("ยืยยันการบันทึก")))
         return;
 
-    bool failed = false;
-    QString failure;
-    {
-        BusyScope busy;
-        try {
-            const SqlParams values{{":user_name", userNameEdit->text()},
-                                   {":password", PasswordHash::hash(passwordEdit->text())},
-                                   {":fullname", fullNameEdit->text()}};
-            if (isEditing()) {
-                SqlParams withId = values;
-                withId.insert(":id", editedId_);
-                const QSqlQuery q = runSql(dataModule->plantConnection,
-                                           "update users set user_name = :user_name, "
-                                           "password = :password, fullname = :fullname "
-                                           "where ID = :id",
-                                           withId);
-                // No row touched: gone since it was loaded (MySQL also counts
-                // an unchanged row as untouched, hence the look).
-                if (q.numRowsAffected() <= 0 && !editedRowExists())
-                    throw DbError(missingUserText(loadedUserName_));
-            } else {
-                runSql(dataModule->plantConnection,
-                       "insert into users (user_name, password, fullname) "
-                       "values (:user_name, :password, :fullname)",
-                       values);
-            }
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = errorText(e);
+    const std::optional<QString> failure = failureWhileBusy([this] {
+        const SqlParams values{{":user_name", userNameEdit->text()},
+                               {":password", PasswordHash::hash(passwordEdit->text())},
+                               {":fullname", fullNameEdit->text()}};
+        if (isEditing()) {
+            SqlParams withId = values;
+            withId.insert(":id", editedId_);
+            const QSqlQuery q = runSql(dataModule->plantConnection,
+                                       "update users set user_name = :user_name, "
+                                       "password = :password, fullname = :fullname "
+                                       "where ID = :id",
+                                       withId);
+            // No row touched: gone since it was loaded (MySQL also counts
+            // an unchanged row as untouched, hence the look).
+            if (q.numRowsAffected() <= 0 && !editedRowExists())
+                throw DbError(missingUserText(loadedUserName_));
+        } else {
+            runSql(dataModule->plantConnection,
+                   "insert into users (user_name, password, fullname) "
+                   "values (:user_name, :password, :fullname)",
+                   values);
         }
-    }
-    if (failed) {
-        showError(kCannotSave + failure);
+    });
+    if (failure) {
+        showError(kCannotSave + *failure);
         return;
     }
     savedUserName_ = userNameEdit->text();
@@ -187,22 +151,14 @@ void UserDialog::save() {
 void UserDialog::deleteUser() {
     if (!askYesNo(QStringLiteral("ยืยยันการลบ")))
         return;
-    bool failed = false;
     bool gone = false;
-    QString failure;
-    {
-        BusyScope busy;
-        try {
-            const QSqlQuery q = runSql(dataModule->plantConnection,
-                                       "delete from users where ID = :id", {{":id", editedId_}});
-            gone = q.numRowsAffected() == 0; // -1: the driver cannot tell
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = errorText(e);
-        }
-    }
-    if (failed) {
-        showError(kCannotDelete + failure);
+    const std::optional<QString> failure = failureWhileBusy([this, &gone] {
+        const QSqlQuery q = runSql(dataModule->plantConnection, "delete from users where ID = :id",
+                                   {{":id", editedId_}});
+        gone = q.numRowsAffected() == 0; // -1: the driver cannot tell
+    });
+    if (failure) {
+        showError(kCannotDelete + *failure);
         return;
     }
     deleted_ = true;

@@ -4,8 +4,7 @@
 // empty and every save stores a freshly salted hash of what was typed.
 
 #include "ui/CloseGuard.h"
-
-#include <QDialog>
+#include "ui/UnsavedWorkDialog.h"
 
 class QLineEdit;
 class QSqlQuery;
@@ -15,7 +14,7 @@ namespace zm {
 
 class HeaderStrip;
 
-class UserDialog : public QDialog, public UnsavedWork {
+class UserDialog : public UnsavedWorkDialog {
     Q_OBJECT
 public:
     explicit UserDialog(QWidget* parent = nullptr);
@@ -41,11 +40,9 @@ public:
     // Saving and deleting as the buttons do.
     void save();
 
-    // A field changed since the user was loaded or the new one started.
+    // A field changed since the user was loaded or the new one started:
+    // "ปิด", Escape and the window's close button ask first.
     bool hasUnsavedWork() const override;
-    // "ปิด", Escape and the window's close button: asks first when a field
-    // changed.
-    void reject() override;
     void deleteUser();
 
     // True while an existing row is edited (as opposed to a new one).

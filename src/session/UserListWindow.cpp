@@ -5,15 +5,10 @@
 #include "session/UserDialog.h"
 #include "ui/DataGrid.h"
 #include "ui/Dialogs.h"
-#include "ui/HeaderStrip.h"
 #include "ui/ModalRunner.h"
-#include "ui/Widgets.h"
+#include "ui/RecordScreenLayout.h"
 
-#include <QAction>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace zm {
 namespace {
@@ -34,10 +29,7 @@ void UserListWindow::setRememberedUserName(const QString& userName) {
 }
 
 UserListWindow::UserListWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("UserForm"));
-    setWindowTitle(QStringLiteral("รายชื่อผู้ใช้งาน"));
-
-    header = new HeaderStrip(QStringLiteral("รายชื่อผู้ใช้งาน"), this);
+    header = makeTitledHeader(this, QStringLiteral("UserForm"), QStringLiteral("รายชื่อผู้ใช้งาน"));
 
     userGrid = new DataGrid(this);
     userGrid->setObjectName(QStringLiteral("cxGrid1"));
@@ -54,39 +46,17 @@ UserListWindow::UserListWindow(QWidget* parent) : QDialog(parent) {
         userGrid->addColumn(column);
     }
     userGrid->setColumnsFitWidth(true);
+    editAction = addEditAction(userGrid, this);
 
-    editAction = new QAction(QStringLiteral("แก้ไข"), this);
-    editAction->setObjectName(QStringLiteral("MnuEdit"));
-    userGrid->addContextAction(editAction);
-
-    addButton = makeButton(QStringLiteral("BtnAdd"), QStringLiteral("เพิ่ม"), this, 80);
-    editButton = makeButton(QStringLiteral("BtnEdit"), QStringLiteral("แก้ไข"), this, 80);
-    closeButton = makeButton(QStringLiteral("BtnClose"), QStringLiteral("ปิด"), this, 80);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(10, 6, 10, 10);
-    buttons->addStretch(1);
-    buttons->addWidget(addButton);
-    buttons->addWidget(editButton);
-    buttons->addWidget(closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(header);
-    auto* gridBox = new QVBoxLayout;
-    gridBox->setContentsMargins(10, 8, 10, 0);
-    gridBox->addWidget(userGrid);
-    layout->addLayout(gridBox, 1);
-    layout->addLayout(buttons);
-
-    connect(userGrid, &DataGrid::cellClicked, this, [this](int row, const QString&) {
-        setRememberedUserName(
-            userGrid->model()->value(row, QStringLiteral("user_name")).toString());
-    });
-    connect(userGrid, &DataGrid::rowDoubleClicked, this, [this](int) { editUser(); });
-    connect(editAction, &QAction::triggered, this, [this] { editUser(); });
-    connect(addButton, &QPushButton::clicked, this, [this] { addUser(); });
-    connect(editButton, &QPushButton::clicked, this, [this] { editUser(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    addButton = makeRecordButton(RecordButton::Add, this);
+    editButton = makeRecordButton(RecordButton::Edit, this);
+    closeButton = makeRecordButton(RecordButton::Close, this);
+    layOutRecordList(this,
+                     {header, userGrid, nullptr, editAction, addButton, editButton, closeButton},
+                     {.keyField = QStringLiteral("user_name"),
+                      .remember = setRememberedUserName,
+                      .edit = [this] { editUser(); },
+                      .add = [this] { addUser(); }});
 
     resize(620, 460);
     loadUsers();
