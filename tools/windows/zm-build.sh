@@ -2,6 +2,8 @@
 # (sourced by build.sh, which sets prefix, out, root, jobs, launcher; and by
 # wine.sh for dll_dirs, with prefix and triple).
 
+source "$(dirname "${BASH_SOURCE[0]}")/../moc-stamps.sh"
+
 # The Windows folders whose DLLs a program folder may take.
 dll_dirs() {
   printf '%s\n' "$prefix/qt/bin" "$prefix/bin" "$prefix/lib/mariadb" \
@@ -18,6 +20,7 @@ zm_configure() {
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/zm-toolchain.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DZM_BUILD_TESTS=ON -DZM_BUILD_BENCH=OFF >"$out/configure.log" ||
     die "ZM did not configure for Windows: see $out/configure.log"
+  refresh_moc_stamps "$bdir" "$root"
 }
 
 # Builds the given targets (or everything with "all").
