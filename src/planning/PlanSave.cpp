@@ -113,6 +113,29 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
                {{":plan_detail_id", it.key()}});
         ++result.linesDeleted;
     }
+    // A changed line that another workstation removed since the plan was
+    // opened is stored again as a new line: each screen saves what it loaded
+    // and changed, and an update of a row that is gone would drop the
+    // planner's change without a word. The changed lines still there stay
+    // locked to the end of the save.
+    QStringList changedIds;
+    for (const QVariantList& line : lines) {
+        const QVariant id = lineValue(line, "plan_detail_id");
+        if (!id.isNull() && line != request.storedLines.value(id.toLongLong()))
+            changedIds << id.toString();
+    }
+    QSet<qlonglong> present;
+    if (!changedIds.isEmpty()) {
+        const SqlRows found = runSqlOverKeys(
+            c, dataModule->reportDialect(),
+            [](const Dialect&, const QString& condition) {
+                return "select plan_detail_id from zm_plan_detail where " + condition +
+                       " for update";
+            },
+            QStringLiteral("plan_detail_id"), changedIds);
+        for (const QVariantList& row : found.rows)
+            present.insert(row.value(0).toLongLong());
+    }
     for (const QVariantList& line : lines) {
         SqlParams p;
         for (const QString& f : kWrittenFields) {
@@ -129,7 +152,9 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
         p.insert(":doc_no", number);
         p.insert(":plan_id", planId);
         const QVariant id = lineValue(line, "plan_detail_id");
-        if (id.isNull()) {
+        if (!id.isNull() && line == request.storedLines.value(id.toLongLong()))
+            continue;
+        if (id.isNull() || !present.contains(id.toLongLong())) {
             runSql(c,
                    "insert into zm_plan_detail (plan_id, doc_no, item_code, item_name, item_unit, "
                    "arcode, arcode_name, item_order_qty, item_stock_qty, item_deliver_qty, "
@@ -141,8 +166,6 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
             ++result.linesInserted;
             continue;
         }
-        if (line == request.storedLines.value(id.toLongLong()))
-            continue;
         p.insert(":plan_detail_id", id);
         runSql(c,
                "update zm_plan_detail set plan_id = :plan_id, doc_no = :doc_no, "

@@ -981,3 +981,58 @@ TEST_F(PlanEntryTest, ChangesAskBeforeThePlanClosesAndAnUntouchedPlanClosesAtOnc
 }
 
 } // namespace
+
+// Two screens on one plan: a line the other screen removed meanwhile, which
+// this screen changed, is stored again with the change (each screen saves
+// what it loaded and changed); the line it did not change stays removed.
+TEST_F(PlanEntryTest, AChangedLineRemovedElsewhereMeanwhileIsStoredAgainWithTheChange) {
+    setSerialLastNo(1);
+    const QDate today = QDate::currentDate();
+    zm::PlanSaveRequest request;
+    request.newPlan = true;
+    request.header.planDate = today;
+    request.header.dueDate = today.addDays(7);
+    request.header.completeDate = today.addDays(9);
+    request.header.status = 1;
+    request.header.type = 1;
+    request.header.urgency = 1;
+    request.header.createdUser = "somsri";
+    request.header.createdDatetime = QDateTime(today, QTime(8, 0));
+    request.header.lastUpdatedUser = "somsri";
+    request.header.lastUpdatedDatetime = QDateTime(today, QTime(8, 0));
+    request.lines = {productLine("1110000000001", "5.0000", 1),
+                     productLine("1110000000002", "6.0000", 1)};
+    const zm::PlanSaveResult saved = zm::PlanSave().run(request);
+    const QString lines = "select plan_detail_id, item_code, item_order_qty from zm_plan_detail "
+                          "order by plan_detail_id";
+    const auto first = dbs().rows(Db::Report, lines);
+    ASSERT_EQ(first.size(), 2);
+
+    zm::PlanSaveRequest edit;
+    edit.newPlan = false;
+    edit.header = request.header;
+    edit.header.planId = saved.planId;
+    edit.header.docNo = saved.docNo;
+    QVariantList loaded[2];
+    for (int i = 0; i < 2; ++i) {
+        loaded[i] = request.lines[i];
+        loaded[i][0] = first[i][0].toLongLong();
+        loaded[i][1] = saved.planId.toLongLong();
+        loaded[i][2] = saved.docNo;
+        edit.storedLines.insert(first[i][0].toLongLong(), loaded[i]);
+    }
+    QVariantList changed = loaded[0];
+    changed[zm::planLineFields().indexOf("item_order_qty")] = "9.0000";
+    edit.lines = {changed, loaded[1]};
+    // The other screen removes both lines and saves first.
+    dbs().exec(Db::Report, "delete from zm_plan_detail");
+
+    const zm::PlanSaveResult again = zm::PlanSave().run(edit);
+    EXPECT_EQ(again.linesInserted, 1);
+    EXPECT_EQ(again.linesUpdated, 0);
+    const auto after = dbs().rows(Db::Report, lines);
+    ASSERT_EQ(after.size(), 1) << "the unchanged line stays removed";
+    EXPECT_EQ(after[0].mid(1), (QVariantList{"1110000000001", 9.0}));
+    EXPECT_NE(after[0][0], first[0][0]) << "a line of its own";
+    EXPECT_EQ(dbs().scalar(Db::Report, "select plan_id from zm_plan_detail"), saved.planId);
+}
