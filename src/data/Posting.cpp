@@ -31,10 +31,13 @@ Posting::Observer& observer() {
     return o;
 }
 
+// Every setting clone() copies: a kept connection made before any of them
+// changed is not the one the shared connection would open now.
 bool sameSettings(const Connection& a, const Connection& b) {
     return a.provider() == b.provider() && a.server() == b.server() && a.port() == b.port() &&
            a.databaseName() == b.databaseName() && a.userName() == b.userName() &&
-           a.password() == b.password();
+           a.password() == b.password() && a.sqlServerSecurity() == b.sqlServerSecurity() &&
+           a.quotedIdentifierOff() == b.quotedIdentifierOff();
 }
 
 // The connections of this thread's postings between saves, each by the

@@ -112,6 +112,32 @@ TEST_F(PostingTest, APostingRunsOnConnectionsOfItsOwnAndKeepsThemForTheNext) {
     EXPECT_FALSE(QSqlDatabase::contains(handle));
 }
 
+// A setting that changed since a connection was kept (the encryption of the
+// SQL Server connection, its quoted identifiers) makes the next posting open
+// a new one: the kept one was made with the old value.
+TEST_F(PostingTest, AKeptConnectionOfOlderSettingsIsNotTakenAgain) {
+    zm::Connection& report = module->reportConnection;
+    const zm::SqlServerOdbc::Security before = report.sqlServerSecurity();
+    const auto handleOfAPosting = [&] {
+        zm::Posting posting(report);
+        const QString handle = posting.workingDatabase().connectionName();
+        posting.commit();
+        return handle;
+    };
+    const QString first = handleOfAPosting();
+    EXPECT_EQ(handleOfAPosting(), first) << "the same settings take the kept one";
+    zm::SqlServerOdbc::Security changed = before;
+    changed.trustServerCertificate = !before.trustServerCertificate;
+    report.setSqlServerSecurity(changed);
+    const QString second = handleOfAPosting();
+    EXPECT_NE(second, first);
+    report.setQuotedIdentifierOff(!report.quotedIdentifierOff());
+    EXPECT_NE(handleOfAPosting(), second);
+    report.setQuotedIdentifierOff(!report.quotedIdentifierOff());
+    report.setSqlServerSecurity(before);
+    zm::Posting::closeKeptConnections();
+}
+
 // A posting's own connections keep what they prepared: the next save on
 // them executes the same statements again with its own values, preparing
 // nothing (MySQL's driver would spend a round trip on each), and reads
