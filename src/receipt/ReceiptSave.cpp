@@ -7,6 +7,7 @@
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/PostingRows.h"
+#include "data/Sql.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -121,14 +122,6 @@ QVariant text(const QVariant& value) {
 // A line value as the parameter of a DECIMAL column: the Money text.
 QVariant decimal(const QVariant& value) {
     return Money::fromVariant(value).toVariant();
-}
-
-// A document number as the ERP compares it: ignoring case and trailing blanks.
-QString comparableDocNo(const QString& number) {
-    QString n = number;
-    while (n.endsWith(' '))
-        n.chop(1);
-    return n.toCaseFolded();
 }
 
 // A save refused for its numbers: which ones, why, and that nothing was saved.
@@ -318,7 +311,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
         // that carries receipt numbers holds it.
         QStringList taken;
         for (const QString& n : std::as_const(typed))
-            if (held.anywhere.contains(comparableDocNo(n)))
+            if (held.anywhere.contains(comparableKey(n)))
                 taken << n;
         if (!taken.isEmpty())
             throw numbersRefused(taken, QStringLiteral(" มีอยู่แล้วใน ERP กรุณาใช้เลขที่อื่น"));
@@ -327,7 +320,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
         // way to the one after what the ERP offers now.
         bool replace = false;
         for (const QString& n : std::as_const(shownOffered))
-            replace = replace || held.invoices.contains(comparableDocNo(n));
+            replace = replace || held.invoices.contains(comparableKey(n));
         if (replace) {
             QStringList fresh;
             for (int t = 0; t < kReceiptTabCount; ++t) {
@@ -335,7 +328,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
                     continue;
                 const QString next = fromOffer(t);
                 if (!tab(t).lines.isEmpty()) {
-                    if (comparableDocNo(next) != comparableDocNo(numbers[t]))
+                    if (comparableKey(next) != comparableKey(numbers[t]))
                         result_.replacedNumbers << numbers[t];
                     fresh << next;
                 }
@@ -343,7 +336,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
             }
             const QSet<QString> freshHeld = docsHeld(posting, fresh, false).invoices;
             for (const QString& n : std::as_const(fresh))
-                if (freshHeld.contains(comparableDocNo(n)))
+                if (freshHeld.contains(comparableKey(n)))
                     taken << n;
             if (!taken.isEmpty())
                 throw numbersRefused(taken, QStringLiteral(" มีอยู่แล้วใน ERP กรุณาขอเลขที่ใหม่"));
@@ -354,7 +347,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
         for (int t = 0; t < kReceiptTabCount; ++t) {
             if (tab(t).lines.isEmpty())
                 continue;
-            const QString n = comparableDocNo(numbers[t]);
+            const QString n = comparableKey(numbers[t]);
             if (seen.contains(n) && !twice.contains(numbers[t]))
                 twice << numbers[t];
             seen.insert(n);
@@ -388,7 +381,7 @@ ReceiptSave::NumbersHeld ReceiptSave::docsHeld(Posting& posting, const QStringLi
                        keyListCondition("DocNo", QString("n%1_").arg(i), numbers, params);
     QSqlQuery q = runSql(posting.erpDatabase(), selects.join("\nunion\n"), params);
     while (q.next()) {
-        const QString n = comparableDocNo(q.value(1).toString());
+        const QString n = comparableKey(q.value(1).toString());
         held.anywhere.insert(n);
         if (q.value(0).toInt() == 0)
             held.invoices.insert(n);
@@ -619,7 +612,7 @@ ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
     };
     auto read = [&](QSqlQuery& q, int i) {
         while (q.next())
-            (i == 0 ? held.headers : held.lines).insert(comparableDocNo(q.value(0).toString()));
+            (i == 0 ? held.headers : held.lines).insert(comparableKey(q.value(0).toString()));
     };
     QString sql;
     runParts(
@@ -633,7 +626,7 @@ ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
             QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
             while (q.next())
                 (q.value(0).toInt() == 0 ? held.headers : held.lines)
-                    .insert(comparableDocNo(q.value(1).toString()));
+                    .insert(comparableKey(q.value(1).toString()));
         },
         [&](int i) {
             SqlParams params;
@@ -650,7 +643,7 @@ QList<int> ReceiptSave::journalTabs(QSet<QString> held) const {
         if (tab(t).lines.isEmpty())
             continue;
         if (plant_.skipExistingJournal) {
-            const QString doc = comparableDocNo(docNumber(t));
+            const QString doc = comparableKey(docNumber(t));
             if (held.contains(doc))
                 continue;
             held.insert(doc);
