@@ -221,12 +221,10 @@ void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<Ste
         return;
     }
     // Only a failure pays for the statements part by part.
-    const ReceiptSaveResult before = result_;
     bool sent = true;
     runStep(posting, first.step, first.tab, sql, [&] { sent = posting.attempt(side, all, sends); });
     if (sent)
         return;
-    result_ = before;
     for (int i = 0; i < parts.size(); ++i)
         runStep(posting, parts[i].step, parts[i].tab, sql, [&] { one(i); });
 }
