@@ -173,7 +173,6 @@ QList<OrderLineUse> orderLineUses(const Lines& lines) {
 ReceiptSave::ReceiptSave(ReceiptPlantConfig plant) : plant_(std::move(plant)) {}
 
 ReceiptSaveResult ReceiptSave::run(const ReceiptSaveRequest& request) {
-    taken_ = {};
     erpOffer_.clear();
     result_ = ReceiptSaveResult();
     request_ = &request;
@@ -354,7 +353,6 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
             throw numbersRefused(twice, QStringLiteral(" ใช้ซ้ำกันในหลายแท็บ กรุณาใช้เลขที่ต่างกัน"));
     });
     for (int t = 0; t < kReceiptTabCount; ++t) {
-        taken_[t] = numbers[t];
         result_.docNumbers[t] = numbers[t];
         if (!tab(t).lines.isEmpty())
             result_.savedNumbers << numbers[t];
