@@ -159,9 +159,8 @@ IssueSaveResult IssueSave::run(const IssueSaveRequest& request) {
     // cannot both save one number.
     IssueSaveRequest r = request;
     takenNumber.clear();
-    erpOffer.clear();
     posting->step(plant_.erpHeadErrorPrefix, [&] {
-        erpOffer = posting->takeErpNumber("Get_IKDocno");
+        const QString erpOffer = posting->takeErpNumber("Get_IKDocno");
         if (r.requisitionNumber.isEmpty()) {
             r.requisitionNumber = erpOffer;
             return;

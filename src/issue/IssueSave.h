@@ -75,8 +75,6 @@ public:
 
     // The requisition number the last run settled (also when it failed after).
     QString takenNumber;
-    // The number the ERP's number function answered in the last run.
-    QString erpOffer;
 
     // Rows sent so far and rows to send, after each statement that sends rows.
     std::function<void(int done, int total)> progress;

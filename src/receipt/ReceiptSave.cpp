@@ -7,6 +7,7 @@
 #include "core/KeyList.h"
 #include "data/DataModule.h"
 #include "data/PostingRows.h"
+#include "data/Sql.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -123,14 +124,6 @@ QVariant decimal(const QVariant& value) {
     return Money::fromVariant(value).toVariant();
 }
 
-// A document number as the ERP compares it: ignoring case and trailing blanks.
-QString comparableDocNo(const QString& number) {
-    QString n = number;
-    while (n.endsWith(' '))
-        n.chop(1);
-    return n.toCaseFolded();
-}
-
 // A save refused for its numbers: which ones, why, and that nothing was saved.
 ReceiptRefusal numbersRefused(const QStringList& numbers, const QString& why) {
     return ReceiptRefusal(QStringLiteral("เลขที่ใบรับสินค้า ") + numbers.join(", ") + why +
@@ -180,7 +173,6 @@ QList<OrderLineUse> orderLineUses(const Lines& lines) {
 ReceiptSave::ReceiptSave(ReceiptPlantConfig plant) : plant_(std::move(plant)) {}
 
 ReceiptSaveResult ReceiptSave::run(const ReceiptSaveRequest& request) {
-    taken_ = {};
     erpOffer_.clear();
     result_ = ReceiptSaveResult();
     request_ = &request;
@@ -228,12 +220,10 @@ void ReceiptSave::runParts(Posting& posting, Posting::Side side, const QList<Ste
         return;
     }
     // Only a failure pays for the statements part by part.
-    const ReceiptSaveResult before = result_;
     bool sent = true;
     runStep(posting, first.step, first.tab, sql, [&] { sent = posting.attempt(side, all, sends); });
     if (sent)
         return;
-    result_ = before;
     for (int i = 0; i < parts.size(); ++i)
         runStep(posting, parts[i].step, parts[i].tab, sql, [&] { one(i); });
 }
@@ -318,7 +308,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
         // that carries receipt numbers holds it.
         QStringList taken;
         for (const QString& n : std::as_const(typed))
-            if (held.anywhere.contains(comparableDocNo(n)))
+            if (held.anywhere.contains(comparableKey(n)))
                 taken << n;
         if (!taken.isEmpty())
             throw numbersRefused(taken, QStringLiteral(" มีอยู่แล้วใน ERP กรุณาใช้เลขที่อื่น"));
@@ -327,7 +317,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
         // way to the one after what the ERP offers now.
         bool replace = false;
         for (const QString& n : std::as_const(shownOffered))
-            replace = replace || held.invoices.contains(comparableDocNo(n));
+            replace = replace || held.invoices.contains(comparableKey(n));
         if (replace) {
             QStringList fresh;
             for (int t = 0; t < kReceiptTabCount; ++t) {
@@ -335,7 +325,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
                     continue;
                 const QString next = fromOffer(t);
                 if (!tab(t).lines.isEmpty()) {
-                    if (comparableDocNo(next) != comparableDocNo(numbers[t]))
+                    if (comparableKey(next) != comparableKey(numbers[t]))
                         result_.replacedNumbers << numbers[t];
                     fresh << next;
                 }
@@ -343,7 +333,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
             }
             const QSet<QString> freshHeld = docsHeld(posting, fresh, false).invoices;
             for (const QString& n : std::as_const(fresh))
-                if (freshHeld.contains(comparableDocNo(n)))
+                if (freshHeld.contains(comparableKey(n)))
                     taken << n;
             if (!taken.isEmpty())
                 throw numbersRefused(taken, QStringLiteral(" มีอยู่แล้วใน ERP กรุณาขอเลขที่ใหม่"));
@@ -354,7 +344,7 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
         for (int t = 0; t < kReceiptTabCount; ++t) {
             if (tab(t).lines.isEmpty())
                 continue;
-            const QString n = comparableDocNo(numbers[t]);
+            const QString n = comparableKey(numbers[t]);
             if (seen.contains(n) && !twice.contains(numbers[t]))
                 twice << numbers[t];
             seen.insert(n);
@@ -363,7 +353,6 @@ void ReceiptSave::takeDocNumbers(Posting& posting) {
             throw numbersRefused(twice, QStringLiteral(" ใช้ซ้ำกันในหลายแท็บ กรุณาใช้เลขที่ต่างกัน"));
     });
     for (int t = 0; t < kReceiptTabCount; ++t) {
-        taken_[t] = numbers[t];
         result_.docNumbers[t] = numbers[t];
         if (!tab(t).lines.isEmpty())
             result_.savedNumbers << numbers[t];
@@ -388,7 +377,7 @@ ReceiptSave::NumbersHeld ReceiptSave::docsHeld(Posting& posting, const QStringLi
                        keyListCondition("DocNo", QString("n%1_").arg(i), numbers, params);
     QSqlQuery q = runSql(posting.erpDatabase(), selects.join("\nunion\n"), params);
     while (q.next()) {
-        const QString n = comparableDocNo(q.value(1).toString());
+        const QString n = comparableKey(q.value(1).toString());
         held.anywhere.insert(n);
         if (q.value(0).toInt() == 0)
             held.invoices.insert(n);
@@ -619,7 +608,7 @@ ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
     };
     auto read = [&](QSqlQuery& q, int i) {
         while (q.next())
-            (i == 0 ? held.headers : held.lines).insert(comparableDocNo(q.value(0).toString()));
+            (i == 0 ? held.headers : held.lines).insert(comparableKey(q.value(0).toString()));
     };
     QString sql;
     runParts(
@@ -633,7 +622,7 @@ ReceiptSave::JournalsHeld ReceiptSave::journalDocsHeld(Posting& posting) {
             QSqlQuery q = runSql(posting.erpDatabase(), sql, params);
             while (q.next())
                 (q.value(0).toInt() == 0 ? held.headers : held.lines)
-                    .insert(comparableDocNo(q.value(1).toString()));
+                    .insert(comparableKey(q.value(1).toString()));
         },
         [&](int i) {
             SqlParams params;
@@ -650,7 +639,7 @@ QList<int> ReceiptSave::journalTabs(QSet<QString> held) const {
         if (tab(t).lines.isEmpty())
             continue;
         if (plant_.skipExistingJournal) {
-            const QString doc = comparableDocNo(docNumber(t));
+            const QString doc = comparableKey(docNumber(t));
             if (held.contains(doc))
                 continue;
             held.insert(doc);

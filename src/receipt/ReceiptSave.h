@@ -120,12 +120,10 @@ public:
     // posting's connections may throw another std::exception.
     ReceiptSaveResult run(const ReceiptSaveRequest& request);
 
-    // The numbers the last run took, by tab, in the order they are taken
-    // (sand, stone, second stone); also when the run failed after taking
-    // some of them.
-    const std::array<std::optional<QString>, kReceiptTabCount>& takenNumbers() const {
-        return taken_;
-    }
+    // The numbers the last run settled, by tab (sand, stone, second stone),
+    // all at once: also when the run failed after settling them; all empty
+    // when it failed before.
+    const std::array<QString, kReceiptTabCount>& takenNumbers() const { return result_.docNumbers; }
     // The number the ERP's number function answered inside the last run (the
     // sand number it offers now); empty when the run did not get that far.
     const QString& erpOffer() const { return erpOffer_; }
@@ -205,7 +203,6 @@ private:
     const QString& docNumber(int t) const { return result_.docNumbers[t]; }
 
     ReceiptPlantConfig plant_;
-    std::array<std::optional<QString>, kReceiptTabCount> taken_;
     QString erpOffer_;
     // While run() runs.
     const ReceiptSaveRequest* request_ = nullptr;

@@ -505,17 +505,12 @@ ReceiptSaveRequest ReceiptWindow::saveRequest() const {
     return request;
 }
 
-void ReceiptWindow::showTakenNumbers(
-    const std::array<std::optional<QString>, kReceiptTabCount>& numbers) {
-    bool all = true;
-    for (int t = 0; t < kReceiptTabCount; ++t) {
-        if (numbers[t])
-            tabs_[t]->setDocNumber(*numbers[t]);
-        else
-            all = false;
-    }
-    if (!all)
+void ReceiptWindow::showTakenNumbers(const std::array<QString, kReceiptTabCount>& numbers) {
+    // The save settles every tab's number at once, or none.
+    if (numbers[SandTab].isEmpty())
         return;
+    for (int t = 0; t < kReceiptTabCount; ++t)
+        tabs_[t]->setDocNumber(numbers[t]);
     for (ReceiptTab* tab : tabs_) {
         GridModel* lines = tab->lines();
         for (int r = 0; r < lines->rowCount(); ++r)
@@ -555,7 +550,8 @@ void ReceiptWindow::save() {
     // offered numbers that gave way to the next ones are offered ones still.
     const auto& taken = receiptSave.takenNumbers();
     for (int t = 0; t < kReceiptTabCount; ++t)
-        if (request.tabs[t].offeredNumber && taken[t] && *taken[t] != request.tabs[t].docNumber)
+        if (request.tabs[t].offeredNumber && !taken[t].isEmpty() &&
+            taken[t] != request.tabs[t].docNumber)
             offeredSandNumber_ = receiptSave.erpOffer();
     showTakenNumbers(taken);
     if (!failure.isEmpty()) {

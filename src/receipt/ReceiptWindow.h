@@ -105,7 +105,7 @@ private:
 
     // Shows the numbers a save took on the tabs, and once all three are
     // taken on every line, as the save used them.
-    void showTakenNumbers(const std::array<std::optional<QString>, kReceiptTabCount>& numbers);
+    void showTakenNumbers(const std::array<QString, kReceiptTabCount>& numbers);
 
     ReceiptPlantConfig config_;
     HeaderStrip* header_;
