@@ -227,11 +227,16 @@ void ConnectionSetupDialog::save() {
     // The connections take the new values now; the plant and ERP ones open
     // at their first statement, the report one tries at once (and again on
     // demand when it cannot).
-    module_.applyPlantSettings();
-    module_.applyErpSettings();
+    const QStringList problems = module_.applyLoginSettings();
     {
         BusyScope busy;
         module_.tryOpenReportDatabase();
+    }
+    // A file may still be unusable through a key this dialog does not show:
+    // the settings are not in order, so the dialog does not say they are.
+    if (!problems.isEmpty()) {
+        showError(problems.join('\n'));
+        return;
     }
     accept();
 }

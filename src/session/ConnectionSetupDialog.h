@@ -65,7 +65,8 @@ public:
     bool testConnection(Section& section);
     // Writes the files of the databases whose values changed (or whose file
     // could not be used) and applies them; closes as accepted. A file that
-    // cannot be written is told and the dialog stays open.
+    // cannot be written, or the plant or ERP file still unusable once
+    // written, is told and the dialog stays open.
     void save();
 
     // "เชื่อมต่อได้", the result of a test that connected.
