@@ -204,22 +204,24 @@ void ConnectionSetupDialog::save() {
             return;
         }
     }
-    auto write = [this](const Section& s, auto writeFile,
-                        void (DataModule::*writeProvider)(Provider)) {
+    // writeFile takes the section's fields; the provider is the caller's.
+    auto write = [](const Section& s, const auto& writeFile) {
         if (s.fileUsable && valuesOf(s) == s.shownValues)
             return;
         const int port = s.portSpinBox->value();
-        (module_.*writeFile)(s.serverEdit->text().trimmed(), s.databaseEdit->text().trimmed(),
-                             s.userNameEdit->text().trimmed(), s.passwordEdit->text(),
-                             port > 0 ? QString::number(port) : QString());
-        if (writeProvider)
-            (module_.*writeProvider)(chosenProvider(s.providerBox));
+        writeFile(s.serverEdit->text().trimmed(), s.databaseEdit->text().trimmed(),
+                  s.userNameEdit->text().trimmed(), s.passwordEdit->text(),
+                  port > 0 ? QString::number(port) : QString());
     };
     try {
         BusyScope busy;
-        write(plant, &DataModule::writePlantSettings, &DataModule::writePlantProvider);
-        write(erp, &DataModule::writeErpSettings, &DataModule::writeErpProvider);
-        write(report, &DataModule::writeReportSettings, nullptr);
+        write(plant, [this](const auto&... fields) {
+            module_.writePlantSettings(fields..., chosenProvider(plant.providerBox));
+        });
+        write(erp, [this](const auto&... fields) {
+            module_.writeErpSettings(fields..., chosenProvider(erp.providerBox));
+        });
+        write(report, [this](const auto&... fields) { module_.writeReportSettings(fields...); });
     } catch (const std::exception& e) {
         showError(errorText(e));
         return;
