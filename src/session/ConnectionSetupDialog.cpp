@@ -7,6 +7,7 @@
 #include "data/FailureWhileBusy.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
+#include "data/SqlServerOdbc.h"
 #include "session/PasswordField.h"
 #include "session/ProviderBox.h"
 #include "ui/BusyPointer.h"
@@ -184,7 +185,14 @@ bool ConnectionSetupDialog::testConnection(Section& s) {
     trial.setUserName(s.userNameEdit->text().trimmed());
     trial.setPassword(s.passwordEdit->text());
     const QString failure =
-        failureWhileBusy([&trial] { openExplaining(trial); }).value_or(QString());
+        failureWhileBusy([this, &trial, &s] {
+            // The plant and ERP files' encryption keys, which the fields do
+            // not show, as the program connects with them (the report
+            // database, MySQL alone, reads none).
+            if (&s != &report)
+                trial.setSqlServerSecurity(SqlServerOdbc::readSecurity(settingsPath(s.file)));
+            openExplaining(trial);
+        }).value_or(QString());
     QPalette palette = s.resultLabel->palette();
     palette.setColor(QPalette::WindowText,
                      failure.isEmpty() ? QColor(0x1b, 0x7a, 0x2e) : QColor(0xb0, 0x1c, 0x1c));
