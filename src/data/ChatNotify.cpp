@@ -179,8 +179,10 @@ Verdict judge(ChatChannel channel, bool linePush, const Answer& a, int timeoutMs
 
 namespace {
 
-// The reply's property that says some of the request went out.
+// The reply's properties: some of the request went out; the request carries
+// a retry key its service recognises.
 constexpr char kRequestLeft[] = "zmRequestLeft";
+constexpr char kRetryKeyed[] = "zmRetryKeyed";
 
 struct Prepared {
     QNetworkRequest request;
@@ -249,6 +251,7 @@ QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, con
     // Whether any of the request left: once it has, the service may have
     // acted on it even if its answer never comes.
     reply->setProperty(kRequestLeft, false);
+    reply->setProperty(kRetryKeyed, hasRetryKey(delivery.channel, p.linePush));
     QObject::connect(reply, &QNetworkReply::requestSent, reply,
                      [reply] { reply->setProperty(kRequestLeft, true); });
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64) {
@@ -295,6 +298,10 @@ QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, con
 
 bool requestLeft(const QNetworkReply* reply) {
     return reply && reply->property(kRequestLeft).toBool();
+}
+
+bool carriesRetryKey(const QNetworkReply* reply) {
+    return reply && reply->property(kRetryKeyed).toBool();
 }
 
 } // namespace zm::chat

@@ -138,10 +138,12 @@ struct Delivery {
 // Returns the reply in flight (null when the request could not be made; done
 // is then called from the event loop all the same); disconnect it before
 // ending what done refers to. requestLeft(reply) tells whether any of the
-// request went out on it.
+// request went out on it, carriesRetryKey(reply) whether it was sent with a
+// retry key its service recognises (hasRetryKey, as the request was made).
 QNetworkReply* post(QNetworkAccessManager& client, const Delivery& delivery, const QString& secret,
                     int timeoutMs, std::function<void(const Verdict&)> done);
 bool requestLeft(const QNetworkReply* reply);
+bool carriesRetryKey(const QNetworkReply* reply);
 
 } // namespace chat
 

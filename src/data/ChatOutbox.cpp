@@ -483,7 +483,6 @@ void ChatOutbox::pump() {
 
     sending_ = true;
     inFlightId_ = next->id;
-    inFlightKeyed_ = chat::hasRetryKey(next->channel, chat::usesLinePush(Installation::load()));
     const QString id = next->id;
     const chat::Credentials& credentials = next->channel == ChatChannel::Line ? *line_ : *slack_;
     if (!credentials.found) {
@@ -557,7 +556,7 @@ void ChatOutbox::releaseClaim() {
         return;
     // Ending while a request is out: where a second one would be posted
     // twice and this one may have arrived, it waits for the user.
-    const bool unanswered = !inFlightKeyed_ && chat::requestLeft(inFlight_);
+    const bool unanswered = chat::requestLeft(inFlight_) && !chat::carriesRetryKey(inFlight_);
     if (inFlight_) {
         inFlight_->disconnect();
         inFlight_->abort();

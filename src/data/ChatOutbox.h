@@ -157,7 +157,6 @@ private:
     Entries unsaved_;
     QString inFlightId_;
     QPointer<QNetworkReply> inFlight_;
-    bool inFlightKeyed_ = false; // its service knows the retry key
     bool sending_ = false;
     QString damageNotice_;
 };

@@ -119,7 +119,8 @@ QStringList DataModule::connectionProblems() {
 
 void DataModule::writeConnectionFile(const QString& file, const QString& server,
                                      const QString& database, const QString& user,
-                                     const QString& password, const QString& port) {
+                                     const QString& password, const QString& port,
+                                     std::optional<Provider> provider) {
     // Protected before anything is written: a key that cannot be made
     // leaves the file as it was.
     const QString protectedPassword = PasswordProtection::protect(password);
@@ -129,38 +130,27 @@ void DataModule::writeConnectionFile(const QString& file, const QString& server,
         ini.setValue(kSection, "USERNAME", user);
         ini.setValue(kSection, "PASSWORD", protectedPassword);
         ini.setValue(kSection, "DB_PORT", port);
+        if (provider)
+            ini.setValue(kSection, "DB_PROVIDER", providerName(*provider));
     });
 }
 
 void DataModule::writePlantSettings(const QString& server, const QString& database,
                                     const QString& user, const QString& password,
-                                    const QString& port) {
-    writeConnectionFile("Zelmoran.ini", server, database, user, password, port);
+                                    const QString& port, std::optional<Provider> provider) {
+    writeConnectionFile("Zelmoran.ini", server, database, user, password, port, provider);
 }
 
 void DataModule::writeErpSettings(const QString& server, const QString& database,
-                                  const QString& user, const QString& password,
-                                  const QString& port) {
-    writeConnectionFile("Vaskel.ini", server, database, user, password, port);
+                                  const QString& user, const QString& password, const QString& port,
+                                  std::optional<Provider> provider) {
+    writeConnectionFile("Vaskel.ini", server, database, user, password, port, provider);
 }
 
 void DataModule::writeReportSettings(const QString& server, const QString& database,
                                      const QString& user, const QString& password,
                                      const QString& port) {
-    writeConnectionFile("ZMReport.ini", server, database, user, password, port);
-}
-
-static void writeProvider(const QString& file, Provider provider) {
-    updateSettingsFile(
-        file, [&](IniFile& ini) { ini.setValue(kSection, "DB_PROVIDER", providerName(provider)); });
-}
-
-void DataModule::writePlantProvider(Provider provider) {
-    writeProvider("Zelmoran.ini", provider);
-}
-
-void DataModule::writeErpProvider(Provider provider) {
-    writeProvider("Vaskel.ini", provider);
+    writeConnectionFile("ZMReport.ini", server, database, user, password, port, std::nullopt);
 }
 
 QString DataModule::tryOpenReportDatabase() {

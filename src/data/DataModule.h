@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <optional>
+
 namespace zm {
 
 class DataModule {
@@ -59,16 +61,17 @@ public:
     // closed, the reason its last opening failed (naming its server and
     // port), or of a new try. Empty when all is in order.
     QStringList connectionProblems();
-    // Throws std::runtime_error when the file cannot be written.
+    // Throws std::runtime_error when the file cannot be written. A provider
+    // (the connection dialogs choose it) goes in with the other keys, in the
+    // one change of the file: never new values under the old provider.
     void writePlantSettings(const QString& server, const QString& database, const QString& user,
-                            const QString& password, const QString& port);
+                            const QString& password, const QString& port,
+                            std::optional<Provider> provider = std::nullopt);
     void writeErpSettings(const QString& server, const QString& database, const QString& user,
-                          const QString& password, const QString& port);
+                          const QString& password, const QString& port,
+                          std::optional<Provider> provider = std::nullopt);
     void writeReportSettings(const QString& server, const QString& database, const QString& user,
                              const QString& password, const QString& port);
-    // Writes the provider key too (the connection dialog chooses it).
-    void writePlantProvider(Provider provider);
-    void writeErpProvider(Provider provider);
 
     // Statement runners: report their own failure ("Error" + the database's
     // text) and return false; the busy pointer is normal afterwards.
@@ -132,7 +135,8 @@ private:
     QString reportFailure_; // why the report connection last failed to open
     QString applyConnectionFile(Connection& c, const QString& file, Provider defaultProvider);
     void writeConnectionFile(const QString& file, const QString& server, const QString& database,
-                             const QString& user, const QString& password, const QString& port);
+                             const QString& user, const QString& password, const QString& port,
+                             std::optional<Provider> provider);
     bool runShowingError(Connection& c, const QString& sql, const SqlParams& params);
 
     // The counter procedure found in each report database (host|port|name).

@@ -98,17 +98,16 @@ struct TargetParts {
     Connection& connection;
     QString (DataModule::*apply)();
     void (DataModule::*write)(const QString&, const QString&, const QString&, const QString&,
-                              const QString&);
-    void (DataModule::*writeProvider)(Provider);
+                              const QString&, std::optional<Provider>);
     const char* dialogName;
 };
 
 TargetParts partsOf(DataModule& m, SettingsTarget target) {
     if (target == SettingsTarget::Plant)
         return {m.plantConnection, &DataModule::applyPlantSettings, &DataModule::writePlantSettings,
-                &DataModule::writePlantProvider, "PlantConnectDialog1"};
+                "PlantConnectDialog1"};
     return {m.erpConnection, &DataModule::applyErpSettings, &DataModule::writeErpSettings,
-            &DataModule::writeErpProvider, "VaskelConnectDialog1"};
+            "VaskelConnectDialog1"};
 }
 
 } // namespace
@@ -128,8 +127,7 @@ bool editConnectionSettings(DataModule& module, SettingsTarget target, QWidget* 
     Connection& c = parts.connection;
     try {
         (module.*parts.write)(c.server(), c.databaseName(), c.userName(), c.password(),
-                              QString::number(c.port()));
-        (module.*parts.writeProvider)(c.provider());
+                              QString::number(c.port()), c.provider());
     } catch (const std::exception& e) {
         // The connection keeps the values entered in the dialog.
         showDefaultError(errorText(e));

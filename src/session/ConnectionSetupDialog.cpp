@@ -7,6 +7,7 @@
 #include "data/FailureWhileBusy.h"
 #include "data/PasswordProtection.h"
 #include "data/Settings.h"
+#include "data/SqlServerOdbc.h"
 #include "session/PasswordField.h"
 #include "session/ProviderBox.h"
 #include "ui/BusyPointer.h"
@@ -184,7 +185,14 @@ bool ConnectionSetupDialog::testConnection(Section& s) {
     trial.setUserName(s.userNameEdit->text().trimmed());
     trial.setPassword(s.passwordEdit->text());
     const QString failure =
-        failureWhileBusy([&trial] { openExplaining(trial); }).value_or(QString());
+        failureWhileBusy([this, &trial, &s] {
+            // The plant and ERP files' encryption keys, which the fields do
+            // not show, as the program connects with them (the report
+            // database, MySQL alone, reads none).
+            if (&s != &report)
+                trial.setSqlServerSecurity(SqlServerOdbc::readSecurity(settingsPath(s.file)));
+            openExplaining(trial);
+        }).value_or(QString());
     QPalette palette = s.resultLabel->palette();
     palette.setColor(QPalette::WindowText,
                      failure.isEmpty() ? QColor(0x1b, 0x7a, 0x2e) : QColor(0xb0, 0x1c, 0x1c));
@@ -204,22 +212,24 @@ void ConnectionSetupDialog::save() {
             return;
         }
     }
-    auto write = [this](const Section& s, auto writeFile,
-                        void (DataModule::*writeProvider)(Provider)) {
+    // writeFile takes the section's fields; the provider is the caller's.
+    auto write = [](const Section& s, const auto& writeFile) {
         if (s.fileUsable && valuesOf(s) == s.shownValues)
             return;
         const int port = s.portSpinBox->value();
-        (module_.*writeFile)(s.serverEdit->text().trimmed(), s.databaseEdit->text().trimmed(),
-                             s.userNameEdit->text().trimmed(), s.passwordEdit->text(),
-                             port > 0 ? QString::number(port) : QString());
-        if (writeProvider)
-            (module_.*writeProvider)(chosenProvider(s.providerBox));
+        writeFile(s.serverEdit->text().trimmed(), s.databaseEdit->text().trimmed(),
+                  s.userNameEdit->text().trimmed(), s.passwordEdit->text(),
+                  port > 0 ? QString::number(port) : QString());
     };
     try {
         BusyScope busy;
-        write(plant, &DataModule::writePlantSettings, &DataModule::writePlantProvider);
-        write(erp, &DataModule::writeErpSettings, &DataModule::writeErpProvider);
-        write(report, &DataModule::writeReportSettings, nullptr);
+        write(plant, [this](const auto&... fields) {
+            module_.writePlantSettings(fields..., chosenProvider(plant.providerBox));
+        });
+        write(erp, [this](const auto&... fields) {
+            module_.writeErpSettings(fields..., chosenProvider(erp.providerBox));
+        });
+        write(report, [this](const auto&... fields) { module_.writeReportSettings(fields...); });
     } catch (const std::exception& e) {
         showError(errorText(e));
         return;
@@ -227,11 +237,16 @@ void ConnectionSetupDialog::save() {
     // The connections take the new values now; the plant and ERP ones open
     // at their first statement, the report one tries at once (and again on
     // demand when it cannot).
-    module_.applyPlantSettings();
-    module_.applyErpSettings();
+    const QStringList problems = module_.applyLoginSettings();
     {
         BusyScope busy;
         module_.tryOpenReportDatabase();
+    }
+    // A file may still be unusable through a key this dialog does not show:
+    // the settings are not in order, so the dialog does not say they are.
+    if (!problems.isEmpty()) {
+        showError(problems.join('\n'));
+        return;
     }
     accept();
 }

@@ -60,12 +60,14 @@ public:
     QPushButton* cancelButton;
 
     // Tries the section's values on a connection of its own (nothing of the
-    // program's is touched); the result label says what happened. True when
-    // it connected.
+    // program's is touched), with the encryption keys of the plant's or the
+    // ERP's file; the result label says what happened. True when it
+    // connected.
     bool testConnection(Section& section);
     // Writes the files of the databases whose values changed (or whose file
     // could not be used) and applies them; closes as accepted. A file that
-    // cannot be written is told and the dialog stays open.
+    // cannot be written, or the plant or ERP file still unusable once
+    // written, is told and the dialog stays open.
     void save();
 
     // "เชื่อมต่อได้", the result of a test that connected.

@@ -147,3 +147,46 @@ TEST_F(ConnectionSetup, ADatabaseWithoutServerIsRefusedBeforeAnythingIsWritten) 
     EXPECT_EQ(setup.result(), QDialog::Rejected);
     EXPECT_FALSE(fileBytes(zm::settingsPath("Zelmoran.ini")).contains("plant.example"));
 }
+
+TEST_F(ConnectionSetup, SettingsThatStillCannotBeUsedAfterSaveAreToldAndTheDialogStaysOpen) {
+    // A key the dialog does not show, written by hand with a value the
+    // connection refuses: saving leaves it as it is, so the file stays
+    // unusable and the dialog must not report the settings as saved.
+    const QString plant = zm::settingsPath("Zelmoran.ini");
+    {
+        zm::IniFile ini(plant);
+        ini.load();
+        ini.setValue("SECURITY", "DB_ENCRYPT", "sometimes");
+        ini.save();
+    }
+    zm::ConnectionSetupDialog setup(*module, {});
+    setup.show();
+    dialogs->expect(zm::MsgKind::Error, "ฐานข้อมูล โรงงาน (plant): DB_ENCRYPT ในไฟล์การตั้งค่า " + plant +
+                                            " ต้องเป็น yes, no หรือ strict (ได้ sometimes)");
+    QTest::mouseClick(setup.saveButton, Qt::LeftButton);
+    dialogs->expectDone();
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_NE(setup.result(), QDialog::Accepted);
+}
+
+TEST_F(ConnectionSetup, ATestConnectsWithTheEncryptionKeysOfTheDatabasesFile) {
+    // The encryption keys are not among the fields but the program connects
+    // with them: a test must too, or it says "connected" for settings the
+    // program refuses (or the other way round, on Windows' drivers).
+    const QString plant = zm::settingsPath("Zelmoran.ini");
+    {
+        zm::IniFile ini(plant);
+        ini.load();
+        ini.setValue("SECURITY", "DB_ENCRYPT", "sometimes");
+        ini.save();
+    }
+    zm::ConnectionSetupDialog setup(*module, {});
+    setup.show();
+    QTest::mouseClick(setup.plant.testButton, Qt::LeftButton);
+    EXPECT_EQ(setup.plant.resultLabel->text(),
+              "DB_ENCRYPT ในไฟล์การตั้งค่า " + plant + " ต้องเป็น yes, no หรือ strict (ได้ sometimes)");
+    // The other databases' files are their own.
+    QTest::mouseClick(setup.erp.testButton, Qt::LeftButton);
+    EXPECT_EQ(setup.erp.resultLabel->text(), zm::ConnectionSetupDialog::connectedText());
+    dialogs->expectDone();
+}
