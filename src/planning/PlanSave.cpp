@@ -115,13 +115,20 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
         }
         written << &line;
     }
+    QStringList removedIds;
     for (auto it = request.storedLines.cbegin(); it != request.storedLines.cend(); ++it) {
-        if (kept.contains(it.key()))
-            continue;
-        runSql(c, "delete from zm_plan_detail where plan_detail_id = :plan_detail_id",
-               {{":plan_detail_id", it.key()}});
-        ++result.linesDeleted;
+        if (!kept.contains(it.key()))
+            removedIds << QString::number(it.key());
     }
+    // The removed lines go in one statement, split only where a part would
+    // bind more values than SQL Server takes.
+    for (const QStringList& part : keyParts(removedIds, 0)) {
+        SqlParams params;
+        const QString inList =
+            keyListCondition(QStringLiteral("plan_detail_id"), QStringLiteral("k"), part, params);
+        runSql(c, "delete from zm_plan_detail where " + inList, params);
+    }
+    result.linesDeleted = int(removedIds.size());
     // A changed line that another workstation removed since the plan was
     // opened is stored again as a new line: each screen saves what it loaded
     // and changed, and an update of a row that is gone would drop the
