@@ -19,22 +19,6 @@
 
 namespace zm::orders {
 
-void searchOrders(DataGrid& grid, const std::function<QSqlQuery()>& query) {
-    BusyScope busy;
-    try {
-        QSqlQuery q = query();
-        const int n = grid.model()->loadFrom(q);
-        BusyPointer::reset();
-        if (n > 0)
-            showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
-        else
-            showInfo(QStringLiteral("ไม่พบข้อมูล"));
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
-    }
-}
-
 bool runShowingFailure(const std::function<void()>& work) {
     try {
         work();
@@ -44,6 +28,21 @@ bool runShowingFailure(const std::function<void()>& work) {
         showError(errorText(e));
     }
     return false;
+}
+
+void searchOrders(DataGrid& grid, const std::function<QSqlQuery()>& query) {
+    BusyScope busy;
+    int n = 0;
+    if (!runShowingFailure([&] {
+            QSqlQuery q = query();
+            n = grid.model()->loadFrom(q);
+        }))
+        return;
+    BusyPointer::reset();
+    if (n > 0)
+        showInfo(QStringLiteral("พบ ") + QString::number(n) + QStringLiteral(" แถว"));
+    else
+        showInfo(QStringLiteral("ไม่พบข้อมูล"));
 }
 
 bool fillShowingFailure(DataGrid& grid, const std::function<QSqlQuery()>& query) {

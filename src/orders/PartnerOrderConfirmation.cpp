@@ -19,6 +19,19 @@ bool saleOrderHeld(QSqlDatabase report, const QString& so) {
     return runSql(report, kSaleOrderInUseStatement, {{":so", so}}).next();
 }
 
+// The header fields of an ERP sale order that the copy stores, each with the
+// form it is bound in.
+const struct HeaderField {
+    const char* name;
+    QVariant (*form)(const QVariant&);
+} kHeaderFields[] = {{"docno", orders::asText},           {"docdate", orders::asDate},
+                     {"arcode", orders::asText},          {"duedate", orders::asDate},
+                     {"salecode", orders::asText},        {"mydescription", orders::asText},
+                     {"sostatus", orders::asText},        {"sumofitemamount", orders::asNumber},
+                     {"afterdiscount", orders::asNumber}, {"beforetaxamount", orders::asNumber},
+                     {"taxamount", orders::asNumber},     {"totalamount", orders::asNumber},
+                     {"netamount", orders::asNumber}};
+
 // The confirmation's writes, inside its transaction on report; returns the
 // number of lines copied. A plant-side access-log failure is handed back,
 // not shown.
@@ -35,17 +48,9 @@ int writeConfirmation(QSqlDatabase report, const PartnerOrderConfirmationRequest
                           report, plantLogFailure);
 
     SqlParams header;
-    for (const QString& f : PartnerOrderConfirmation::headerFields()) {
-        const QVariant v = r.header.value(f);
-        const QString name = QStringLiteral(":") + f;
-        if (f == QLatin1String("docdate") || f == QLatin1String("duedate"))
-            header.insert(name, orders::asDate(v));
-        else if (f == QLatin1String("docno") || f == QLatin1String("arcode") ||
-                 f == QLatin1String("salecode") || f == QLatin1String("mydescription") ||
-                 f == QLatin1String("sostatus"))
-            header.insert(name, orders::asText(v));
-        else
-            header.insert(name, orders::asNumber(v));
+    for (const HeaderField& f : kHeaderFields) {
+        const QString name = QString::fromLatin1(f.name);
+        header.insert(QStringLiteral(":") + name, f.form(r.header.value(name)));
     }
     runSql(report,
            "insert into zm_saleorder (docno, docdate, arcode, duedate, salecode, mydescription, "
@@ -97,10 +102,12 @@ int writeConfirmation(QSqlDatabase report, const PartnerOrderConfirmationRequest
 } // namespace
 
 const QStringList& PartnerOrderConfirmation::headerFields() {
-    static const QStringList fields = {
-        "docno",         "docdate",     "arcode",          "duedate",       "salecode",
-        "mydescription", "sostatus",    "sumofitemamount", "afterdiscount", "beforetaxamount",
-        "taxamount",     "totalamount", "netamount"};
+    static const QStringList fields = [] {
+        QStringList names;
+        for (const HeaderField& f : kHeaderFields)
+            names << QString::fromLatin1(f.name);
+        return names;
+    }();
     return fields;
 }
 

@@ -95,14 +95,11 @@ void SaleOrderPicker::confirmCurrentSaleOrder() {
     const QString so = saleOrderGrid->value(QStringLiteral("docno")).toString();
     dataModule->pickedSaleOrder = so;
 
-    try {
-        if (PartnerOrderConfirmation::saleOrderInUse(so)) {
-            showWarning(kSaleOrderInUseWarning);
-            return;
-        }
-    } catch (const std::exception& e) {
-        BusyPointer::reset();
-        showError(errorText(e));
+    bool inUse = false;
+    if (!orders::runShowingFailure([&] { inUse = PartnerOrderConfirmation::saleOrderInUse(so); }))
+        return;
+    if (inUse) {
+        showWarning(kSaleOrderInUseWarning);
         return;
     }
 

@@ -7,26 +7,33 @@
 
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace zm {
 
 PlanDeleteResult PlanDelete::run(const PlanDeleteRequest& request) {
     PlanDeleteResult result;
-    // The lines' failure is shown as the shared runner shows it.
-    QString prefix = QStringLiteral("Error");
+    // What fails before the header (opening the save's connection, the
+    // lines) is shown as the shared runner shows it.
+    const QString shared = QStringLiteral("Error");
+    std::optional<Posting> posting;
     try {
-        Posting posting(dataModule->reportConnection);
-        QSqlDatabase report = posting.workingDatabase();
+        posting.emplace(dataModule->reportConnection);
+    } catch (const std::exception& e) {
+        throw PostingError(shared + errorText(e), false);
+    }
+    QSqlDatabase report = posting->workingDatabase();
+    posting->step(shared, [&] {
         result.linesDeleted = runSql(report, "delete from zm_plan_detail where doc_no = :doc_no",
                                      {{":doc_no", request.docNo}})
                                   .numRowsAffected();
-        prefix.clear();
+    });
+    posting->step(QString(), [&] {
         result.headersDeleted = runSql(report, "delete from zm_plan where plan_id = :plan_id",
                                        {{":plan_id", request.planId}})
                                     .numRowsAffected();
-        posting.commit();
-    } catch (const std::exception& e) {
-        throw PostingError(prefix + errorText(e), false);
-    }
+    });
+    posting->commit();
     return result;
 }
 

@@ -98,32 +98,42 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
                 {":plan_id", h.planId}});
     }
 
-    // The lines: removed ones first, then the changed and the new ones.
-    const QVector<QVariantList>& lines = request.lines;
+    // The lines: removed ones first, then the changed and the new ones. One
+    // pass tells which stored lines the working set keeps and which of its
+    // lines are new or changed since the plan was loaded (the rest are left
+    // alone).
     QSet<qlonglong> kept;
-    for (const QVariantList& line : lines) {
+    QVector<const QVariantList*> written;
+    QStringList changedIds;
+    for (const QVariantList& line : request.lines) {
         const QVariant id = lineValue(line, "plan_detail_id");
-        if (!id.isNull())
+        if (!id.isNull()) {
             kept.insert(id.toLongLong());
+            if (line == request.storedLines.value(id.toLongLong()))
+                continue;
+            changedIds << id.toString();
+        }
+        written << &line;
     }
+    QStringList removedIds;
     for (auto it = request.storedLines.cbegin(); it != request.storedLines.cend(); ++it) {
-        if (kept.contains(it.key()))
-            continue;
-        runSql(c, "delete from zm_plan_detail where plan_detail_id = :plan_detail_id",
-               {{":plan_detail_id", it.key()}});
-        ++result.linesDeleted;
+        if (!kept.contains(it.key()))
+            removedIds << QString::number(it.key());
     }
+    // The removed lines go in one statement, split only where a part would
+    // bind more values than SQL Server takes.
+    for (const QStringList& part : keyParts(removedIds, 0)) {
+        SqlParams params;
+        const QString inList =
+            keyListCondition(QStringLiteral("plan_detail_id"), QStringLiteral("k"), part, params);
+        runSql(c, "delete from zm_plan_detail where " + inList, params);
+    }
+    result.linesDeleted = int(removedIds.size());
     // A changed line that another workstation removed since the plan was
     // opened is stored again as a new line: each screen saves what it loaded
     // and changed, and an update of a row that is gone would drop the
     // planner's change without a word. The changed lines still there stay
     // locked to the end of the save.
-    QStringList changedIds;
-    for (const QVariantList& line : lines) {
-        const QVariant id = lineValue(line, "plan_detail_id");
-        if (!id.isNull() && line != request.storedLines.value(id.toLongLong()))
-            changedIds << id.toString();
-    }
     QSet<qlonglong> present;
     if (!changedIds.isEmpty()) {
         const SqlRows found = runSqlOverKeys(
@@ -136,10 +146,10 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
         for (const QVariantList& row : found.rows)
             present.insert(row.value(0).toLongLong());
     }
-    for (const QVariantList& line : lines) {
+    for (const QVariantList* line : written) {
         SqlParams p;
         for (const QString& f : kWrittenFields) {
-            const QVariant v = lineValue(line, f);
+            const QVariant v = lineValue(*line, f);
             if (planQuantityFields().contains(f))
                 p.insert(':' + f, planQuantityText(v));
             else if (f == "item_duedate")
@@ -151,9 +161,7 @@ PlanSaveResult storePlan(Posting& posting, const PlanSaveRequest& request, QStri
         }
         p.insert(":doc_no", number);
         p.insert(":plan_id", planId);
-        const QVariant id = lineValue(line, "plan_detail_id");
-        if (!id.isNull() && line == request.storedLines.value(id.toLongLong()))
-            continue;
+        const QVariant id = lineValue(*line, "plan_detail_id");
         if (id.isNull() || !present.contains(id.toLongLong())) {
             runSql(c,
                    "insert into zm_plan_detail (plan_id, doc_no, item_code, item_name, item_unit, "
