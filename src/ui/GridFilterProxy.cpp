@@ -28,10 +28,13 @@ QVector<int> markedRows(const QVector<char>& rows) {
 GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
     : QAbstractProxyModel(parent), grid_(source) {
     QAbstractProxyModel::setSourceModel(source);
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    // A reset or a new order of the source rows makes the view start over:
+    // what was found is forgotten and the shown list worked out again.
+    const auto forgetAndReset = [this] {
         forgetMatches();
         beginResetModel();
-    });
+    };
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forgetAndReset);
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
         if (isFiltering()) {
             chooseColumns();
@@ -91,10 +94,7 @@ GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
         source, &QAbstractItemModel::columnsAboutToBeRemoved, this,
         [this](const QModelIndex&, int first, int last) { beginRemoveColumns({}, first, last); });
     connect(source, &QAbstractItemModel::columnsRemoved, this, [this] { endRemoveColumns(); });
-    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
-        forgetMatches();
-        beginResetModel();
-    });
+    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetAndReset);
     connect(source, &QAbstractItemModel::layoutChanged, this, [this] {
         if (isFiltering()) {
             setShown(markedRows(matchRows()));
