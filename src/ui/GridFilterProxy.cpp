@@ -5,6 +5,7 @@
 #include "GridViewModel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -27,10 +28,13 @@ QVector<int> markedRows(const QVector<char>& rows) {
 GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
     : QAbstractProxyModel(parent), grid_(source) {
     QAbstractProxyModel::setSourceModel(source);
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    // A reset or a new order of the source rows makes the view start over:
+    // what was found is forgotten and the shown list worked out again.
+    const auto forgetAndReset = [this] {
         forgetMatches();
         beginResetModel();
-    });
+    };
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forgetAndReset);
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
         if (isFiltering()) {
             chooseColumns();
@@ -40,68 +44,28 @@ GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
     });
     connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
-                forgetMatches();
-                if (parent.isValid())
-                    return;
-                if (isFiltering())
-                    beginShownChange();
-                else
-                    beginInsertRows({}, first, last);
+                beginRowsChange(parent, first, last, &GridFilterProxy::beginInsertRows);
             });
     connect(source, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
-                if (parent.isValid())
-                    return;
-                if (!isFiltering()) {
-                    endInsertRows();
-                    return;
-                }
                 const int count = last - first + 1;
-                QVector<int> shown;
-                shown.reserve(shown_.size() + count);
-                int i = 0;
-                for (; i < shown_.size() && shown_.at(i) < first; ++i)
-                    shown.append(shown_.at(i));
-                for (int r = first; r <= last; ++r) {
-                    if (rowMatches(r, needle_))
-                        shown.append(r);
-                }
-                for (; i < shown_.size(); ++i)
-                    shown.append(shown_.at(i) + count);
-                setShown(std::move(shown));
-                endShownChange([first, count](int r) { return r >= first ? r + count : r; });
+                endRowsChange(
+                    parent, &GridFilterProxy::endInsertRows,
+                    [first, count](int r) { return r >= first ? r + count : r; }, first, last);
             });
     connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
-                forgetMatches();
-                if (parent.isValid())
-                    return;
-                if (isFiltering())
-                    beginShownChange();
-                else
-                    beginRemoveRows({}, first, last);
+                beginRowsChange(parent, first, last, &GridFilterProxy::beginRemoveRows);
             });
     connect(source, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
-                if (parent.isValid())
-                    return;
-                if (!isFiltering()) {
-                    endRemoveRows();
-                    return;
-                }
                 const int count = last - first + 1;
-                QVector<int> shown;
-                shown.reserve(shown_.size());
-                for (int r : std::as_const(shown_)) {
-                    if (r < first)
-                        shown.append(r);
-                    else if (r > last)
-                        shown.append(r - count);
-                }
-                setShown(std::move(shown));
-                endShownChange([first, last, count](int r) {
-                    return r < first ? r : r > last ? r - count : -1;
-                });
+                endRowsChange(
+                    parent, &GridFilterProxy::endRemoveRows,
+                    [first, last, count](int r) {
+                        return r < first ? r : r > last ? r - count : -1;
+                    },
+                    0, -1);
             });
     connect(source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -130,10 +94,7 @@ GridFilterProxy::GridFilterProxy(GridViewModel* source, QObject* parent)
         source, &QAbstractItemModel::columnsAboutToBeRemoved, this,
         [this](const QModelIndex&, int first, int last) { beginRemoveColumns({}, first, last); });
     connect(source, &QAbstractItemModel::columnsRemoved, this, [this] { endRemoveColumns(); });
-    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
-        forgetMatches();
-        beginResetModel();
-    });
+    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetAndReset);
     connect(source, &QAbstractItemModel::layoutChanged, this, [this] {
         if (isFiltering()) {
             setShown(markedRows(matchRows()));
@@ -156,6 +117,50 @@ void GridFilterProxy::setShown(QVector<int> rows) {
         if (shown_.at(i) < proxyOf_.size())
             proxyOf_[shown_.at(i)] = i;
     }
+}
+
+void GridFilterProxy::beginRowsChange(const QModelIndex& parent, int first, int last,
+                                      void (QAbstractItemModel::*beginRows)(const QModelIndex&, int,
+                                                                            int)) {
+    forgetMatches();
+    if (parent.isValid())
+        return;
+    if (isFiltering())
+        beginShownChange();
+    else
+        (this->*beginRows)({}, first, last);
+}
+
+void GridFilterProxy::endRowsChange(const QModelIndex& parent,
+                                    void (QAbstractItemModel::*endRows)(),
+                                    const std::function<int(int)>& newSourceRow, int firstNew,
+                                    int lastNew) {
+    if (parent.isValid())
+        return;
+    if (!isFiltering()) {
+        (this->*endRows)();
+        return;
+    }
+    // The rows kept, at their new places, and the new ones that match: both
+    // run top to bottom, so the new list is their merge.
+    QVector<int> kept;
+    kept.reserve(shown_.size());
+    for (int r : std::as_const(shown_)) {
+        const int to = newSourceRow(r);
+        if (to >= 0)
+            kept.append(to);
+    }
+    QVector<int> arrived;
+    for (int r = firstNew; r <= lastNew; ++r) {
+        if (rowMatches(r, needle_))
+            arrived.append(r);
+    }
+    QVector<int> shown;
+    shown.reserve(kept.size() + arrived.size());
+    std::merge(kept.cbegin(), kept.cend(), arrived.cbegin(), arrived.cend(),
+               std::back_inserter(shown));
+    setShown(std::move(shown));
+    endShownChange(newSourceRow);
 }
 
 void GridFilterProxy::beginShownChange() {

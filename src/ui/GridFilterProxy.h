@@ -57,6 +57,13 @@ private:
     bool rowMatches(int row, const FindNeedle& needle) const;
     QVector<char> matchRows() const;
     void setShown(QVector<int> rows);
+    // Rows arriving in or leaving the grid: without a text they pass
+    // through as they are; with one the shown list is worked out again,
+    // looking only at the rows that arrived (firstNew..lastNew).
+    void beginRowsChange(const QModelIndex& parent, int first, int last,
+                         void (QAbstractItemModel::*beginRows)(const QModelIndex&, int, int));
+    void endRowsChange(const QModelIndex& parent, void (QAbstractItemModel::*endRows)(),
+                       const std::function<int(int)>& newSourceRow, int firstNew, int lastNew);
     // Persistent indexes (the current row, an open editor) follow their
     // source rows across a change of the shown list.
     void beginShownChange();

@@ -154,6 +154,13 @@ protected:
         return seen;
     }
 
+    // The user SetUp made, typed in and sent with the login button.
+    static void logInAsDemo(zm::LoginDialog& login) {
+        login.userNameEdit->setText("demo");
+        login.passwordEdit->setText("demo1234");
+        QTest::mouseClick(login.loginButton, Qt::LeftButton);
+    }
+
     static int closeLogin(zm::LoginDialog& login) {
         QTest::mouseClick(login.closeButton, Qt::LeftButton);
         return login.result();
@@ -167,9 +174,7 @@ protected:
 TEST_F(Startup, WithoutSettingsFilesOneBoxComesBeforeTheLoginAndTheLoginsBoxBelongsToIt) {
     removeSettingsFiles();
     const QList<Seen> seen = start({QMessageBox::No, QMessageBox::No}, [](zm::LoginDialog& login) {
-        login.userNameEdit->setText("demo");
-        login.passwordEdit->setText("demo1234");
-        QTest::mouseClick(login.loginButton, Qt::LeftButton);
+        logInAsDemo(login);
         return closeLogin(login);
     });
     ASSERT_EQ(seen.size(), 3);
@@ -206,9 +211,7 @@ TEST_F(Startup, AnUnreachableReportServerIsToldBeforeTheLoginNamingItsServerAndP
     const int port = closedPort();
     setIni("ZMReport.ini", "DB_PORT", QString::number(port));
     const QList<Seen> seen = start({QMessageBox::No, QMessageBox::No}, [](zm::LoginDialog& login) {
-        login.userNameEdit->setText("demo");
-        login.passwordEdit->setText("demo1234");
-        QTest::mouseClick(login.loginButton, Qt::LeftButton);
+        logInAsDemo(login);
         return closeLogin(login);
     });
     ASSERT_EQ(seen.size(), 3);
@@ -246,9 +249,7 @@ TEST_F(Startup, AFirstStartIsSetUpInOnePlaceSavedAndThenLogsIn) {
     const QList<Seen> seen = start(
         {QMessageBox::Yes},
         [](zm::LoginDialog& login) {
-            login.userNameEdit->setText("demo");
-            login.passwordEdit->setText("demo1234");
-            QTest::mouseClick(login.loginButton, Qt::LeftButton);
+            logInAsDemo(login);
             return login.result();
         },
         [&](zm::ConnectionSetupDialog& setup) {
