@@ -903,6 +903,27 @@ TEST_F(XlsTest, ProblemsAreReportedAndLeaveNoFile) {
         abandoned.addRow({1});
     }
     EXPECT_FALSE(QFile::exists(path("abandoned.xls")));
+
+    // A workbook that stood there before is left as it was by an export
+    // over it that fails or is abandoned.
+    for (const bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon ? "abandoned" : "refused");
+        QFile earlier(path("earlier.xls"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier workbook");
+        earlier.close();
+        {
+            XlsWriter over;
+            ASSERT_TRUE(over.open(path("earlier.xls"), &error));
+            over.setColumns(QList<XlsColumn>(abandon ? 1 : 257, XlsColumn{"c", ""}));
+            over.addRow({1});
+            if (!abandon)
+                EXPECT_FALSE(over.close(&error));
+        }
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("the earlier workbook"));
+        earlier.close();
+    }
 }
 
 } // namespace

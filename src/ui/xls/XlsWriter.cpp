@@ -9,8 +9,8 @@
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QTime>
 
 #include <algorithm>
@@ -145,7 +145,9 @@ struct XlsWriter::Impl {
         quint16 general, date, dateTime, time;
     };
 
-    QFile file;
+    // Written aside and put in place only when complete: a failed or
+    // abandoned export leaves a workbook that stood there before as it was.
+    QSaveFile file;
     bool opened = false;
     QString baseSheetName = QStringLiteral("Sheet1");
     bool defaultSheetNames = true;
@@ -349,10 +351,8 @@ struct XlsWriter::Impl {
 XlsWriter::XlsWriter() : d(std::make_unique<Impl>()) {}
 
 XlsWriter::~XlsWriter() {
-    if (d->opened) {
-        d->file.close();
-        d->file.remove();
-    }
+    if (d->opened)
+        d->file.cancelWriting();
 }
 
 bool XlsWriter::open(const QString& path, QString* error) {
@@ -362,7 +362,7 @@ bool XlsWriter::open(const QString& path, QString* error) {
         return false;
     }
     d->file.setFileName(path);
-    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!d->file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = d->file.errorString();
         return false;
@@ -432,8 +432,7 @@ bool XlsWriter::close(QString* error) {
     }
     if (d->tooManyColumns) {
         // Columns beyond the format's last one would be lost without a word.
-        d->file.close();
-        d->file.remove();
+        d->file.cancelWriting();
         d->opened = false;
         if (error)
             *error = QStringLiteral("ไฟล์ Excel 97-2003 มีได้ไม่เกิน %1 คอลัมน์").arg(kMaxColumns);
@@ -553,17 +552,15 @@ bool XlsWriter::close(QString* error) {
     QString writeError;
     bool ok = writeCompoundFile(d->file, QStringLiteral("Workbook"), parts, &writeError);
     parts.clear();
-    if (ok && !d->file.flush()) {
+    if (!ok)
+        d->file.cancelWriting();
+    if (!d->file.commit() && ok) {
         ok = false;
         writeError = d->file.errorString();
     }
-    d->file.close();
     d->opened = false;
-    if (!ok) {
-        d->file.remove();
-        if (error)
-            *error = writeError;
-    }
+    if (!ok && error)
+        *error = writeError;
     return ok;
 }
 
